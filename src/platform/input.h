@@ -1,0 +1,41 @@
+#pragma once
+// Input of one frame: the keys' state and the queue of user-interface events.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+inline constexpr int kBackKeyCode = 27;  // the device's back key arrives as escape
+
+struct TapEvent {
+  std::uint32_t object;
+};
+struct TextEditEvent {
+  std::uint32_t object;
+  std::string text;  // the whole new text of the entry
+};
+using UiEvent = std::variant<TapEvent, TextEditEvent>;
+
+class Input {
+ public:
+  // The shell reports which keys are held at the start of a frame; a key counts as gone down in
+  // the first frame that finds it held, so holding it counts once.
+  void begin_frame(const std::set<int>& held) {
+    went_down_.clear();
+    for (int key : held)
+      if (!held_.contains(key)) went_down_.insert(key);
+    held_ = held;
+  }
+  bool key_down(int code) const { return went_down_.contains(code); }
+  bool key_held(int code) const { return held_.contains(code); }
+
+ private:
+  std::set<int> held_;
+  std::set<int> went_down_;
+};
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+// The preference store: typed values by key, visible at once, made persistent by save().
+//
+// A key holds one value of one kind. Reading it as another kind gives that kind's default
+// (0, 0.0f, ""), exactly as reading a key that holds nothing.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace platform {
+
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+
+enum class SaveResult { Saved, Failed };
+
+class PrefStore {
+ public:
+  virtual ~PrefStore() = default;
+  virtual std::int32_t get_int(std::string_view key) const = 0;
+  virtual float get_float(std::string_view key) const = 0;
+  virtual std::string get_string(std::string_view key) const = 0;
+  virtual void set_int(std::string_view key, std::int32_t value) = 0;
+  virtual void set_float(std::string_view key, float value) = 0;
+  virtual void set_string(std::string_view key, std::string_view value) = 0;
+  // Writes every value to persistent storage, all or nothing. A failure keeps every value in
+  // memory, so the next save writes them again.
+  virtual SaveResult save() = 0;
+  // The value a key holds now, if any (for the scenario runner's expectations and tools).
+  virtual const PrefValue* find(std::string_view key) const = 0;
+  // The value that the last successful save made persistent, if any.
+  virtual const PrefValue* find_saved(std::string_view key) const = 0;
+};
+
+// Values live in a map in memory; the store itself implements the typed access on top of it.
+class MapPrefStore : public PrefStore {
+ public:
+  std::int32_t get_int(std::string_view key) const override;
+  float get_float(std::string_view key) const override;
+  std::string get_string(std::string_view key) const override;
+  void set_int(std::string_view key, std::int32_t value) override;
+  void set_float(std::string_view key, float value) override;
+  void set_string(std::string_view key, std::string_view value) override;
+  const PrefValue* find(std::string_view key) const override;
+
+ protected:
+  using Map = std::map<std::string, PrefValue, std::less<>>;
+  // Called after every set with the key that changed.
+  virtual void changed(std::string_view) {}
+  Map values_;
+};
+
+// The store of tests and headless runs: save() copies the values aside, and a restart of the
+// app builds a new runtime on the same MemoryPrefStore after discard_unsaved().
+class MemoryPrefStore final : public MapPrefStore {
+ public:
+  SaveResult save() override;
+  const PrefValue* find_saved(std::string_view key) const override;
+  // Forgets everything set since the last save, as a killed process would.
+  void discard_unsaved() { values_ = saved_; }
+  // Makes the next saves fail, as a full disk would.
+  void set_failing(bool failing) { failing_ = failing; }
+  int save_count() const { return saves_; }
+
+ private:
+  Map saved_;
+  bool failing_ = false;
+  int saves_ = 0;
+};
+
+}  // namespace platform

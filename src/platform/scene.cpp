@@ -1,0 +1,184 @@
+#include "platform/scene.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+constexpr std::array<std::string_view, 6> kKindNames{"panel", "label", "entry", "button", "purchase_button", "template"};
+}
+
+std::string_view kind_name(ObjectKind kind) { return kKindNames.at(static_cast<std::size_t>(kind)); }
+
+std::optional<ObjectKind> kind_from_name(std::string_view name) {
+  for (std::size_t i = 0; i < kKindNames.size(); ++i)
+    if (kKindNames[i] == name) return static_cast<ObjectKind>(i);
+  return std::nullopt;
+}
+
+Vec3 Camera::screen_to_world(Vec3 screen) const {
+  const float units_per_pixel = 2 * half_height / static_cast<float>(pixel_height);
+  return {position.x + (screen.x - static_cast<float>(pixel_width) / 2) * units_per_pixel,
+          position.y + (screen.y - static_cast<float>(pixel_height) / 2) * units_per_pixel, position.z + screen.z};
+}
+
+// --- ObjectRef ---------------------------------------------------------------------------------
+
+bool ObjectRef::alive() const { return scene_ != nullptr && scene_->alive(index_); }
+
+Object& ObjectRef::get() const {
+  if (scene_ == nullptr)
+    throw MissingObject((label_.empty() ? std::string("object") : label_) + " is not set");
+  if (!scene_->alive(index_))
+    throw MissingObject((label_.empty() ? std::string("object") : label_) + " has been removed");
+  return scene_->at(index_);
+}
+
+void ObjectRef::set_text(std::string_view text) const {
+  Object& o = get();
+  if (o.text == text) return;
+  o.text = text;
+  scene_->touch();
+}
+
+void ObjectRef::set_active(bool active) const {
+  Object& o = get();
+  if (o.active == active) return;
+  o.active = active;
+  scene_->touch();
+}
+
+bool ObjectRef::shown() const {
+  get();
+  return scene_->shown(index_);
+}
+
+Vec3 ObjectRef::world_position() const {
+  get();
+  return scene_->world_affine(index_).origin;
+}
+
+void ObjectRef::set_world_position(Vec3 position) const {
+  Object& o = get();
+  if (o.parent == UINT32_MAX) {
+    o.transform.position = position;
+  } else {
+    o.transform.position = scene_->world_affine(o.parent).invert(position);
+  }
+  scene_->touch();
+}
+
+void ObjectRef::translate_local(Vec3 by) const {
+  get();
+  const Affine world = scene_->world_affine(index_);
+  const double r = static_cast<double>(world.rotation_z) * 3.14159265358979323846 / 180.0;
+  const auto c = static_cast<float>(std::cos(r));
+  const auto s = static_cast<float>(std::sin(r));
+  Vec3 p = world.origin;
+  p.x += c * by.x - s * by.y;
+  p.y += s * by.x + c * by.y;
+  p.z += by.z;
+  set_world_position(p);
+}
+
+std::array<Vec3, 4> ObjectRef::world_corners() const {
+  const Object& o = get();
+  const Affine a = scene_->world_affine(index_);
+  const Rect& r = o.rect;
+  return {a.apply({r.x, r.y, 0}), a.apply({r.x, r.y + r.height, 0}), a.apply({r.x + r.width, r.y + r.height, 0}),
+          a.apply({r.x + r.width, r.y, 0})};
+}
+
+// --- Scene -------------------------------------------------------------------------------------
+
+std::uint32_t Scene::create(Object object, std::uint32_t parent) {
+  const auto index = static_cast<std::uint32_t>(objects_.size());
+  object.parent = alive(parent) ? parent : UINT32_MAX;
+  object.children.clear();
+  objects_.push_back(std::make_unique<Object>(std::move(object)));
+  if (alive(parent)) objects_[parent]->children.push_back(index);
+  touch();
+  return index;
+}
+
+ObjectRef Scene::find(std::string_view name) {
+  for (std::uint32_t i = 0; i < objects_.size(); ++i)
+    if (objects_[i] && objects_[i]->name == name) return ObjectRef(this, i);
+  return {};
+}
+
+std::size_t Scene::count(std::string_view name) const {
+  std::size_t n = 0;
+  for (const auto& o : objects_)
+    if (o && o->name == name) ++n;
+  return n;
+}
+
+std::uint32_t Scene::clone_into(std::uint32_t source, std::uint32_t parent, bool rename) {
+  Object copy = *objects_[source];
+  copy.cloned_from = source;
+  if (rename) copy.name += "(Clone)";
+  const std::vector<std::uint32_t> children = copy.children;
+  const std::uint32_t index = create(std::move(copy), parent);
+  for (std::uint32_t child : children)
+    if (alive(child)) clone_into(child, index, false);
+  return index;
+}
+
+ObjectRef Scene::instantiate(const ObjectRef& source, Vec3 position) {
+  source.get();
+  const std::uint32_t index = clone_into(source.index(), objects_[source.index()]->parent, true);
+  Object& clone = *objects_[index];
+  if (clone.kind == ObjectKind::Template) clone.kind = ObjectKind::Panel;
+  clone.active = true;
+  clone.transform.rotation_z = clone.parent == UINT32_MAX ? 0 : -world_affine(clone.parent).rotation_z;
+  ObjectRef ref(this, index);
+  ref.set_world_position(position);
+  return ref;
+}
+
+void Scene::remove_index(std::uint32_t index) {
+  if (!alive(index)) return;
+  const std::vector<std::uint32_t> children = objects_[index]->children;
+  for (std::uint32_t child : children) remove_index(child);
+  objects_[index].reset();
+}
+
+void Scene::remove(const ObjectRef& ref) {
+  if (ref.scene() != this || !alive(ref.index())) return;
+  const std::uint32_t parent = objects_[ref.index()]->parent;
+  if (alive(parent)) std::erase(objects_[parent]->children, ref.index());
+  remove_index(ref.index());
+  touch();
+}
+
+bool Scene::shown(std::uint32_t index) const {
+  while (index != UINT32_MAX) {
+    if (!alive(index) || !objects_[index]->active) return false;
+    index = objects_[index]->parent;
+  }
+  return true;
+}
+
+Affine Scene::world_affine(std::uint32_t index) const {
+  const Object& o = *objects_.at(index);
+  const Affine local = Affine::of(o.transform);
+  if (!alive(o.parent)) return local;
+  return world_affine(o.parent).then_inner(local);
+}
+
+std::optional<std::uint32_t> Scene::enclosing_canvas(std::uint32_t index) const {
+  while (alive(index)) {
+    if (objects_[index]->canvas) return index;
+    index = objects_[index]->parent;
+  }
+  return std::nullopt;
+}
+
+const Camera* Scene::camera_of_canvas(std::uint32_t canvas) const {
+  if (!alive(canvas)) return nullptr;
+  const int c = objects_[canvas]->camera;
+  return c >= 0 && static_cast<std::size_t>(c) < cameras_.size() ? &cameras_[static_cast<std::size_t>(c)] : nullptr;
+}
+
+}  // namespace platform

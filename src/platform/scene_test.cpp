@@ -1,0 +1,132 @@
+#include "platform/scene.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+Object make(std::string name, ObjectKind kind = ObjectKind::Panel, bool active = true) {
+  Object o;
+  o.name = std::move(name);
+  o.kind = kind;
+  o.active = active;
+  return o;
+}
+
+TEST(Scene, ShownOnlyWhenEveryParentIsShown) {
+  Scene scene;
+  auto root = scene.create(make("Root"));
+  auto panel = scene.create(make("Panel", ObjectKind::Panel, false), root);
+  auto label = scene.create(make("Label", ObjectKind::Label), panel);
+  EXPECT_FALSE(scene.ref(label).shown());
+  scene.ref(panel).show();
+  EXPECT_TRUE(scene.ref(label).shown());
+  scene.ref(root).hide();
+  EXPECT_FALSE(scene.ref(label).shown());
+  EXPECT_TRUE(scene.ref(label).active_self());
+}
+
+TEST(Scene, FindGivesTheFirstLiveObjectInCreationOrder) {
+  Scene scene;
+  auto a = scene.create(make("card"));
+  auto b = scene.create(make("card"));
+  EXPECT_EQ(scene.find("card").index(), a);
+  EXPECT_TRUE(scene.find("Card").empty()) << "names are exact";
+  scene.remove(scene.ref(a));
+  EXPECT_EQ(scene.find("card").index(), b);
+  EXPECT_EQ(scene.count("card"), 1u);
+}
+
+TEST(Scene, InstantiateClonesDeeplyWithCloneNameAndNoRotation) {
+  Scene scene;
+  auto parent = scene.create(make("Holder"));
+  scene.at(parent).transform.rotation_z = 30;
+  Object t = make("kelbm1miner", ObjectKind::Template, false);
+  t.transform.rotation_z = 45;
+  auto templ = scene.create(std::move(t), parent);
+  scene.create(make("caption", ObjectKind::Label), templ);
+
+  ObjectRef clone = scene.instantiate(scene.ref(templ), {-999, -999, -999});
+  EXPECT_EQ(clone.name(), "kelbm1miner(Clone)");
+  EXPECT_TRUE(clone.active_self());
+  EXPECT_EQ(scene.at(clone.index()).kind, ObjectKind::Panel);
+  ASSERT_EQ(scene.at(clone.index()).children.size(), 1u);
+  EXPECT_EQ(scene.at(scene.at(clone.index()).children[0]).name, "caption") << "only the clone itself is renamed";
+  EXPECT_NEAR(scene.world_affine(clone.index()).rotation_z, 0, 1e-4);
+  Vec3 p = clone.world_position();
+  EXPECT_NEAR(p.x, -999, 1e-2);
+  EXPECT_NEAR(p.y, -999, 1e-2);
+  EXPECT_NEAR(p.z, -999, 1e-2);
+}
+
+TEST(Scene, RemovingNothingDoesNothingAndDeadHandlesThrowNamingTheField) {
+  Scene scene;
+  scene.remove(ObjectRef{});
+  auto card = scene.create(make("card"));
+  ObjectRef ref = scene.ref(card);
+  ref.set_label("balance1");
+  scene.remove(ref);
+  scene.remove(ref);  // a second removal is harmless
+  EXPECT_FALSE(ref.alive());
+  try {
+    ref.set_text("x");
+    FAIL() << "expected MissingObject";
+  } catch (const MissingObject& e) {
+    EXPECT_NE(std::string(e.what()).find("balance1"), std::string::npos);
+  }
+  ObjectRef empty;
+  empty.set_label("supply");
+  EXPECT_THROW(empty.text(), MissingObject);
+}
+
+TEST(Scene, RemovingAParentKillsItsChildren) {
+  Scene scene;
+  auto p = scene.create(make("p"));
+  auto c = scene.create(make("c"), p);
+  scene.remove(scene.ref(p));
+  EXPECT_FALSE(scene.alive(c));
+}
+
+TEST(Scene, TranslateLocalTurnsByRotationButIgnoresScale) {
+  Scene scene;
+  Object o = make("text", ObjectKind::Label);
+  o.transform.rotation_z = 90;
+  o.transform.scale = {3, 3, 1};
+  auto t = scene.create(std::move(o));
+  scene.ref(t).translate_local({-1, 0, 0});
+  Vec3 p = scene.ref(t).world_position();
+  EXPECT_NEAR(p.x, 0, 1e-5);
+  EXPECT_NEAR(p.y, -1, 1e-5);
+}
+
+TEST(Scene, WorldCornersFollowParentTransform) {
+  Scene scene;
+  Object parent = make("canvas");
+  parent.transform.position = {100, 50, 0};
+  auto p = scene.create(std::move(parent));
+  Object label = make("ticker", ObjectKind::Label);
+  label.has_rect = true;
+  label.rect = {0, 0, 20, 10};
+  label.transform.position = {5, 5, 0};
+  auto l = scene.create(std::move(label), p);
+  auto corners = scene.ref(l).world_corners();
+  EXPECT_EQ(corners[0], (Vec3{105, 55, 0}));  // bottom-left
+  EXPECT_EQ(corners[1], (Vec3{105, 65, 0}));  // top-left
+  EXPECT_EQ(corners[2], (Vec3{125, 65, 0}));  // top-right
+  EXPECT_EQ(corners[3], (Vec3{125, 55, 0}));  // bottom-right
+  scene.ref(l).set_world_position({0, 0, 0});
+  EXPECT_EQ(scene.at(l).transform.position, (Vec3{-100, -50, 0}));
+}
+
+TEST(Camera, MapsScreenCornersToTheVisibleWorld) {
+  Camera camera;
+  camera.position = {210, 430, -10};
+  camera.half_height = 430;
+  camera.pixel_width = 420;
+  camera.pixel_height = 860;
+  EXPECT_EQ(camera.screen_to_world({0, 0, 0}), (Vec3{0, 0, -10}));
+  EXPECT_EQ(camera.screen_to_world({420, 860, 0}), (Vec3{420, 860, -10}));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// Number texts, rounding and integer parsing, exactly as the app's screens and log show them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/text/culture.h"
+
+namespace platform::text {
+
+// The default decimal text of a 32-bit float: general format with at most 7 significant digits,
+// rounded (an exact tie, judged on the exact binary value, away from zero), trailing zeros
+// dropped, no group separators; exponent form ("1E-05", "1.234568E+07") when the rounded value
+// is below 0.0001 in magnitude or has more integer digits than 7. "NaN", "Infinity",
+// "-Infinity"; negative zero is "0". The decimal separator is the culture's.
+std::string float_text(float value, const Culture& culture);
+// The same for a 64-bit float with at most 15 significant digits.
+std::string double_text(double value, const Culture& culture);
+
+// Rounds to `decimals` places with halves away from zero: multiply by 10^decimals, split into
+// integer and fractional part, move the integer part one unit away from zero when the fraction's
+// magnitude is 0.5 or more, divide back. All in 64-bit arithmetic.
+double round_half_away(double value, int decimals);
+
+// A signed 32-bit decimal integer: white space before and after, one leading sign, digits, the
+// 32-bit range. Anything else gives nothing.
+std::optional<std::int32_t> parse_int32(std::string_view text);
+
+}  // namespace platform::text
