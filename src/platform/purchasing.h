@@ -41,3 +41,26 @@ inline std::optional<FailureReason> failure_reason_from_name(std::string_view na
 }
 
 }  // namespace platform
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// The in-app purchase service as the shells see it. The simulated store behind it completes or
+// fails purchases; the service calls the handlers of the purchase button bound to the product,
+// in the input step of the next frame.
+class PurchaseService {
+ public:
+  virtual ~PurchaseService() = default;
+  virtual const std::vector<Product>& catalogue() const = 0;
+  virtual const Product* product(std::string_view id) const = 0;
+  // A purchase of the product completed; false when no purchase button is bound to it.
+  virtual bool complete(std::string_view product_id) = 0;
+  // A purchase of the product failed with `reason`; false when no purchase button is bound to it.
+  virtual bool fail(std::string_view product_id, FailureReason reason) = 0;
+  // A tap on a purchase button asks the front end to confirm; the window shell shows its dialog.
+  virtual void set_confirm_handler(std::function<void(const Product&)> confirm) = 0;
+};
+
+}  // namespace platform
