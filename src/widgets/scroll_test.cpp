@@ -253,8 +253,8 @@ TEST_F(ScrollTest, TheNearestCanvasWithoutACameraOneLineAndNoMovement) {
   ticker(64, true);
   f.step(30);
   EXPECT_EQ(where().x, 100);
-  EXPECT_EQ(f.lines->lines(), (std::vector<std::string>{
-                                  "Scroll: the canvas \"TickerStrip\" renders through no camera; the ticker stays still."}));
+  const std::string line = "Scroll: the canvas \"TickerStrip\" renders through no camera; the ticker stays still.";
+  EXPECT_EQ(f.lines->lines(), std::vector<std::string>{line});
 }
 
 TEST_F(ScrollTest, WithoutATextOneLineAtStartUpAndNothingAfter) {
