@@ -203,9 +203,6 @@ TEST_F(PurchaseServiceTest, ProductsWithoutAButtonOrOutsideTheCatalogueAreRefuse
   EXPECT_EQ(service->product("rent_r9"), nullptr);
 }
 
-// GCC 12 takes the variant's unused std::function alternative for uninitialized when a tap is queued.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 TEST_F(PurchaseServiceTest, ATapAsksTheConfirmHandlerAboutTheButtonsProduct) {
   std::vector<std::string> asked;
   service->set_confirm_handler([&](const Product& p) { asked.push_back(p.id); });
@@ -215,7 +212,6 @@ TEST_F(PurchaseServiceTest, ATapAsksTheConfirmHandlerAboutTheButtonsProduct) {
   EXPECT_EQ(asked, (std::vector<std::string>{"rent_r1"}));
   EXPECT_EQ(count("bought rent_r1"), 0) << "a tap alone buys nothing";
 }
-#pragma GCC diagnostic pop
 
 TEST_F(PurchaseServiceTest, APurchaseWhoseButtonIsGoneAtDeliveryStaysOnTheRecord) {
   f.step();
