@@ -39,7 +39,7 @@ class Mainscript : public platform::Component {
   double current_score() const { return score; }
   const std::array<platform::ObjectRef, state::kSlotCount>& cards() const { return card; }
 
-  // The fields, in the order the screen and the shop rely on; the screen wires the public ones.
+  // The fields in their declared order; the screen wires the public ones.
  private:
   float kelbm1earn;
   float kelbm2earn;
