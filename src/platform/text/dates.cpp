@@ -1,30 +1,44 @@
-// Temporary: enough of the date patterns for the shop's receipts ("MMM d, yyyy H:mm").
+// Interim custom date patterns: the fields the app's patterns use, the culture's month names.
 #include "platform/text/dates.h"
 
-#include <string>
+#include <cstdio>
 
 namespace platform::text {
 
 namespace {
-std::string padded(int value, std::size_t width) {
-  std::string s = std::to_string(value);
-  return s.size() < width ? std::string(width - s.size(), '0') + s : s;
+void append_number(std::string& out, int value, int width) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+  out += buffer;
 }
 }  // namespace
 
 std::string format_date(const LocalDateTime& when, std::string_view pattern, const Culture& culture) {
   std::string out;
-  for (std::size_t i = 0; i < pattern.size();) {
+  std::size_t i = 0;
+  while (i < pattern.size()) {
     const char c = pattern[i];
+    if (c == '\'') {
+      const std::size_t close = pattern.find('\'', i + 1);
+      const std::size_t end = close == std::string_view::npos ? pattern.size() : close;
+      out += pattern.substr(i + 1, end - i - 1);
+      i = end + 1;
+      continue;
+    }
     std::size_t run = 1;
     while (i + run < pattern.size() && pattern[i + run] == c) ++run;
     switch (c) {
-      case 'M': out += run >= 3 ? culture.month_abbreviation(when.month) : padded(when.month, run); break;
-      case 'd': out += padded(when.day, run); break;
-      case 'y': out += padded(when.year, run); break;
-      case 'H': out += padded(when.hour, run); break;
-      case 'm': out += padded(when.minute, run); break;
-      case 's': out += padded(when.second, run); break;
+      case 'M':
+        if (run >= 3)
+          out += culture.month_abbreviation(when.month);
+        else
+          append_number(out, when.month, static_cast<int>(run));
+        break;
+      case 'd': append_number(out, when.day, static_cast<int>(run)); break;
+      case 'y': append_number(out, when.year, static_cast<int>(run)); break;
+      case 'H': append_number(out, when.hour, static_cast<int>(run)); break;
+      case 'm': append_number(out, when.minute, static_cast<int>(run)); break;
+      case 's': append_number(out, when.second, static_cast<int>(run)); break;
       default: out.append(run, c); break;
     }
     i += run;
