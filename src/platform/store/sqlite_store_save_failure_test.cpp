@@ -1,0 +1,232 @@
+// Saves that fail (full disk, write error, read-only file) log one line, keep every change in
+// memory for the next save and leave what earlier saves made persistent as it was.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+#include "platform/store/sqlite_store.h"
+#include "platform/store/store_test_support.h"
+
+namespace platform::store {
+namespace {
+
+using testing::open_store;
+using testing::TempDir;
+
+// One way of making writes fail. Each may be impossible where the tests run: then the test
+// is skipped with the reason.
+class Fault {
+ public:
+  virtual ~Fault() = default;
+  // Called with the empty folder the store will live in.
+  virtual std::string prepare(const std::string& /*folder*/) { return {}; }
+  virtual std::string before_open(const std::string& /*path*/) { return {}; }
+  virtual void after_open() {}
+  virtual void lift() = 0;
+  // What the log line must give as the cause.
+  virtual std::string cause() const = 0;
+};
+
+// The process may write no file beyond 64 KiB: an I/O error, as a failing disk gives.
+class FileSizeLimit final : public Fault {
+ public:
+  void after_open() override {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    // Without this the kernel ends the process instead of failing the write.
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{64 * 1024, old_.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    armed_ = true;
+  }
+  void lift() override {
+    if (!armed_) return;
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+    armed_ = false;
+  }
+  ~FileSizeLimit() override { lift(); }
+  std::string cause() const override { return "disk I/O error (File too large)"; }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = SIG_DFL;
+  bool armed_ = false;
+};
+
+// A file system of 256 KiB in a mount namespace of this process; lifted by growing it.
+class FullDisk final : public Fault {
+ public:
+  std::string prepare(const std::string& folder) override {
+    if (::unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
+      return std::string("cannot mount a small file system: ") + std::strerror(errno);
+    }
+    folder_ = folder;
+    return {};
+  }
+  void lift() override {
+    ASSERT_EQ(::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT, "size=16m"), 0) << std::strerror(errno);
+  }
+  ~FullDisk() override {
+    if (!folder_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  std::string cause() const override { return "database or disk is full (No space left on device)"; }
+
+ private:
+  std::string folder_;
+};
+
+// The database file made read-only before the app starts. Its mode stops everyone but root;
+// for root the file is made immutable instead.
+class ReadOnlyFile final : public Fault {
+ public:
+  std::string before_open(const std::string& path) override {
+    path_ = path;
+    ::chmod(path.c_str(), 0400);
+    if (!writable(path)) return {};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags |= FS_IMMUTABLE_FL;
+      immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) ::close(fd);
+    if (!immutable_ || writable(path)) return "the file cannot be made read-only for this user";
+    return {};
+  }
+  void lift() override {
+    if (immutable_) {
+      const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+      int flags = 0;
+      if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+      }
+      ::close(fd);
+      immutable_ = false;
+    }
+    ::chmod(path_.c_str(), 0600);
+  }
+  ~ReadOnlyFile() override {
+    if (!path_.empty()) lift();
+  }
+  std::string cause() const override { return "attempt to write a readonly database"; }
+
+ private:
+  static bool writable(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+  std::string path_;
+  bool immutable_ = false;
+};
+
+enum class FaultKind { FileSizeLimit, FullDisk, ReadOnlyFile };
+enum class Ending { NextSaveSucceeds, AppEndsWithoutSaving };
+
+std::unique_ptr<Fault> make_fault(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::FileSizeLimit: return std::make_unique<FileSizeLimit>();
+    case FaultKind::FullDisk: return std::make_unique<FullDisk>();
+    case FaultKind::ReadOnlyFile: return std::make_unique<ReadOnlyFile>();
+  }
+  return nullptr;
+}
+
+class SaveFailureTest : public ::testing::TestWithParam<std::tuple<FaultKind, Ending>> {};
+
+TEST_P(SaveFailureTest, FailedSaveLogsKeepsTheChangesAndSparesEarlierSaves) {
+  const auto [kind, ending] = GetParam();
+  TempDir dir;
+  const std::string folder = dir.file("store");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  // Declared after the folder, so the fault is undone before the folder goes.
+  auto fault = make_fault(kind);
+  if (std::string why = fault->prepare(folder); !why.empty()) GTEST_SKIP() << why;
+  const std::string path = folder + "/prefs.sqlite";
+  {
+    auto store = open_store(path);
+    ASSERT_TRUE(store);
+    store->set_int("kept", 1);
+    store->set_string("name", "saved before");
+    ASSERT_EQ(store->save(), SaveResult::Saved);
+  }
+  if (std::string why = fault->before_open(path); !why.empty()) GTEST_SKIP() << why;
+
+  Log log;
+  auto lines = std::make_shared<MemorySink>();
+  log.add_sink(lines);
+  auto store = open_store(path);
+  ASSERT_TRUE(store);
+  store->set_log(&log);
+  fault->after_open();
+  const std::string big(1 << 20, 'b');
+  store->set_int("kept", 2);
+  store->set_string("big", big);
+  store->set_float("nan", std::bit_cast<float>(0x7FC0BEEFu));
+
+  const std::string line = "preference store " + path +
+                           ": save failed, 3 changed values kept for the next save: " + fault->cause();
+  EXPECT_EQ(store->save(), SaveResult::Failed);
+  EXPECT_EQ(store->save(), SaveResult::Failed);
+  ASSERT_EQ(lines->lines().size(), 2u);
+  EXPECT_EQ(lines->lines()[0], line);
+  EXPECT_EQ(lines->lines()[1], line);
+  EXPECT_EQ(store->get_int("kept"), 2);
+  EXPECT_EQ(store->get_string("big"), big);
+  EXPECT_EQ(std::get<std::int32_t>(*store->find_saved("kept")), 1);
+  EXPECT_EQ(store->find_saved("big"), nullptr);
+
+  fault->lift();
+  if (ending == Ending::NextSaveSucceeds) {
+    EXPECT_EQ(store->save(), SaveResult::Saved);
+    EXPECT_EQ(lines->lines().size(), 2u);
+    ASSERT_NE(store->find_saved("big"), nullptr);
+  }
+  store.reset();
+
+  auto reopened = open_store(path);
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->get_string("name"), "saved before");
+  if (ending == Ending::NextSaveSucceeds) {
+    EXPECT_EQ(reopened->get_int("kept"), 2);
+    EXPECT_EQ(reopened->get_string("big"), big);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(reopened->get_float("nan")), 0x7FC0BEEFu);
+  } else {
+    EXPECT_EQ(reopened->get_int("kept"), 1);
+    EXPECT_EQ(reopened->find("big"), nullptr);
+    EXPECT_EQ(reopened->find("nan"), nullptr);
+  }
+}
+
+std::string fault_case_name(const ::testing::TestParamInfo<SaveFailureTest::ParamType>& info) {
+  const char* fault[] = {"FileSizeLimit", "FullDisk", "ReadOnlyFile"};
+  const char* ending[] = {"NextSaveSucceeds", "AppEndsWithoutSaving"};
+  return std::string(fault[static_cast<int>(std::get<0>(info.param))]) + "_" +
+         ending[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFailureTest,
+    ::testing::Combine(::testing::Values(FaultKind::FileSizeLimit, FaultKind::FullDisk, FaultKind::ReadOnlyFile),
+                       ::testing::Values(Ending::NextSaveSucceeds, Ending::AppEndsWithoutSaving)),
+    fault_case_name);
+
+}  // namespace
+}  // namespace platform::store
