@@ -2,15 +2,13 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/store/store_create.h"
-#include "platform/store/store_reader.h"
+#include "platform/store/store_examine.h"
 #include "platform/store/store_schema.h"
 #include "platform/store/store_vfs.h"
 
@@ -27,47 +25,6 @@ constexpr int kBusyTimeoutMs = 2000;
 // costs one fsync, and three once in about a thousand saves (store_bench has the figures).
 constexpr const char* kConnectionPragmas =
     "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 1000;";
-
-std::string read_head(const std::string& path, std::string& head) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "cannot be read: " + std::string(std::strerror(errno));
-  char buf[100];
-  ssize_t got;
-  do {
-    got = ::read(fd, buf, sizeof buf);
-  } while (got < 0 && errno == EINTR);
-  const int err = errno;
-  ::close(fd);
-  if (got < 0) return "cannot be read: " + std::string(std::strerror(err));
-  head.assign(buf, static_cast<std::size_t>(got));
-  return {};
-}
-
-// Reads the file through a read-only connection first: opening it for writing could already
-// change it (a journal mode switch, a WAL checkpoint) before we know it is ours.
-std::string read_file(const std::string& path, PrefMap& values) {
-  sqlite3* raw = nullptr;
-  vfs::clear_last_failure();
-  const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, vfs::name());
-  Connection db(raw);
-  if (rc != SQLITE_OK) return "cannot be read: " + describe_error(raw, vfs::last_failure());
-  sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  return read_contents(raw, values);
-}
-
-// Everything that must be true of the file before it is opened for writing; fills `values`.
-std::string examine(const std::string& path, PrefMap& values) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return "cannot be read: " + std::string(std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return "is not a regular file";
-  std::string head;
-  if (std::string problem = read_head(path, head); !problem.empty()) return problem;
-  if (std::string problem = check_file_header(head, static_cast<std::uint64_t>(st.st_size));
-      !problem.empty()) {
-    return problem;
-  }
-  return read_file(path, values);
-}
 
 }  // namespace
 
@@ -94,12 +51,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
     if (!create_store_file(path, why)) return fail(why);
   }
   PrefMap values;
-  if (std::string problem = examine(path, values); !problem.empty()) return fail(problem);
+  if (std::string problem = examine_store_file(path, values); !problem.empty()) return fail(problem);
 
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(lock)));
   store->values_ = values;
   store->saved_ = std::move(values);
-  if (!store->connect(why)) return fail(why);
+  // A store that cannot be written now still gives its values; its saves fail until it can.
+  if (write_problem(path).empty() && !store->connect(why)) return fail(why);
   return store;
 }
 
@@ -148,10 +106,13 @@ const PrefValue* SqliteStore::find_saved(std::string_view key) const {
 SaveResult SqliteStore::save() {
   if (dirty_.empty()) return SaveResult::Saved;
   std::string why;
-  // A file that SQLite could only open read-only gets a new try at each save, so that saving
-  // resumes once its owner makes it writable again.
+  // A store that could not be written when it was opened gets a new try at each save, so that
+  // saving resumes once its owner makes it writable again.
   bool ok = true;
-  if (!db_ || sqlite3_db_readonly(db_.get(), "main") == 1) ok = connect(why);
+  if (!db_ || sqlite3_db_readonly(db_.get(), "main") == 1) {
+    why = write_problem(path_);
+    ok = why.empty() && connect(why);
+  }
   if (ok) ok = write_changes(why);
   if (!ok) {
     if (log_ != nullptr) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "platform/store/sqlite_store.h"
 #include "platform/store/store_reader.h"
@@ -49,6 +50,12 @@ std::string random_bytes(std::size_t n) {
   std::string bytes(n, '\0');
   for (char& c : bytes) c = static_cast<char>(rng());
   return bytes;
+}
+
+std::set<std::string> files_in(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
 }
 
 struct BadFile {
@@ -116,12 +123,17 @@ TEST(SqliteStoreRefusalTest, AFileThatIsNoStoreIsRefusedAndLeftByteForByte) {
     bad.make(path);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const std::string before = read_bytes(path);
+    const auto files_before = files_in(dir.path());
 
     std::string error;
     EXPECT_EQ(SqliteStore::open(path, error), nullptr);
     EXPECT_EQ(error.rfind("preference store " + path + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(bad.phrase), std::string::npos) << error;
     EXPECT_EQ(read_bytes(path), before) << "the file was changed";
+    // Nothing appears beside it but the lock.
+    auto expected_files = files_before;
+    expected_files.insert("prefs.sqlite.lock");
+    EXPECT_EQ(files_in(dir.path()), expected_files);
     // A second try finds it as it was and says the same.
     std::string again;
     EXPECT_EQ(SqliteStore::open(path, again), nullptr);

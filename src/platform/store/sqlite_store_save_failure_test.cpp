@@ -1,4 +1,4 @@
-// Saves that fail (full disk, write error, read-only file) log one line, keep every change in
+// Saves that fail (full disk, write error, read-only file or folder) log one line, keep every change in
 // memory for the next save and leave what earlier saves made persistent as it was.
 
 #include <fcntl.h>
@@ -90,61 +90,64 @@ class FullDisk final : public Fault {
   std::string folder_;
 };
 
-// The database file made read-only before the app starts. Its mode stops everyone but root;
-// for root the file is made immutable instead.
-class ReadOnlyFile final : public Fault {
+// The database file or its folder made read-only before the app starts. The mode stops
+// everyone but root; for root the file or folder is made immutable instead.
+class ReadOnly final : public Fault {
  public:
+  enum class Target { File, Folder };
+  explicit ReadOnly(Target target) : target_(target) {}
   std::string before_open(const std::string& path) override {
-    path_ = path;
-    ::chmod(path.c_str(), 0400);
-    if (!writable(path)) return {};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int flags = 0;
-    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags |= FS_IMMUTABLE_FL;
-      immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    path_ = target_ == Target::File ? path : path.substr(0, path.rfind('/'));
+    ::chmod(path_.c_str(), target_ == Target::File ? 0400 : 0500);
+    if (!writable()) {
+      reason_ = "Permission denied";
+      return {};
     }
-    if (fd >= 0) ::close(fd);
-    if (!immutable_ || writable(path)) return "the file cannot be made read-only for this user";
+    immutable_ = set_immutable(true);
+    if (!immutable_ || writable()) return "cannot make " + path_ + " read-only for this user";
+    reason_ = "Operation not permitted";
     return {};
   }
   void lift() override {
-    if (immutable_) {
-      const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-      int flags = 0;
-      if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags &= ~FS_IMMUTABLE_FL;
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-      }
-      ::close(fd);
-      immutable_ = false;
-    }
-    ::chmod(path_.c_str(), 0600);
+    if (immutable_) immutable_ = !set_immutable(false);
+    ::chmod(path_.c_str(), target_ == Target::File ? 0600 : 0700);
   }
-  ~ReadOnlyFile() override {
+  ~ReadOnly() override {
     if (!path_.empty()) lift();
   }
-  std::string cause() const override { return "attempt to write a readonly database"; }
+  std::string cause() const override {
+    return std::string(target_ == Target::File ? "the file" : "its folder") + " is not writable (" + reason_ + ")";
+  }
 
  private:
-  static bool writable(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  bool writable() const { return ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) == 0; }
+  bool set_immutable(bool on) const {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+      ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
     ::close(fd);
-    return true;
+    return ok;
   }
+  Target target_;
   std::string path_;
+  std::string reason_;
   bool immutable_ = false;
 };
 
-enum class FaultKind { FileSizeLimit, FullDisk, ReadOnlyFile };
+enum class FaultKind { FileSizeLimit, FullDisk, ReadOnlyFile, ReadOnlyFolder };
 enum class Ending { NextSaveSucceeds, AppEndsWithoutSaving };
 
 std::unique_ptr<Fault> make_fault(FaultKind kind) {
   switch (kind) {
     case FaultKind::FileSizeLimit: return std::make_unique<FileSizeLimit>();
     case FaultKind::FullDisk: return std::make_unique<FullDisk>();
-    case FaultKind::ReadOnlyFile: return std::make_unique<ReadOnlyFile>();
+    case FaultKind::ReadOnlyFile: return std::make_unique<ReadOnly>(ReadOnly::Target::File);
+    case FaultKind::ReadOnlyFolder: return std::make_unique<ReadOnly>(ReadOnly::Target::Folder);
   }
   return nullptr;
 }
@@ -196,7 +199,7 @@ TEST_P(SaveFailureTest, FailedSaveLogsKeepsTheChangesAndSparesEarlierSaves) {
   fault->lift();
   if (ending == Ending::NextSaveSucceeds) {
     EXPECT_EQ(store->save(), SaveResult::Saved);
-    EXPECT_EQ(lines->lines().size(), 2u);
+    EXPECT_EQ(lines->lines().size(), 2u) << lines->lines().back();
     ASSERT_NE(store->find_saved("big"), nullptr);
   }
   store.reset();
@@ -216,7 +219,7 @@ TEST_P(SaveFailureTest, FailedSaveLogsKeepsTheChangesAndSparesEarlierSaves) {
 }
 
 std::string fault_case_name(const ::testing::TestParamInfo<SaveFailureTest::ParamType>& info) {
-  const char* fault[] = {"FileSizeLimit", "FullDisk", "ReadOnlyFile"};
+  const char* fault[] = {"FileSizeLimit", "FullDisk", "ReadOnlyFile", "ReadOnlyFolder"};
   const char* ending[] = {"NextSaveSucceeds", "AppEndsWithoutSaving"};
   return std::string(fault[static_cast<int>(std::get<0>(info.param))]) + "_" +
          ending[static_cast<int>(std::get<1>(info.param))];
@@ -224,7 +227,8 @@ std::string fault_case_name(const ::testing::TestParamInfo<SaveFailureTest::Para
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFailureTest,
-    ::testing::Combine(::testing::Values(FaultKind::FileSizeLimit, FaultKind::FullDisk, FaultKind::ReadOnlyFile),
+    ::testing::Combine(::testing::Values(FaultKind::FileSizeLimit, FaultKind::FullDisk, FaultKind::ReadOnlyFile,
+                                                         FaultKind::ReadOnlyFolder),
                        ::testing::Values(Ending::NextSaveSucceeds, Ending::AppEndsWithoutSaving)),
     fault_case_name);
 

@@ -210,6 +210,25 @@ TEST(SqliteStoreTest, CreatesMissingFoldersAndFilesForTheUserAlone) {
   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
 }
 
+TEST(SqliteStoreTest, TheLeftoverOfACreationThatDiedIsReplacedByANewStore) {
+  TempDir dir;
+  const std::string path = dir.file("prefs.sqlite");
+  // A creation killed half-way leaves its file beside the store's path, never at it.
+  testing::write_bytes(path + ".new", "SQLite format 3");
+  testing::write_bytes(path + ".new-journal", std::string(512, '\x55'));
+  {
+    auto store = open_store(path);
+    ASSERT_TRUE(store);
+    store->set_string("tag", "memo");
+    ASSERT_EQ(store->save(), SaveResult::Saved);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  EXPECT_FALSE(std::filesystem::exists(path + ".new-journal"));
+  auto store = open_store(path);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->get_string("tag"), "memo");
+}
+
 // Sets or unsets an environment variable for one scope.
 class ScopedEnv {
  public:

@@ -13,10 +13,10 @@ std::unique_ptr<StoreLock> StoreLock::acquire(const std::string& lock_path, bool
                                               std::string& error) {
   in_use = false;
   // Close-on-exec, so a program the app starts cannot keep the store locked after the app ends.
-  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0 && (errno == EACCES || errno == EROFS)) {
     // A read-only folder or lock file still locks; the saves will report the read-only store.
-    fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
   }
   if (fd < 0) {
     error = "cannot open its lock file " + lock_path + ": " + std::strerror(errno);
