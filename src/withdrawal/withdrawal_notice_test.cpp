@@ -229,6 +229,15 @@ TEST_F(WithdrawalNotice, NoAcceptedWithdrawalIsLostOrAnnouncedUnderAnotherAmount
   EXPECT_TRUE(saved_pending().empty());
 }
 
+TEST_F(WithdrawalNotice, TheReceiptShowsTheStateOfItsOwnNoticeOnly) {
+  screen->withdraw(f, "12");
+  screen->withdraw(f, "15");
+  answer(200, "0");  // the first withdrawal's notice
+  EXPECT_EQ(screen->status.text(), "Sending the notice to the relay.");
+  answer(200, "1");
+  EXPECT_EQ(screen->status.text(), kWaiting);
+}
+
 TEST_F(WithdrawalNotice, ResendBeforeAnyWithdrawalSendsNothing) {
   const int saves = f.prefs.save_count();
   screen->call(f, "SentEmailButton");

@@ -82,7 +82,8 @@ TEST_F(WithdrawalScreenFile, ButtonsCallPublicOperations) {
     if (!placed.object->contains("on_tap")) continue;
     const json& tap = placed.object->at("on_tap");
     EXPECT_EQ(tap.at("component"), "Withdrawscript") << name;
-    const platform::OperationSpec* op = Withdrawscript::component_class().operation(tap.at("operation").get<std::string>());
+    const std::string operation = tap.at("operation");
+    const platform::OperationSpec* op = Withdrawscript::component_class().operation(operation);
     ASSERT_NE(op, nullptr) << name;
     EXPECT_EQ(op->access, platform::Access::Public) << name;
     called.insert(op->name);

@@ -81,7 +81,8 @@ void Withdrawscript::update() {
 
 void Withdrawscript::WithdrawalPayment() {
   // Parse the label as it reads now, not as the last frame saw it: a digit typed in the same
-  // frame as the tap would otherwise be deducted as one amount and announced as another.
+  // frame as the tap would otherwise be deducted as one amount and announced as another. A
+  // missing amount label stops the request here, before anything has changed.
   kelbcoin = parse_amount(amount.text());
   if (kelbcoin < kMinimumAmount) {
     error.set_text(kMinimumRefused);
