@@ -7,11 +7,13 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 #include "content_folder.h"
 #include "notice_log.h"
@@ -85,6 +87,10 @@ struct PartnerServer::Impl {
   NoticeLog notices;
   std::mutex random_mutex;
   std::mt19937_64 random;
+  // Sequentially consistent, so that a stop racing the start is seen by one side or the other.
+  std::atomic<bool> stop_requested = false;
+  std::atomic<bool> running = false;
+  std::atomic<bool> finished = false;
 
   explicit Impl(PartnerOptions o)
       : options(std::move(o)), notices(options.state_dir / "notices.jsonl"), random(options.seed) {}
@@ -205,11 +211,23 @@ int PartnerServer::bind() {
   return impl_->options.port;
 }
 
-bool PartnerServer::run() { return impl_->server->listen_after_bind(); }
+bool PartnerServer::run() {
+  impl_->running = true;
+  if (impl_->stop_requested) return true;
+  const bool ok = impl_->server->listen_after_bind();
+  impl_->finished = true;
+  return ok;
+}
 
 void PartnerServer::stop() {
+  impl_->stop_requested = true;
   impl_->stop.stop();
-  impl_->server->stop();
+  if (!impl_->running) return;  // run() sees the request and does not start
+  // httplib ignores a stop that comes before its accept loop has begun: repeat until it took.
+  while (!impl_->finished) {
+    impl_->server->stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace partners

@@ -24,7 +24,8 @@ class PartnerServer {
   int bind();
   // Accepts and answers until stop(); returns false when listening failed.
   bool run();
-  // Safe from any thread; wakes delayed and trickling answers.
+  // Safe from any thread, before or during run(); wakes delayed and trickling answers and
+  // returns once run() has returned (or will return at once).
   void stop();
 
  private:

@@ -148,12 +148,17 @@ TEST(CurlHttpClient, OnlyHttpAndHttpsAddressesAndTheyFailAtTheNextPoll) {
 }
 
 TEST(CurlHttpClient, DocumentOverEightMebibytesFails) {
-  PartnerProcess partner({"--big", "/vantorminer/big.txt"});
+  TempDir content;
+  std::ofstream(content.path() / "limit.txt", std::ios::binary) << std::string(kMaxDocumentBytes, 'q');
+  PartnerProcess partner({"--big", "/vantorminer/big.txt", "--content", content.path().string()});
   CurlHttpClient client(trusting(partner));
-  auto r = fetch(client, partner.base_url() + "/vantorminer/big.txt");
-  EXPECT_FALSE(r->success);
-  EXPECT_EQ(r->error, "Document too large: larger than 8 MiB (8388608 bytes)");
-  EXPECT_EQ(r->body, "") << "a cut-off document is not shown";
+  auto big = fetch(client, partner.base_url() + "/vantorminer/big.txt");
+  EXPECT_FALSE(big->success);
+  EXPECT_EQ(big->error, "Document too large: larger than 8 MiB (8388608 bytes)");
+  EXPECT_EQ(big->body, "") << "a cut-off document is not shown";
+  auto limit = fetch(client, partner.base_url() + "/limit.txt");
+  EXPECT_TRUE(limit->success) << limit->error;
+  EXPECT_EQ(limit->body.size(), kMaxDocumentBytes) << "exactly 8 MiB still fits";
 }
 
 TEST(CurlHttpClient, InvalidUtf8BecomesReplacementCharacters) {
@@ -355,6 +360,26 @@ TEST(CurlHttpClient, RelayAnswersOtherBodiesAndFailures) {
     EXPECT_EQ(r->error, "HTTP/1.1 500 Internal Server Error");
     EXPECT_TRUE(notices(partner).empty()) << "a failed notice is not recorded";
   }
+}
+
+TEST(CurlHttpClient, DestroyingTheClientEndsTransfersInFlight) {
+  PartnerProcess partner({"--delay", "30"});
+  std::shared_ptr<HttpRequest> request;
+  {
+    CurlHttpOptions options;
+    options.ca_file = partner.ca_file();
+    CurlHttpClient http(options);
+    request = http.get(partner.base_url() + "/vantorminer/info.txt");
+    for (int i = 0; i < 20; ++i) {
+      http.poll();
+      http.wait(0.01);
+    }
+    EXPECT_FALSE(request->done);
+    EXPECT_TRUE(http.busy());
+  }
+  EXPECT_TRUE(request->done);
+  EXPECT_FALSE(request->success);
+  EXPECT_EQ(request->error, "Cancelled: the HTTP client shut down");
 }
 
 }  // namespace

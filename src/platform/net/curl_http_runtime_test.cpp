@@ -87,25 +87,5 @@ TEST(CurlHttpRuntime, FramesGoOnWhileThePartnerStallsAndTheRoutineResumesAfterCo
   EXPECT_EQ(fetcher.ticks, static_cast<int>((frame - 1) / fps) + 1) << "the repeating tick ran on virtual time";
 }
 
-TEST(CurlHttpRuntime, DestroyingTheClientEndsTransfersInFlight) {
-  PartnerProcess partner({"--delay", "30"});
-  std::shared_ptr<HttpRequest> request;
-  {
-    CurlHttpOptions options;
-    options.ca_file = partner.ca_file();
-    CurlHttpClient http(options);
-    request = http.get(partner.base_url() + "/vantorminer/info.txt");
-    for (int i = 0; i < 20; ++i) {
-      http.poll();
-      http.wait(0.01);
-    }
-    EXPECT_FALSE(request->done);
-    EXPECT_TRUE(http.busy());
-  }
-  EXPECT_TRUE(request->done);
-  EXPECT_FALSE(request->success);
-  EXPECT_EQ(request->error, "Cancelled: the HTTP client shut down");
-}
-
 }  // namespace
 }  // namespace platform::net
