@@ -34,7 +34,7 @@ void settle(CurlHttpClient& client, const std::shared_ptr<HttpRequest>& request)
 // A partner that answers nothing for an hour, and `n` requests sent to it, connected and
 // waiting for their answers.
 struct Stalled {
-  explicit Stalled(int n) : partner({"--delay", "3600"}), client(trusting(partner)) {
+  explicit Stalled(int n) : partner({"--delay", "3600", "--quiet"}), client(trusting(partner)) {
     for (int i = 0; i < n; ++i) requests.push_back(client.get(partner.base_url() + "/vantorminer/supply.txt"));
     for (int i = 0; i < 100; ++i) {  // connect and hand over the requests
       client.wait(0.01);
@@ -61,7 +61,7 @@ void BM_PollWithTransfersInFlight(benchmark::State& state) {
 BENCHMARK(BM_PollWithTransfersInFlight)->Arg(1)->Arg(5);
 
 void BM_GetOnKeptAliveConnection(benchmark::State& state) {
-  PartnerProcess partner;
+  PartnerProcess partner({"--quiet"});
   CurlHttpClient client(trusting(partner));
   const std::string url = partner.base_url() + "/vantorminer/info.txt";
   settle(client, client.get(url));  // the TLS handshake, once

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   app.add_option("--seed", options.seed, "Seed for --relay-fail-ratio");
   app.add_option("--close", close, "PATH: close the connection without answering");
   app.add_option("--big", big, "PATH: serve 8 MiB + 1 bytes");
+  app.add_flag("--quiet", options.quiet, "Log no line per request");
   app.add_flag("--exit-with-stdin", exit_with_stdin, "Stop when standard input ends (for test harnesses)");
   CLI11_PARSE(app, argc, argv);
 

@@ -15,6 +15,7 @@ struct PartnerOptions {
   int port = 0;  // 0: any free port
   std::filesystem::path content_dir;
   std::filesystem::path state_dir;
+  bool quiet = false;  // no line per request on standard error
 
   // Test behaviours, by request path.
   std::map<std::string, int> status;                  // answer with this status

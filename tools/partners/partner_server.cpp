@@ -107,7 +107,7 @@ struct PartnerServer::Impl {
     }
     if (auto it = options.status.find(path); it != options.status.end()) {
       res.status = it->second;
-      send(res, error_page(it->second), "text/plain; charset=utf-8");
+      answer(res, error_page(it->second), "text/plain; charset=utf-8");
       return;
     }
     if (auto it = options.redirects.find(path); it != options.redirects.end()) {
@@ -115,7 +115,7 @@ struct PartnerServer::Impl {
       return;
     }
     if (options.big.contains(path)) {
-      send(res, std::string(kBigBodyBytes, 'Q'), "text/plain; charset=utf-8");
+      answer(res, std::string(kBigBodyBytes, 'Q'), "text/plain; charset=utf-8");
       return;
     }
     if (req.method == "POST" && path == kRelayPath) {
@@ -128,15 +128,15 @@ struct PartnerServer::Impl {
         std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad()) {
           res.status = 500;
-          send(res, error_page(500), "text/plain; charset=utf-8");
+          answer(res, error_page(500), "text/plain; charset=utf-8");
           return;
         }
-        send(res, std::move(body), content_type_for(*file));
+        answer(res, std::move(body), content_type_for(*file));
         return;
       }
     }
     res.status = path == kRelayPath ? 405 : 404;
-    send(res, error_page(res.status), "text/plain; charset=utf-8");
+    answer(res, error_page(res.status), "text/plain; charset=utf-8");
   }
 
   void relay(const httplib::Request& req, httplib::Response& res) {
@@ -144,7 +144,7 @@ struct PartnerServer::Impl {
       std::lock_guard lock(random_mutex);
       if (std::bernoulli_distribution(options.relay_fail_ratio)(random)) {
         res.status = 500;
-        send(res, "1", "text/plain; charset=utf-8");
+        answer(res, "1", "text/plain; charset=utf-8");
         return;
       }
     }
@@ -153,13 +153,13 @@ struct PartnerServer::Impl {
     if (!notices.append(fields, std::chrono::system_clock::now())) {
       std::fprintf(stderr, "qzt-partners: cannot append to %s\n", notices.path().c_str());
       res.status = 500;
-      send(res, "1", "text/plain; charset=utf-8");
+      answer(res, "1", "text/plain; charset=utf-8");
       return;
     }
-    send(res, options.relay_body.value_or("0"), "text/plain; charset=utf-8");
+    answer(res, options.relay_body.value_or("0"), "text/plain; charset=utf-8");
   }
 
-  void send(httplib::Response& res, std::string body, const std::string& type) {
+  void answer(httplib::Response& res, std::string body, const std::string& type) {
     if (!options.trickle) {
       res.set_content(body, type);
       return;
@@ -191,9 +191,11 @@ PartnerServer::PartnerServer(PartnerOptions options, const CertificateFiles& cer
   auto handler = [this](const httplib::Request& req, httplib::Response& res) { impl_->handle(req, res); };
   server.Get(".*", handler);
   server.Post(".*", handler);
-  server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-    std::fprintf(stderr, "qzt-partners: %s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
-  });
+  if (!impl_->options.quiet) {
+    server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+      std::fprintf(stderr, "qzt-partners: %s %s -> %d\n", req.method.c_str(), req.path.c_str(), res.status);
+    });
+  }
 }
 
 PartnerServer::~PartnerServer() = default;

@@ -10,7 +10,7 @@ namespace platform::net {
 namespace {
 
 std::string trim_line_end(std::string_view line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
   return std::string(line);
 }
 
@@ -165,9 +165,8 @@ std::string CurlTransfer::describe_failure(CURLcode result) const {
     case CURLE_TOO_MANY_REDIRECTS:
       return "Too many redirects: " + detail;
     case CURLE_UNSUPPORTED_PROTOCOL: {
-      long redirects = 0;
-      curl_easy_getinfo(easy_, CURLINFO_REDIRECT_COUNT, &redirects);
-      return (redirects > 0 || status_line_.size() > 0 ? "Redirect refused: " : "Unsupported address: ") + detail;
+      // Addresses are checked before they start, so this is a redirect's target.
+      return (status_line_.empty() ? "Unsupported address: " : "Redirect refused: ") + detail;
     }
     case CURLE_GOT_NOTHING:
       return "No answer: " + detail;
