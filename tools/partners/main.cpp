@@ -118,7 +118,10 @@ int main(int argc, char** argv) {
   }
   options.state_dir = state.empty() ? default_state_dir() : fs::path(state);
 
-  // Signals go to one thread that stops the server; every other thread has them blocked.
+  // Signals go to one thread that stops the server; every other thread has them blocked. A
+  // shell starts background jobs with SIGINT ignored, which would hide it from sigwait.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
   sigaddset(&stop_signals, SIGINT);
@@ -128,8 +131,8 @@ int main(int argc, char** argv) {
 
   try {
     std::error_code ec;
-    fs::create_directories(options.state_dir, ec);
-    fs::permissions(options.state_dir, fs::perms::owner_all, ec);
+    // Only a folder made here is narrowed to its owner; one named with --state is left as it is.
+    if (fs::create_directories(options.state_dir, ec)) fs::permissions(options.state_dir, fs::perms::owner_all, ec);
     if (!fs::is_directory(options.state_dir)) {
       std::cerr << "qzt-partners: cannot create the state folder " << options.state_dir << "\n";
       return 1;
