@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -36,14 +38,21 @@ void split_scientific(const char* first, const char* last, char* digits, int& co
   std::from_chars(p + 1 + (p[1] == '+'), last, exponent);
 }
 
-// Whether every digit of the exact value after the first `kept` ones is zero. Only called on
-// the rare candidates for a tie, so the long exact expansion costs nothing in the common case.
-bool exact_digits_end_after(double magnitude, int kept) {
-  // 767 significant digits hold the exact value of any double; the rest is exponent and dot.
-  static constexpr int kExactPrecision = 780;
-  std::array<char, kExactPrecision + 16> text{};
+// Whether the exact value, whose decimal exponent is `exponent`, has no digit other than zero
+// after its first `kept` significant ones. Only asked of the rare candidates for a tie.
+bool exact_within(double magnitude, int exponent, int kept) {
+  int binary_exponent = 0;
+  const double fraction = std::frexp(magnitude, &binary_exponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int lowest_bit = binary_exponent - 53 + std::countr_zero(mantissa);
+  // m * 2^k with m odd and k < 0 is m * 5^-k * 10^k, and m * 5^-k is odd: the last digit
+  // other than zero sits exactly at 10^k.
+  if (lowest_bit < 0) return exponent - lowest_bit + 1 <= kept;
+  // A whole number: short enough, or else its own digits tell (at most 309 of them).
+  if (exponent + 1 <= kept) return true;
+  std::array<char, 330> text{};
   const auto r = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific,
-                               kExactPrecision);
+                               exponent);
   int seen = 0;
   for (const char* p = text.data(); p != r.ptr && *p != 'e'; ++p) {
     if (*p == '.') continue;
@@ -71,7 +80,7 @@ Significant round_significant(double magnitude, int limit) {
     split_scientific(text.data(), r.ptr, longer.data(), longer_count, longer_exponent);
     const bool at_midpoint = longer_exponent == out.exponent && longer[static_cast<std::size_t>(limit)] == '5' &&
                              std::equal(longer.begin(), longer.begin() + limit, out.digits.begin()) &&
-                             exact_digits_end_after(magnitude, limit + 1);
+                             exact_within(magnitude, longer_exponent, limit + 1);
     // The last digit is even, so one more never carries.
     if (at_midpoint) ++out.digits[static_cast<std::size_t>(limit - 1)];
   }

@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{1234.5625f, "1234.563"}, FloatCase{-1234.5625f, "-1234.563"},
                       // One step of float precision below and above a tie.
                       FloatCase{1234.5623779296875f, "1234.562"}, FloatCase{1234.5675048828125f, "1234.568"},
+                      // At eight digits these look like ties, but their exact values lie below.
+                      FloatCase{1.2345665f, "1.234566"}, FloatCase{-123.45665f, "-123.4566"},
                       FloatCase{0.0006400001f, "0.0006400001"}));
 
 // Below 0.0001 or with more than seven integer digits the text has an exponent.
@@ -113,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Rounding up to sixteen integer digits switches to the exponent form.
                       DoubleCase{999999999999999.875, "1E+15"},
                       DoubleCase{123456789012345678.0, "1.23456789012346E+17"},
+                      // A whole number that is exactly a tie, and the double below it.
+                      DoubleCase{10000000000000050.0, "1.00000000000001E+16"},
+                      DoubleCase{10000000000000048.0, "1E+16"},
                       DoubleCase{std::numeric_limits<double>::max(), "1.79769313486232E+308"},
                       DoubleCase{-std::numeric_limits<double>::max(), "-1.79769313486232E+308"},
                       DoubleCase{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
