@@ -29,7 +29,7 @@ int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
     sources.file = std::get<ConfigValues>(values);
     sources.file_name = path->string();
   }
-  sources.default_screen = default_screen_path();
+  sources.default_screen = parts.default_screen.empty() ? default_screen_path() : parts.default_screen;
 
   auto resolved = resolve_settings(sources);
   if (const auto* error = std::get_if<SettingsError>(&resolved)) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <ostream>
+#include <string>
 
 #include "screen/component_catalogue.h"
 #include "shell/app_services.h"
@@ -18,7 +19,8 @@ using WindowFrontEnd =
 struct ShellParts {
   const screen::ComponentCatalogue* catalogue = nullptr;
   std::function<AppServices(const Settings&)> services;
-  WindowFrontEnd window;  // empty: this binary has no window front end
+  WindowFrontEnd window;       // empty: this binary has no window front end
+  std::string default_screen;  // empty: the app's installed or source assets/screen.json
 };
 
 // Command line, environment and config file -> settings -> the headless runner or the window.
