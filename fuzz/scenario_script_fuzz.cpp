@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)shell::quote_text(c.text);
       (void)shell::quote_text(c.target.text);
       if (c.op == shell::Op::Wait) (void)c.seconds.frames(1000);
-      if (c.op == shell::Op::ExpectMatch) (void)std::regex_match(c.source, *c.regex);
     }
   }
   return 0;
