@@ -3,12 +3,21 @@
 namespace platform {
 
 namespace {
-template <class T>
-T read_as(const std::map<std::string, PrefValue, std::less<>>& values, std::string_view key) {
+template <class T, class Map>
+T read_as(const Map& values, std::string_view key) {
   auto it = values.find(key);
   if (it == values.end()) return T{};
   if (const T* v = std::get_if<T>(&it->second)) return *v;
   return T{};
+}
+// Overwrites in place when the key is there, so a set of a known key builds no string.
+template <class Map>
+void write(Map& values, std::string_view key, PrefValue value) {
+  if (auto it = values.find(key); it != values.end()) {
+    it->second = std::move(value);
+  } else {
+    values.emplace(std::string(key), std::move(value));
+  }
 }
 }  // namespace
 
@@ -17,15 +26,15 @@ float MapPrefStore::get_float(std::string_view key) const { return read_as<float
 std::string MapPrefStore::get_string(std::string_view key) const { return read_as<std::string>(values_, key); }
 
 void MapPrefStore::set_int(std::string_view key, std::int32_t value) {
-  values_.insert_or_assign(std::string(key), value);
+  write(values_, key, value);
   changed(key);
 }
 void MapPrefStore::set_float(std::string_view key, float value) {
-  values_.insert_or_assign(std::string(key), value);
+  write(values_, key, value);
   changed(key);
 }
 void MapPrefStore::set_string(std::string_view key, std::string_view value) {
-  values_.insert_or_assign(std::string(key), std::string(value));
+  write(values_, key, std::string(value));
   changed(key);
 }
 

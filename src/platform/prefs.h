@@ -4,10 +4,12 @@
 // A key holds one value of one kind. Reading it as another kind gives that kind's default
 // (0, 0.0f, ""), exactly as reading a key that holds nothing.
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 
 namespace platform {
@@ -35,6 +37,8 @@ class PrefStore {
 };
 
 // Values live in a map in memory; the store itself implements the typed access on top of it.
+// Components read it dozens of times a frame (every slot, every label's key), so it is a hash
+// map looked up by string_view: no key is copied and no string compared but the one found.
 class MapPrefStore : public PrefStore {
  public:
   std::int32_t get_int(std::string_view key) const override;
@@ -46,7 +50,11 @@ class MapPrefStore : public PrefStore {
   const PrefValue* find(std::string_view key) const override;
 
  protected:
-  using Map = std::map<std::string, PrefValue, std::less<>>;
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+  };
+  using Map = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
   // Called after every set with the key that changed.
   virtual void changed(std::string_view) {}
   Map values_;

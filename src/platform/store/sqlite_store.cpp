@@ -54,8 +54,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
   if (std::string problem = examine_store_file(path, values); !problem.empty()) return fail(problem);
 
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(lock)));
-  store->values_ = values;
-  store->saved_ = std::move(values);
+  store->values_ = Map(values.begin(), values.end());
+  store->saved_ = store->values_;
   // A store that cannot be written now still gives its values; its saves fail until it can.
   if (write_problem(path).empty() && !store->connect(why)) return fail(why);
   return store;
