@@ -39,6 +39,7 @@ class BenchApp {
   platform::Runtime& runtime() { return *runtime_; }
   platform::MemoryPrefStore& prefs() { return prefs_; }
   platform::HttpClient& http() { return *http_; }
+  platform::Log& log() { return log_; }
   // Ends the app as a quit does: the purchase service, the runtime with its components and
   // routines, then the HTTP client with its transfers. Idempotent.
   void end();

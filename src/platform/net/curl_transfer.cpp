@@ -49,6 +49,10 @@ CurlTransfer::CurlTransfer(std::shared_ptr<HttpRequest> request, Scheme scheme, 
   check(curl_easy_setopt(easy_, CURLOPT_PRIVATE, this));
   check(curl_easy_setopt(easy_, CURLOPT_URL, request_->url.c_str()));
   check(curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L));
+  // A transfer that ends while its host name is still being resolved (a timeout, the app's end)
+  // leaves the resolver thread to finish and clean up on its own; otherwise libcurl waits for
+  // the lookup inside the frame, for as long as DNS takes.
+  check(curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L));
   check(curl_easy_setopt(easy_, CURLOPT_USERAGENT, options.user_agent.c_str()));
 
   // Only the web's two schemes, and an https origin never falls back to http on a redirect.
@@ -61,9 +65,11 @@ CurlTransfer::CurlTransfer(std::shared_ptr<HttpRequest> request, Scheme scheme, 
   check(curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L));
   check(curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L));
   check(curl_easy_setopt(easy_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)));
-  // An extra CA replaces libcurl's default bundle file, so the system's CAs come in through
-  // the hashed folder next to it.
-  if (!options.ca_file.empty()) check(curl_easy_setopt(easy_, CURLOPT_CAINFO, options.ca_file.c_str()));
+  // The system's CAs come in through the hashed folder, which OpenSSL reads one issuer at a
+  // time while verifying. libcurl's default bundle file is never loaded: parsing every CA in it
+  // when a connection starts holds the frame up for over a hundred milliseconds. An extra CA
+  // file is small and loaded as it is.
+  check(curl_easy_setopt(easy_, CURLOPT_CAINFO, options.ca_file.empty() ? nullptr : options.ca_file.c_str()));
   check(curl_easy_setopt(easy_, CURLOPT_CAPATH, settings.system_ca_path.c_str()));
 
   check(curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count())));
