@@ -127,13 +127,17 @@ void Runtime::dispatch_tap(std::uint32_t index) {
   }
 }
 
-void Runtime::dispatch(const InputEvent& event) {
-  if (const auto* tap = std::get_if<TapEvent>(&event)) {
-    dispatch_tap(tap->object);
-  } else if (const auto* edit = std::get_if<TextEditEvent>(&event)) {
-    if (scene_.alive(edit->object)) scene_.ref(edit->object).set_text(edit->text);
-  } else if (const auto* call = std::get_if<DeferredCall>(&event)) {
-    call->run();
+void Runtime::dispatch(const QueuedEvent& event) {
+  switch (event.kind) {
+    case QueuedEvent::Kind::Tap:
+      dispatch_tap(event.object);
+      return;
+    case QueuedEvent::Kind::TextEdit:
+      if (scene_.alive(event.object)) scene_.ref(event.object).set_text(event.text);
+      return;
+    case QueuedEvent::Kind::Call:
+      if (event.run) event.run();
+      return;
   }
 }
 
@@ -159,9 +163,9 @@ void Runtime::run_frame(TimeNs time) {
 
   // 1. input
   input_.begin_frame(held_keys_);
-  std::vector<InputEvent> events;
+  std::vector<QueuedEvent> events;
   events.swap(events_);
-  for (const InputEvent& event : events) {
+  for (const QueuedEvent& event : events) {
     dispatch(event);
     if (ended_) return;
   }

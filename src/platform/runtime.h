@@ -41,7 +41,6 @@ namespace platform {
 struct DeferredCall {
   std::function<void()> run;
 };
-using InputEvent = std::variant<TapEvent, TextEditEvent, DeferredCall>;
 
 enum class ClockMode { Virtual, System };
 
@@ -79,7 +78,11 @@ class Runtime {
   void run_frame(TimeNs time);
   std::uint64_t frames_run() const { return frames_; }
   void set_held_keys(std::set<int> held) { held_keys_ = std::move(held); }
-  void post(InputEvent event) { events_.push_back(std::move(event)); }
+  void post(TapEvent tap) { events_.push_back({QueuedEvent::Kind::Tap, tap.object, {}, {}}); }
+  void post(TextEditEvent edit) {
+    events_.push_back({QueuedEvent::Kind::TextEdit, edit.object, std::move(edit.text), {}});
+  }
+  void post(DeferredCall call) { events_.push_back({QueuedEvent::Kind::Call, 0, {}, std::move(call.run)}); }
   bool has_pending_input() const { return !events_.empty(); }
   // Called for a tap on a purchase button; the purchase service installs it.
   void set_purchase_tap_handler(std::function<void(std::uint32_t button)> handler) { purchase_tap_ = std::move(handler); }
@@ -121,7 +124,16 @@ class Runtime {
   void remove_http_wait(HttpWait* wait) { std::erase(http_waits_, wait); }
 
  private:
-  void dispatch(const InputEvent& event);
+  // One queue keeps taps, edits and purchase outcomes in arrival order. A plain struct rather
+  // than a variant: GCC 12 warns falsely about the std::function alternative of a variant.
+  struct QueuedEvent {
+    enum class Kind { Tap, TextEdit, Call };
+    Kind kind;
+    std::uint32_t object;
+    std::string text;
+    std::function<void()> run;
+  };
+  void dispatch(const QueuedEvent& event);
   void dispatch_tap(std::uint32_t object);
   void resume_http_waits();
   void schedule_repeating(std::size_t index, std::int64_t n);
@@ -138,7 +150,7 @@ class Runtime {
   Scene scene_;
   Input input_;
   std::set<int> held_keys_;
-  std::vector<InputEvent> events_;
+  std::vector<QueuedEvent> events_;
   std::vector<HttpWait*> http_waits_;
   std::function<void(std::uint32_t)> purchase_tap_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -1,0 +1,155 @@
+#include "platform/store/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/store/store_create.h"
+#include "platform/store/store_examine.h"
+#include "platform/store/store_schema.h"
+#include "platform/store/store_vfs.h"
+
+namespace platform::store {
+
+namespace {
+
+// Not long: the lock keeps other instances of the app out, so only an outside tool reading
+// the file could make a save wait.
+constexpr int kBusyTimeoutMs = 2000;
+
+// SQLite's own default, made explicit: it keeps the WAL near 4 MiB and reused in place, which
+// costs an fsync less per save than a WAL that grows until the store closes. A save then
+// costs one fsync, and three once in about a thousand saves (store_bench has the figures).
+constexpr const char* kConnectionPragmas =
+    "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA wal_autocheckpoint = 1000;";
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
+  auto fail = [&](const std::string& why) {
+    error = "preference store " + path + ": " + why;
+    return nullptr;
+  };
+  if (path.empty()) {
+    error = "preference store: no path given and no home folder known";
+    return nullptr;
+  }
+  std::string why;
+  if (!make_parent_folders(path, why)) return fail(why);
+  // Before anything is read or written: a second instance must change nothing.
+  bool in_use = false;
+  auto lock = StoreLock::acquire(path + ".lock", in_use, why);
+  if (in_use) return fail("is in use by another running instance of the app");
+  if (!lock) return fail(why);
+
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return fail("cannot be read: " + std::string(std::strerror(errno)));
+    if (!create_store_file(path, why)) return fail(why);
+  }
+  PrefMap values;
+  if (std::string problem = examine_store_file(path, values); !problem.empty()) return fail(problem);
+
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(lock)));
+  store->values_ = values;
+  store->saved_ = std::move(values);
+  // A store that cannot be written now still gives its values; its saves fail until it can.
+  if (write_problem(path).empty() && !store->connect(why)) return fail(why);
+  return store;
+}
+
+SqliteStore::SqliteStore(std::string path, std::unique_ptr<StoreLock> lock)
+    : path_(std::move(path)), lock_(std::move(lock)) {}
+
+// Closing the connection checkpoints the WAL into the database and removes it.
+SqliteStore::~SqliteStore() = default;
+
+bool SqliteStore::connect(std::string& error) {
+  upsert_.reset();
+  db_.reset();
+  sqlite3* raw = nullptr;
+  vfs::clear_last_failure();
+  // No SQLITE_OPEN_CREATE: the file was examined, so it must be there.
+  const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, vfs::name());
+  Connection db(raw);
+  bool ok = rc == SQLITE_OK;
+  if (ok) {
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    ok = exec(raw, kConnectionPragmas);
+  }
+  if (ok) {
+    upsert_ = prepare(raw, kUpsertSql);
+    ok = upsert_ != nullptr;
+  }
+  if (!ok) {
+    error = "cannot be opened: " + describe_error(raw, vfs::last_failure());
+    return false;
+  }
+  db_ = std::move(db);
+  return true;
+}
+
+void SqliteStore::changed(std::string_view key) {
+  // Sets come every frame; most keys are dirty already.
+  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+const PrefValue* SqliteStore::find_saved(std::string_view key) const {
+  auto it = saved_.find(key);
+  return it == saved_.end() ? nullptr : &it->second;
+}
+
+SaveResult SqliteStore::save() {
+  if (dirty_.empty()) return SaveResult::Saved;
+  std::string why;
+  // A store that could not be written when it was opened gets a new try at each save, so that
+  // saving resumes once its owner makes it writable again.
+  bool ok = true;
+  if (!db_ || sqlite3_db_readonly(db_.get(), "main") == 1) {
+    why = write_problem(path_);
+    ok = why.empty() && connect(why);
+  }
+  if (ok) ok = write_changes(why);
+  if (!ok) {
+    if (log_ != nullptr) {
+      log_->write("preference store " + path_ + ": save failed, " + std::to_string(dirty_.size()) +
+                  " changed values kept for the next save: " + why);
+    }
+    return SaveResult::Failed;
+  }
+  for (const std::string& key : dirty_) saved_.insert_or_assign(key, values_.at(key));
+  dirty_.clear();
+  return SaveResult::Saved;
+}
+
+bool SqliteStore::write_changes(std::string& error) {
+  sqlite3* db = db_.get();
+  sqlite3_stmt* upsert = upsert_.get();
+  vfs::clear_last_failure();
+  bool ok = exec(db, "BEGIN IMMEDIATE");
+  for (auto key = dirty_.begin(); ok && key != dirty_.end(); ++key) {
+    sqlite3_reset(upsert);
+    const PrefValue& value = values_.at(*key);
+    ok = sqlite3_bind_blob64(upsert, 1, key->data(), key->size(), SQLITE_STATIC) == SQLITE_OK &&
+         bind_value(upsert, 2, value) == SQLITE_OK && sqlite3_step(upsert) == SQLITE_DONE;
+  }
+  if (ok) {
+    // The statement lets go of the values it points at before they can change.
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    ok = exec(db, "COMMIT");
+  }
+  if (ok) return true;
+  error = describe_error(db, vfs::last_failure());
+  sqlite3_reset(upsert);
+  sqlite3_clear_bindings(upsert);
+  // A failed COMMIT may have rolled back already; only an open transaction needs it.
+  if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK");
+  return false;
+}
+
+}  // namespace platform::store

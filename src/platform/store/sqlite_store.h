@@ -1,0 +1,60 @@
+#pragma once
+// The durable preference store: one SQLite database file, read whole into memory when opened.
+//
+// Gets and sets work on memory. save() writes every value changed since the last successful
+// save in one transaction (WAL journal, synchronous=FULL): after a crash the file holds the last
+// completed save, never a part of one. A failed save logs one line and keeps the changes, so the
+// next save writes them again; what earlier saves made persistent stays as it was.
+//
+// One app per store: the store holds an exclusive lock for its lifetime, and a second opener is
+// refused. A file that is not a store of a version this build reads is refused and left as it
+// is; nothing is ever deleted or reset to make the app start.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/store/sqlite_handle.h"
+#include "platform/store/store_lock.h"
+#include "platform/store/store_path.h"
+
+namespace platform::store {
+
+class SqliteStore final : public MapPrefStore {
+ public:
+  // Opens the store at `path`, creating it (and its missing folders, 0700) when no file is
+  // there. Null with `error` naming the file and what is wrong when it cannot be used.
+  static std::unique_ptr<SqliteStore> open(const std::string& path, std::string& error);
+  ~SqliteStore() override;
+  // The lock and the connection belong to one object.
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  SaveResult save() override;
+  const PrefValue* find_saved(std::string_view key) const override;
+
+  // Where failed saves are reported, one line each; none by default.
+  void set_log(Log* log) { log_ = log; }
+  const std::string& path() const { return path_; }
+
+ private:
+  SqliteStore(std::string path, std::unique_ptr<StoreLock> lock);
+  void changed(std::string_view key) override;
+  bool connect(std::string& error);
+  bool write_changes(std::string& error);
+
+  std::string path_;
+  // Declared before the connection, so the lock outlives it.
+  std::unique_ptr<StoreLock> lock_;
+  Connection db_;
+  Statement upsert_;
+  Map saved_;
+  // Keys set since the last successful save; cleared only by one.
+  std::set<std::string, std::less<>> dirty_;
+  Log* log_ = nullptr;
+};
+
+}  // namespace platform::store

@@ -1,0 +1,107 @@
+#include "platform/store/store_examine.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/store/sqlite_handle.h"
+#include "platform/store/store_path.h"
+#include "platform/store/store_vfs.h"
+
+namespace platform::store {
+
+namespace {
+
+std::string os_problem(const std::string& what, int err) { return what + " (" + std::strerror(err) + ")"; }
+
+std::string read_head(const std::string& path, std::string& head) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return os_problem("cannot be read", errno);
+  char buf[100];
+  ssize_t got;
+  do {
+    got = ::read(fd, buf, sizeof buf);
+  } while (got < 0 && errno == EINTR);
+  const int err = errno;
+  ::close(fd);
+  if (got < 0) return os_problem("cannot be read", err);
+  head.assign(buf, static_cast<std::size_t>(got));
+  return {};
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// A URI, so that the path may hold '?', '#' or '%' and still name the file.
+std::string file_uri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) != 0 || std::strchr("/._-~", c) != nullptr) {
+      uri += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      uri += buf;
+    }
+  }
+  return uri + query;
+}
+
+// Reads through a read-only connection: opening the file for writing could change it (a journal
+// mode switch, a WAL checkpoint) before we know it is ours. Without a WAL beside it the file
+// holds every value, and "immutable" keeps SQLite from creating a WAL and its index.
+std::string read_file(const std::string& path, PrefMap& values) {
+  const char* query = exists(path + "-wal") ? "" : "?immutable=1";
+  sqlite3* raw = nullptr;
+  vfs::clear_last_failure();
+  const int rc = sqlite3_open_v2(file_uri(path, query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 vfs::name());
+  Connection db(raw);
+  if (rc != SQLITE_OK) return "cannot be read: " + describe_error(raw, vfs::last_failure());
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  return read_contents(raw, values);
+}
+
+}  // namespace
+
+std::string examine_store_file(const std::string& path, PrefMap& values) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return os_problem("cannot be read", errno);
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  std::string head;
+  if (std::string problem = read_head(path, head); !problem.empty()) return problem;
+  if (std::string problem = check_file_header(head, static_cast<std::uint64_t>(st.st_size));
+      !problem.empty()) {
+    return problem;
+  }
+  return read_file(path, values);
+}
+
+std::string write_problem(const std::string& path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    return os_problem("the file is not writable", errno);
+  }
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string beside = path + suffix;
+    if (exists(beside) && ::faccessat(AT_FDCWD, beside.c_str(), W_OK, AT_EACCESS) != 0) {
+      return os_problem("its " + beside + " is not writable", errno);
+    }
+  }
+  const bool needs_new_files = !exists(path + "-wal") || !exists(path + "-shm");
+  const std::string folder = parent_folder(path);
+  if (needs_new_files && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return os_problem("its folder is not writable", errno);
+  }
+  return {};
+}
+
+}  // namespace platform::store

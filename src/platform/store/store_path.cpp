@@ -1,0 +1,64 @@
+#include "platform/store/store_path.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::store {
+
+namespace {
+
+std::string home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+    return pw->pw_dir;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string default_store_path() {
+  std::string data_home;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    data_home = xdg;
+  } else {
+    const std::string home = home_folder();
+    if (home.empty()) return {};
+    data_home = home + "/.local/share";
+  }
+  return data_home + "/qzt-miner/prefs.sqlite";
+}
+
+std::string parent_folder(const std::string& file_path) {
+  const auto slash = file_path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return file_path.substr(0, slash);
+}
+
+bool make_parent_folders(const std::string& file_path, std::string& error) {
+  const std::string folder = parent_folder(file_path);
+  // Walk down from the top so each missing level is made with our mode, not mkdir -p's.
+  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string level = folder.substr(0, end);
+    if (!level.empty() && ::mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) {
+      error = "cannot create folder " + level + ": " + std::strerror(errno);
+      return false;
+    }
+    if (end == std::string::npos) break;
+  }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    error = folder + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::store

@@ -1,0 +1,150 @@
+#include "platform/store/store_reader.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/store/sqlite_handle.h"
+#include "platform/store/store_schema.h"
+#include "platform/store/store_vfs.h"
+
+namespace platform::store {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 100;
+constexpr char kMagic[16] = "SQLite format 3";  // with its NUL: 16 bytes
+
+std::uint32_t big_endian_at(std::string_view bytes, std::size_t offset) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[offset + i]);
+  return v;
+}
+
+std::string newer_version(std::int64_t version) {
+  return "was written by a newer version of the app (store version " + std::to_string(version) +
+         "; this version reads versions up to " + std::to_string(kStoreVersion) + ")";
+}
+
+// Keys are meant to be ASCII, but a damaged file may hold anything: keep the message one line.
+std::string printable(std::string_view key) {
+  std::string out;
+  for (unsigned char c : key) {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string read_problem(sqlite3* db) {
+  switch (sqlite3_errcode(db)) {
+    case SQLITE_NOTADB:
+      return "is not a preference store (not an SQLite database)";
+    case SQLITE_CORRUPT:
+      return "is damaged (" + describe_error(db) + ")";
+    default:
+      return "cannot be read: " + describe_error(db, vfs::last_failure());
+  }
+}
+
+// Runs a statement that yields one integer.
+bool query_int(sqlite3* db, const char* sql, std::int64_t& out) {
+  Statement stmt = prepare(db, sql);
+  if (!stmt || sqlite3_step(stmt.get()) != SQLITE_ROW) return false;
+  out = sqlite3_column_int64(stmt.get(), 0);
+  return true;
+}
+
+std::string check_pages(sqlite3* db) {
+  Statement stmt = prepare(db, "PRAGMA quick_check");
+  if (!stmt) return read_problem(db);
+  const int rc = sqlite3_step(stmt.get());
+  if (rc != SQLITE_ROW) return read_problem(db);
+  const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+  if (first == nullptr || std::strcmp(first, "ok") != 0) {
+    return "is damaged (" + std::string(first == nullptr ? "no check result" : first) + ")";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string check_file_header(std::string_view head, std::uint64_t file_size) {
+  if (file_size == 0) return "is empty, not a preference store";
+  if (head.size() < sizeof kMagic || std::memcmp(head.data(), kMagic, sizeof kMagic) != 0) {
+    return "is not a preference store (not an SQLite database)";
+  }
+  if (file_size < kHeaderSize || head.size() < kHeaderSize) {
+    return "is damaged (truncated to " + std::to_string(file_size) + " bytes)";
+  }
+  if (big_endian_at(head, 68) != kApplicationId) {
+    return "is not a preference store (an SQLite database of another program)";
+  }
+  // The version in the header can lag behind one in the WAL; read_contents checks that one.
+  const auto version = static_cast<std::int32_t>(big_endian_at(head, 60));
+  if (version > kStoreVersion) return newer_version(version);
+  return {};
+}
+
+std::string read_contents(sqlite3* db, PrefMap& values) {
+  std::int64_t app_id = 0;
+  if (!query_int(db, "PRAGMA application_id", app_id)) return read_problem(db);
+  if (static_cast<std::uint32_t>(app_id) != kApplicationId) {
+    return "is not a preference store (an SQLite database of another program)";
+  }
+  std::int64_t version = 0;
+  if (!query_int(db, "PRAGMA user_version", version)) return read_problem(db);
+  if (version > kStoreVersion) return newer_version(version);
+  if (version < 1) return "is not a preference store (it has no store version)";
+  if (std::string problem = check_pages(db); !problem.empty()) return problem;
+
+  Statement rows = prepare(db, kSelectAllSql);
+  if (!rows) return "is not a preference store (" + describe_error(db) + ")";
+  PrefMap read;
+  int rc;
+  while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    const auto* key_bytes = static_cast<const char*>(sqlite3_column_blob(rows.get(), 0));
+    const auto key_size = static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0));
+    std::string key = key_bytes == nullptr ? std::string() : std::string(key_bytes, key_size);
+    auto value = decode_value(sqlite3_column_int64(rows.get(), 1), sqlite3_column_value(rows.get(), 2));
+    if (sqlite3_column_type(rows.get(), 0) != SQLITE_BLOB || !value) {
+      return "is damaged (the value under key \"" + printable(key) + "\" is of no known kind)";
+    }
+    read.emplace(std::move(key), std::move(*value));
+  }
+  if (rc != SQLITE_DONE) return read_problem(db);
+  values = std::move(read);
+  return {};
+}
+
+std::string read_store_image(std::string_view bytes, PrefMap& values) {
+  if (std::string problem = check_file_header(bytes.substr(0, kHeaderSize), bytes.size()); !problem.empty()) {
+    return problem;
+  }
+  vfs::clear_last_failure();
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) return "cannot be read: " + describe_error(raw);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
+  if (copy == nullptr) return "cannot be read: out of memory";
+  std::memcpy(copy, bytes.data(), bytes.size());
+  // An image has no WAL beside it; these two bytes only say which journal the file used.
+  if (copy[18] == 2) copy[18] = 1;
+  if (copy[19] == 2) copy[19] = 1;
+  if (sqlite3_deserialize(raw, "main", copy, static_cast<sqlite3_int64>(bytes.size()),
+                          static_cast<sqlite3_int64>(bytes.size()),
+                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+    return read_problem(raw);
+  }
+  return read_contents(raw, values);
+}
+
+}  // namespace platform::store

@@ -1,0 +1,207 @@
+#include "withdrawal/withdrawscript.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/runtime.h"
+#include "platform/text/dates.h"
+#include "platform/text/numbers.h"
+#include "state/keys.h"
+#include "withdrawal/notice_outbox.h"
+
+namespace app {
+
+using platform::Access;
+using platform::ObjectKind;
+
+namespace {
+
+constexpr std::string_view kMinimumRefused = "Failed, Minimum withdrawal is 10 QZT.";
+constexpr std::string_view kFundsRefused = "Failed, insufficient QZT.";
+constexpr std::string_view kAccepted = "Withdraw has been successfull, Fee Node: 1 QZT.";
+constexpr std::string_view kNothingToAnnounce = "No withdrawal to announce yet.";
+constexpr std::string_view kNoticeSending = "Sending the notice to the relay.";
+constexpr std::string_view kNoticeSent = "Notice sent to the relay.";
+constexpr std::string_view kNoticeWaiting = "Notice waiting to be sent; the app keeps trying.";
+
+constexpr std::string_view kRelayPath = "/mailondrell/mail.php";
+constexpr std::string_view kRelayAccepted = "0";
+
+constexpr std::int32_t kMinimumAmount = 10;
+constexpr std::int32_t kReceiptLow = 100000000;
+constexpr std::int32_t kReceiptHighExclusive = 999999999;
+
+// 5 s after the first failure, doubling after each further one, never more than five minutes:
+// a relay that is down for long costs one post every five minutes.
+double retry_delay_seconds(int failures) {
+  double delay = 5;
+  for (int i = 1; i < failures && delay < 300; ++i) delay *= 2;
+  return std::min(delay, 300.0);
+}
+
+std::int32_t parse_amount(const std::string& typed) { return platform::text::parse_int32(typed).value_or(0); }
+
+}  // namespace
+
+const platform::ComponentClass& Withdrawscript::component_class() {
+  static const platform::ComponentClass c =
+      platform::ClassBuilder<Withdrawscript>("Withdrawscript")
+          .field("error", &Withdrawscript::error, {ObjectKind::Label})
+          .field("amount", &Withdrawscript::amount, {ObjectKind::Label, ObjectKind::Entry})
+          .field("paymentA", &Withdrawscript::paymentA, {ObjectKind::Label})
+          .field("paymentB", &Withdrawscript::paymentB, {ObjectKind::Label})
+          .field("paymentC", &Withdrawscript::paymentC, {ObjectKind::Label})
+          .field("paymentD", &Withdrawscript::paymentD, {ObjectKind::Panel})
+          .field("closeWD", &Withdrawscript::closeWD,
+                 {ObjectKind::Panel, ObjectKind::Label, ObjectKind::Entry, ObjectKind::Button,
+                  ObjectKind::PurchaseButton, ObjectKind::Template})
+          .field("noticeStatus", &Withdrawscript::noticeStatus, {ObjectKind::Label})
+          .operation("WithdrawalPayment", &Withdrawscript::WithdrawalPayment)
+          .operation("PaymentOK", &Withdrawscript::PaymentOK)
+          .operation("SentEmailButton", &Withdrawscript::SentEmailButton)
+          .operation("NewRandomNumberA", &Withdrawscript::NewRandomNumberA, Access::Private)
+          .operation("NewRandomNumberB", &Withdrawscript::NewRandomNumberB, Access::Private)
+          .build();
+  return c;
+}
+
+// Notices that the relay had not accepted when the app last ended go out again now.
+void Withdrawscript::start() {
+  for (Notice& notice : NoticeOutbox(rt().prefs()).pending())
+    start_routine(DeliverNotice(std::move(notice), Delivery::UntilAccepted), "EmailEnumerator");
+}
+
+void Withdrawscript::update() {
+  try {
+    kelbcoin = parse_amount(amount.text());
+  } catch (...) {
+    // A missing amount label is not reported and stops nothing; the last amount stands.
+  }
+}
+
+void Withdrawscript::WithdrawalPayment() {
+  // Parse the label as it reads now, not as the last frame saw it: a digit typed in the same
+  // frame as the tap would otherwise be deducted as one amount and announced as another. A
+  // missing amount label stops the request here, before anything has changed.
+  kelbcoin = parse_amount(amount.text());
+  if (kelbcoin < kMinimumAmount) {
+    error.set_text(kMinimumRefused);
+    return;
+  }
+  platform::PrefStore& prefs = rt().prefs();
+  const float requested = static_cast<float>(kelbcoin);
+  if (prefs.get_float(state::kBalance) < requested) {
+    error.set_text(kFundsRefused);
+    return;
+  }
+  // A balance that is not a number passes the test above and stops here, silently.
+  if (!(prefs.get_float(state::kBalance) >= requested)) return;
+
+  NewRandomNumberA();
+  NewRandomNumberB();
+  // Only the amount comes off: the fee the message names is not deducted.
+  prefs.set_float(state::kBalance, prefs.get_float(state::kBalance) - requested);
+  start_routine(EmailEnumerator(), "EmailEnumerator");
+
+  error.set_text(kAccepted);
+  paymentA.set_text("Submitted at " + platform::text::format_date(rt().local_now(), "MMM d, yyyy H:m", rt().culture()));
+  paymentB.set_text(amount.text() + " QZT will be sent to: " + prefs.get_string(state::kWallet) + " ( " +
+                    prefs.get_string(state::kTag) + " )");
+  shown_receipt_ = ReceiptNumber();
+  paymentC.set_text(shown_receipt_);
+  if (noticeStatus) noticeStatus.set_text(kNoticeSending);
+  paymentD.show();
+  // Persists the deduction and the kept notice together: one without the other is never saved.
+  prefs.save();
+}
+
+void Withdrawscript::PaymentOK() {
+  paymentD.hide();
+  closeWD.hide();
+}
+
+// Repeats the last accepted withdrawal's notice with the fields it was first sent with; the
+// amount now typed and the counts now stored do not change what the relay hears.
+void Withdrawscript::SentEmailButton() {
+  std::optional<Notice> last = NoticeOutbox(rt().prefs()).last();
+  if (!last) {
+    rt().log().write(kNothingToAnnounce);
+    return;
+  }
+  start_routine(DeliverNotice(std::move(*last), Delivery::Once), "EmailEnumerator");
+}
+
+void Withdrawscript::NewRandomNumberA() {
+  myInt = rt().random().range(kReceiptLow, kReceiptHighExclusive);
+  if (myInt == lastNumber) myInt = rt().random().range(kReceiptLow, kReceiptHighExclusive);
+  lastNumber = myInt;
+}
+
+void Withdrawscript::NewRandomNumberB() {
+  myInt2 = rt().random().range(kReceiptLow, kReceiptHighExclusive);
+  if (myInt2 == lastNumber2) myInt2 = rt().random().range(kReceiptLow, kReceiptHighExclusive);
+  lastNumber2 = myInt2;
+}
+
+// The notice of the withdrawal just accepted, built at once from the amount label, the receipt
+// number and the store, and kept in the outbox before its first post: the withdrawal's save
+// persists it with the deduction, so a notice the relay never got is sent again at the next start.
+platform::Routine Withdrawscript::EmailEnumerator() {
+  Notice notice = BuildNotice();
+  NoticeOutbox(rt().prefs()).keep(notice);
+  return DeliverNotice(std::move(notice), Delivery::UntilAccepted);
+}
+
+platform::Routine Withdrawscript::DeliverNotice(Notice notice, Delivery delivery) {
+  for (;;) {
+    const std::shared_ptr<platform::HttpRequest> request = PostNotice(notice);
+    co_await wait_for(request);
+    if (RecordOutcome(notice, *request) || delivery == Delivery::Once) co_return;
+    const std::optional<int> failures = NoticeOutbox(rt().prefs()).count_failure(notice);
+    if (!failures) co_return;  // a resend got it through meanwhile
+    co_await wait_seconds(retry_delay_seconds(*failures));
+    if (!NoticeOutbox(rt().prefs()).holds(notice)) co_return;
+  }
+}
+
+std::string Withdrawscript::ReceiptNumber() const { return "RFX" + std::to_string(myInt) + std::to_string(myInt2); }
+
+Notice Withdrawscript::BuildNotice() const {
+  const platform::PrefStore& prefs = rt().prefs();
+  Notice notice;
+  notice.receipt = ReceiptNumber();
+  std::string summary = "SN: " + notice.receipt;
+  for (const state::Tier& tier : state::kTiers)
+    summary += "<br>" + std::string(tier.label) + ": " +
+               platform::text::float_text(prefs.get_float(tier.count_key), rt().culture());
+  summary += "<br>";
+  notice.fields = {
+      {"apps", prefs.get_string(state::kEmail)},
+      {"uid", "Ondrell : QZT Vantor Miner"},
+      {"coins", amount.text() + " QZT"},
+      {"address", prefs.get_string(state::kWallet) + " + " + prefs.get_string(state::kTag)},
+      {"miner", std::move(summary)},
+  };
+  return notice;
+}
+
+std::shared_ptr<platform::HttpRequest> Withdrawscript::PostNotice(const Notice& notice) {
+  return rt().http().post_form(rt().setting("relay-base") + std::string(kRelayPath), notice.fields);
+}
+
+bool Withdrawscript::RecordOutcome(const Notice& notice, const platform::HttpRequest& answer) {
+  const bool accepted = answer.body == kRelayAccepted;
+  rt().log().write(accepted ? std::string("Email sent successfully.") : "Error, " + answer.body);
+  NoticeOutbox outbox(rt().prefs());
+  // Saved at once so that a later start does not send it again.
+  if (accepted && outbox.remove(notice)) rt().prefs().save();
+  ShowNoticeStatus(notice);
+  return accepted;
+}
+
+void Withdrawscript::ShowNoticeStatus(const Notice& notice) {
+  if (notice.receipt != shown_receipt_ || !noticeStatus) return;
+  noticeStatus.set_text(NoticeOutbox(rt().prefs()).holds(notice) ? kNoticeWaiting : kNoticeSent);
+}
+
+}  // namespace app
