@@ -9,17 +9,6 @@
 
 namespace shell::window {
 
-namespace {
-
-// GCC 12 warns that the variant's other alternatives "may be used uninitialized" when a
-// TapEvent is moved into the runtime's queue: a false positive of its flow analysis.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-void post_tap(platform::Runtime& runtime, std::uint32_t object) { runtime.post(platform::TapEvent{object}); }
-#pragma GCC diagnostic pop
-
-}  // namespace
-
 UiSession::UiSession(platform::Runtime& runtime, platform::PurchaseService* purchases)
     : runtime_(runtime), purchases_(purchases), painter_(fonts_, purchases), dialog_(purchases) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -155,7 +144,7 @@ void UiSession::activate(std::uint32_t id) {
   }
   const Placed* p = layout_.find(id);
   if (p == nullptr) return;
-  if (p->visual == Visual::Button || p->visual == Visual::PurchaseButton) post_tap(runtime_, id);
+  if (p->visual == Visual::Button || p->visual == Visual::PurchaseButton) runtime_.post(platform::TapEvent{id});
   if (p->visual == Visual::Entry) activate_entry_ = id;
 }
 
