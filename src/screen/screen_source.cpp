@@ -1,0 +1,113 @@
+#include "screen/screen_source.h"
+
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "screen/json_place.h"
+
+namespace screen {
+
+namespace {
+
+using nlohmann::json;
+using detail::child_place;
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+Loaded<std::string> read_file(const std::filesystem::path& path, const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return LoadError{name, "", "cannot read file: it is a folder"};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return LoadError{name, "", std::string("cannot read file: ") + std::strerror(errno)};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return LoadError{name, "", "cannot read file: read error"};
+  return text.str();
+}
+
+Loaded<json> parse(std::string_view text, const std::string& name) {
+  try {
+    return json::parse(text.begin(), text.end(), nullptr, true, false);
+  } catch (const json::parse_error& e) {
+    // nlohmann's message reads "[json.exception.parse_error.101] parse error at line 3, column 5: ...".
+    std::string what = e.what();
+    const std::size_t at = what.find("at line ");
+    return LoadError{name, "", "bad JSON " + (at == std::string::npos ? what : what.substr(at))};
+  }
+}
+
+// The main file's "screen": {"width": W, "height": H}, both whole numbers above 0.
+std::optional<LoadError> read_size(const json& screen, const std::string& name, ScreenSource& out) {
+  const std::string place = "/screen";
+  if (!screen.is_object()) return LoadError{name, place, "must be an object {\"width\": W, \"height\": H}"};
+  for (const auto& [key, value] : screen.items())
+    if (key != "width" && key != "height") return LoadError{name, child_place(place, key), "unknown key " + in_quotes(key)};
+  for (const char* key : {"width", "height"}) {
+    const auto it = screen.find(key);
+    if (it == screen.end()) return LoadError{name, place, std::string("missing \"") + key + "\""};
+    if (!it->is_number_integer() || it->get<std::int64_t>() <= 0 || it->get<std::int64_t>() > 100000)
+      return LoadError{name, child_place(place, key), "must be a whole number of pixels from 1 to 100000"};
+    (std::string_view(key) == "width" ? out.width : out.height) = it->get<int>();
+  }
+  return std::nullopt;
+}
+
+Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path) {
+  const std::string name = path.string();
+  if (!main.is_object()) return LoadError{name, "", "the top level must be an object"};
+  ScreenSource source;
+  if (const auto it = main.find("screen"); it != main.end())
+    if (auto error = read_size(*it, name, source)) return *error;
+
+  std::vector<std::pair<std::filesystem::path, std::string>> fragments;
+  if (const auto it = main.find("include"); it != main.end()) {
+    if (!it->is_array()) return LoadError{name, "/include", "must be a list of file names"};
+    std::set<std::filesystem::path> seen;
+    for (std::size_t i = 0; i < it->size(); ++i) {
+      const json& entry = (*it)[i];
+      const std::string place = child_place("/include", i);
+      if (!entry.is_string() || entry.get_ref<const std::string&>().empty())
+        return LoadError{name, place, "must be a file name"};
+      const std::filesystem::path fragment = (path.parent_path() / entry.get<std::string>()).lexically_normal();
+      if (!seen.insert(fragment).second) return LoadError{name, place, in_quotes(fragment.string()) + " is included twice"};
+      fragments.emplace_back(fragment, place);
+    }
+  }
+  source.files.push_back(ScreenFile{name, std::move(main), ""});
+
+  for (const auto& [fragment, place] : fragments) {
+    const std::string fragment_name = fragment.string();
+    Loaded<std::string> text = read_file(fragment, fragment_name);
+    if (!text) {
+      LoadError error = text.error();
+      error.message += " (included from " + name + " " + place + ")";
+      return error;
+    }
+    Loaded<json> document = parse(text.value(), fragment_name);
+    if (!document) return document.error();
+    if (!document->is_object()) return LoadError{fragment_name, "", "the top level must be an object"};
+    for (const char* key : {"include", "screen"})
+      if (document->contains(key))
+        return LoadError{fragment_name, std::string("/") + key, "only the main file may have " + in_quotes(key)};
+    source.files.push_back(ScreenFile{fragment_name, std::move(document.value()), place});
+  }
+  return source;
+}
+
+}  // namespace
+
+Loaded<ScreenSource> read_screen(const std::filesystem::path& main_file) {
+  Loaded<std::string> text = read_file(main_file, main_file.string());
+  if (!text) return text.error();
+  return read_screen_text(text.value(), main_file);
+}
+
+Loaded<ScreenSource> read_screen_text(std::string_view text, const std::filesystem::path& path) {
+  Loaded<json> document = parse(text, path.string());
+  if (!document) return document.error();
+  return read_all(std::move(document.value()), path);
+}
+
+}  // namespace screen

@@ -1,0 +1,35 @@
+#pragma once
+// The files of a screen, read and parsed but not yet built: the main file and its fragments in
+// load order. Reading them is separate from building so that a shell can learn the screen's size
+// before it makes the runtime that the screen is built into.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "screen/load_error.h"
+
+namespace screen {
+
+struct ScreenFile {
+  std::string name;  // as errors name it: the main file's path as given, fragments joined to its folder
+  nlohmann::json document;
+  std::string include_place;  // for a fragment, where the main file includes it ("/include/2")
+};
+
+struct ScreenSource {
+  std::vector<ScreenFile> files;  // the main file first, then the fragments in include order
+  int width = 0;                  // logical pixels from "screen"; 0 when the file gives none
+  int height = 0;
+};
+
+// Reads the main file and every fragment it includes. Errors: a file that cannot be read, bad
+// JSON (with line and column), a top level that is not an object, a bad "include" or "screen".
+Loaded<ScreenSource> read_screen(const std::filesystem::path& main_file);
+// The same for a main file whose text is already at hand; fragments are read relative to `path`.
+Loaded<ScreenSource> read_screen_text(std::string_view text, const std::filesystem::path& path);
+
+}  // namespace screen

@@ -1,0 +1,53 @@
+#include "shell/base_address.h"
+
+#include <gtest/gtest.h>
+
+namespace shell {
+namespace {
+
+TEST(BaseAddress, AcceptsAnHttpsOriginAndPlainHttpOnlyOnLoopback) {
+  for (const char* good : {"https://content.example", "https://content.example:8443", "HTTPS://Example.ORG",
+                           "https://127.0.0.1:8443", "https://[2001:db8::1]:443", "http://127.0.0.1:8080",
+                           "http://127.200.3.4", "http://localhost:9000", "http://LOCALHOST", "http://[::1]:8000"})
+    EXPECT_EQ(base_address_fault(good), std::nullopt) << good;
+}
+
+TEST(BaseAddress, RefusesAnythingButAnOriginNamingWhatIsWrong) {
+  struct Case {
+    const char* address;
+    const char* fault;  // a part of the message
+  };
+  const Case cases[] = {
+      {"content.example", "https://"},
+      {"ftp://content.example", "not ftp://"},
+      {"https://content.example/", "remove \"/\""},
+      {"https://content.example/vantorminer", "remove \"/vantorminer\""},
+      {"https://content.example?x=1", "remove \"?x=1\""},
+      {"https://content.example#top", "remove \"#top\""},
+      {"https://user:pw@content.example", "user name or password"},
+      {"https://", "no host"},
+      {"https://:8443", "no host"},
+      {"https://bad_host", "bad host"},
+      {"https://a..b", "bad host"},
+      {"https://content.example:", "bad port"},
+      {"https://content.example:0", "bad port"},
+      {"https://content.example:65536", "bad port"},
+      {"https://content.example:80a", "bad port"},
+      {"https://[::1", "closing ]"},
+      {"https://[::1]x", "after the IPv6 host"},
+      {"http://content.example", "loopback"},
+      {"http://128.0.0.1", "loopback"},
+      {"http://127.0.0", "loopback"},
+      {"http://127.0.0.256", "loopback"},
+      {"http://127.0.0.1.example", "loopback"},
+      {"http://[::2]", "loopback"},
+  };
+  for (const Case& c : cases) {
+    const auto fault = base_address_fault(c.address);
+    ASSERT_TRUE(fault.has_value()) << c.address;
+    EXPECT_NE(fault->find(c.fault), std::string::npos) << c.address << ": " << *fault;
+  }
+}
+
+}  // namespace
+}  // namespace shell

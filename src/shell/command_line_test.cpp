@@ -1,0 +1,59 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+namespace shell {
+namespace {
+
+struct Parsed {
+  int status;
+  CommandLine line;
+  std::string out, err;
+};
+
+Parsed parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "qzt-miner");
+  Parsed p;
+  std::ostringstream out, err;
+  p.status = parse_command_line(static_cast<int>(args.size()), args.data(), p.line, out, err);
+  p.out = out.str();
+  p.err = err.str();
+  return p;
+}
+
+TEST(CommandLine, GivesOnlyTheFlagsThatWereGiven) {
+  Parsed p = parse({"--headless", "--script", "-", "--fps", "30", "--content-base=https://c.example"});
+  EXPECT_EQ(p.status, -1);
+  EXPECT_TRUE(p.line.flags.headless);
+  EXPECT_EQ(p.line.flags.script, "-");
+  EXPECT_EQ(p.line.flags.flags.size(), 2u);
+  EXPECT_EQ(p.line.flags.flags.at("fps"), "30");
+  EXPECT_EQ(p.line.flags.flags.at("content-base"), "https://c.example");
+  EXPECT_FALSE(parse({}).line.flags.script.has_value());
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
+  Parsed help = parse({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--content-base"), std::string::npos);
+  EXPECT_NE(help.out.find("QZT_CONTENT_BASE"), std::string::npos);
+  EXPECT_TRUE(help.err.empty());
+  Parsed version = parse({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("qzt-miner ")) << version.out;
+}
+
+TEST(CommandLine, UsageErrorsExitTwoWithAMessage) {
+  for (const auto& args : std::vector<std::vector<const char*>>{{"--bogus"}, {"--fps"}, {"extra"}}) {
+    Parsed p = parse(args);
+    EXPECT_EQ(p.status, 2) << args[0];
+    EXPECT_TRUE(p.err.starts_with("qzt-miner: ")) << p.err;
+    EXPECT_TRUE(p.out.empty());
+  }
+}
+
+}  // namespace
+}  // namespace shell

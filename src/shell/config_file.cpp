@@ -1,0 +1,77 @@
+#include "shell/config_file.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+#include "shell/settings.h"
+
+namespace shell {
+
+namespace {
+
+std::string padded(int n, int width) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*d", width, n);
+  return buf;
+}
+std::string two(int n) { return padded(n, 2); }
+
+}  // namespace
+
+std::optional<std::filesystem::path> config_file_path(const char* xdg_config_home, const char* home) {
+  // An XDG_CONFIG_HOME that is not absolute is to be ignored.
+  if (xdg_config_home != nullptr && *xdg_config_home == '/')
+    return std::filesystem::path(xdg_config_home) / "qzt-miner" / "config.toml";
+  if (home != nullptr && *home != '\0') return std::filesystem::path(home) / ".config" / "qzt-miner" / "config.toml";
+  return std::nullopt;
+}
+
+std::variant<ConfigValues, ConfigError> read_config_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return ConfigValues{};
+  std::ifstream in(path, std::ios::binary);
+  if (!in || std::filesystem::is_directory(path, ec)) return ConfigError{"cannot read the config file " + path.string()};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return parse_config_text(text.str(), path.string());
+}
+
+std::variant<ConfigValues, ConfigError> parse_config_text(std::string_view text, const std::string& name) {
+  toml::table table;
+  try {
+    table = toml::parse(text, name);
+  } catch (const toml::parse_error& e) {
+    return ConfigError{name + ":" + std::to_string(e.source().begin.line) + ":" + std::to_string(e.source().begin.column) +
+                       ": " + std::string(e.description())};
+  }
+  ConfigValues values;
+  for (auto&& [key, node] : table) {
+    const std::string k(key.str());
+    bool known = false;
+    for (const SettingName& s : kLayeredSettings) known = known || s.name == k;
+    if (!known) return ConfigError{name + ": unknown setting \"" + k + "\""};
+    if (const auto* s = node.as_string()) {
+      values[k] = s->get();
+    } else if (const auto* i = node.as_integer()) {
+      values[k] = std::to_string(i->get());
+    } else if (const auto* f = node.as_floating_point()) {
+      char buf[32];
+      const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f->get());
+      values[k] = ec == std::errc() ? std::string(buf, end) : std::string("nan");
+    } else if (const auto* dt = node.as_date_time()) {
+      const toml::date_time& t = dt->get();
+      if (t.offset) return ConfigError{name + ": " + k + " is local time and takes no offset"};
+      values[k] = padded(t.date.year, 4) + "-" + two(t.date.month) + "-" + two(t.date.day) + "T" + two(t.time.hour) +
+                  ":" + two(t.time.minute) + ":" + two(t.time.second);
+    } else {
+      return ConfigError{name + ": " + k + " must be a string or a number"};
+    }
+  }
+  return values;
+}
+
+}  // namespace shell

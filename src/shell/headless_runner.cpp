@@ -1,0 +1,415 @@
+#include "shell/headless_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "platform/runtime.h"
+#include "screen/screen_loader.h"
+#include "shell/pref_text.h"
+#include "shell/scenario_script.h"
+#include "shell/screen_query.h"
+
+namespace shell {
+
+namespace {
+
+// Frame times stay within 64-bit nanoseconds: k * 1e9 must not overflow.
+constexpr std::int64_t kMaxFrameIndex = 9'000'000'000;
+
+struct Failed {
+  std::string expected;
+  std::string found;
+};
+struct Unusable {
+  std::string reason;
+};
+
+// Writes each log line to standard output as it comes and keeps it for `expect log`.
+class ScriptLog final : public platform::LogSink {
+ public:
+  explicit ScriptLog(std::ostream& out) : out_(out) {}
+  void write(std::string_view line) override {
+    out_ << "log: " << line << '\n';
+    lines_.emplace_back(line);
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::ostream& out_;
+  std::vector<std::string> lines_;
+};
+
+// One life of the app, from a start or restart to its end. Members go in reverse: the purchase
+// service (which posts into the runtime) first, the HTTP client (which the runtime polls) last.
+struct Session {
+  std::unique_ptr<platform::HttpClient> http;
+  std::unique_ptr<platform::Runtime> runtime;
+  std::unique_ptr<platform::PurchaseService> purchases;
+  screen::LoadedScreen screen;
+  std::int64_t frame = 0;
+  bool end_saved = false;
+};
+
+class Runner {
+ public:
+  Runner(const HeadlessOptions& options, const screen::ComponentCatalogue& catalogue, const AppServices& services,
+         HeadlessIo io)
+      : options_(options), catalogue_(catalogue), services_(services), io_(io), sink_(std::make_shared<ScriptLog>(io.out)) {
+    log_.add_sink(sink_);
+  }
+
+  int run() {
+    script_name_ = options_.script == "-" ? "<stdin>" : options_.script;
+    const auto culture = platform::text::Culture::named(options_.culture);
+    if (!culture) return stop("setting culture names no known culture: \"" + options_.culture + "\"");
+    culture_ = *culture;
+    if (options_.fps < 1 || options_.fps > 1000) return stop("setting fps must be from 1 to 1000");
+
+    std::string text;
+    if (options_.script == "-") {
+      std::ostringstream all;
+      all << io_.in.rdbuf();
+      text = all.str();
+    } else {
+      std::ifstream in(options_.script, std::ios::binary);
+      if (!in) return stop("cannot read the script " + options_.script);
+      std::ostringstream all;
+      all << in.rdbuf();
+      text = all.str();
+    }
+    auto parsed = parse_script(text);
+    if (const auto* error = std::get_if<ScriptError>(&parsed)) {
+      io_.err << script_name_ << ":" << error->line << ": " << error->source << "\n  error: " << error->reason << "\n";
+      return 2;
+    }
+    if (std::string error; !open_store(error)) return stop(error);
+    random_.emplace(options_.seed ? platform::Random(*options_.seed) : platform::Random::from_system());
+
+    for (const Command& command : std::get<Script>(parsed).commands) {
+      try {
+        execute(command);
+      } catch (const Failed& f) {
+        io_.out.flush();
+        io_.err << script_name_ << ":" << command.line << ": " << command.source << "\n  expected: " << f.expected
+                << "\n  found: " << f.found << "\n";
+        return 1;
+      } catch (const Unusable& u) {
+        io_.out.flush();
+        io_.err << script_name_ << ":" << command.line << ": " << command.source << "\n  error: " << u.reason << "\n";
+        return 2;
+      }
+    }
+    // The script's end is a kill: nothing more is saved.
+    session_.reset();
+    io_.out.flush();
+    return 0;
+  }
+
+ private:
+  int stop(const std::string& message) {
+    io_.err << "qzt-miner: " << message << "\n";
+    return 2;
+  }
+
+  bool open_store(std::string& error) {
+    if (options_.store.empty()) {
+      auto memory = std::make_unique<platform::MemoryPrefStore>();
+      memory_ = memory.get();
+      store_ = std::move(memory);
+      return true;
+    }
+    if (!services_.open_store) {
+      error = "setting store: this build has no durable store; run without --store for an in-memory one";
+      return false;
+    }
+    std::string why;
+    store_ = services_.open_store(options_.store, why);
+    if (!store_) error = "setting store (" + options_.store + ") cannot be opened: " + why;
+    return store_ != nullptr;
+  }
+
+  // --- the app's lives --------------------------------------------------------------------------
+  void start_session() {
+    auto source = screen::read_screen(options_.screen);
+    if (!source) throw Unusable{source.error().text()};
+    auto s = std::make_unique<Session>();
+    if (services_.make_http) s->http = services_.make_http();
+    if (!s->http) s->http = std::make_unique<platform::OfflineHttpClient>();
+
+    platform::RuntimeConfig config;
+    config.prefs = store_.get();
+    config.log = &log_;
+    config.http = s->http.get();
+    config.random = &*random_;
+    config.culture = culture_;
+    config.clock = platform::ClockMode::Virtual;
+    config.start_local = platform::add_seconds(start_local_, elapsed_before_ / platform::kNsPerSecond);
+    config.settings = options_.app_settings;
+    if (source->width > 0) config.screen_width = source->width;
+    if (source->height > 0) config.screen_height = source->height;
+    s->runtime = std::make_unique<platform::Runtime>(std::move(config));
+
+    auto loaded = screen::build_screen(source.value(), catalogue_, *s->runtime);
+    if (!loaded) throw Unusable{loaded.error().text()};
+    s->screen = std::move(loaded.value());
+    if (services_.make_purchases) s->purchases = services_.make_purchases(*s->runtime, s->screen);
+    session_ = std::move(s);
+    run_frames(1);
+  }
+
+  void restart_session() {
+    elapsed_before_ += session_->runtime->now();
+    session_.reset();
+    if (memory_ != nullptr) {
+      memory_->discard_unsaved();
+    } else {
+      store_.reset();  // a killed process keeps only what its last save wrote
+      if (std::string error; !open_store(error)) throw Unusable{error};
+    }
+    start_session();
+  }
+
+  platform::TimeNs frame_time(std::int64_t k) const { return k * platform::kNsPerSecond / options_.fps; }
+
+  void run_frames(std::int64_t n) {
+    Session& s = *session_;
+    platform::Runtime& rt = *s.runtime;
+    if (n > kMaxFramesPerCommand || s.frame + n > kMaxFrameIndex)
+      throw Unusable{"virtual time would run past " + std::to_string(kMaxFrameIndex) + " frames"};
+    for (std::int64_t i = 0; i < n && !rt.ended(); ++i) rt.run_frame(frame_time(s.frame++));
+    if (rt.ended() && !s.end_saved) {
+      s.end_saved = true;
+      store_->save();  // the platform saves at an orderly end
+    }
+  }
+
+  void settle(double seconds) {
+    platform::HttpClient& http = *session_->http;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    http.poll();
+    while (http.busy()) {
+      const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
+      if (left <= 0) break;
+      http.wait(std::min(left, 0.1));
+      http.poll();
+    }
+    run_frames(1);
+  }
+
+  // --- commands ---------------------------------------------------------------------------------
+  platform::Runtime& runtime() { return *session_->runtime; }
+  platform::Scene& scene() { return runtime().scene(); }
+
+  void require_running() {
+    if (runtime().ended()) throw Failed{"the app running", "the app has ended"};
+  }
+
+  std::uint32_t target(const Word& word) {
+    auto resolved = resolve_target(runtime(), word);
+    if (const auto* fault = std::get_if<TargetFault>(&resolved)) throw Failed{fault->expected, fault->found};
+    return std::get<std::uint32_t>(resolved);
+  }
+
+  std::string kind_of(std::uint32_t index) { return std::string(platform::kind_name(scene().at(index).kind)); }
+
+  platform::PurchaseService& purchases(const std::string& product) {
+    if (!session_->purchases) throw Unusable{"this build has no purchase service"};
+    if (session_->purchases->product(product) == nullptr)
+      throw Unusable{"unknown product " + quote_text(product) + " (not in the screen's catalogue)"};
+    return *session_->purchases;
+  }
+
+  void execute(const Command& c) {
+    switch (c.op) {
+      case Op::PrefSet:
+        if (c.value.kind == ScriptValue::Kind::Int) store_->set_int(c.name, c.value.int_value);
+        if (c.value.kind == ScriptValue::Kind::Float) store_->set_float(c.name, c.value.float_value);
+        if (c.value.kind == ScriptValue::Kind::String) store_->set_string(c.name, c.value.string_value);
+        return;
+      case Op::PrefSave:
+        if (store_->save() != platform::SaveResult::Saved) throw Unusable{"the store could not be saved"};
+        return;
+      case Op::Start:
+        start_local_ = options_.now ? *options_.now : platform::system_local_now();
+        start_session();
+        return;
+      case Op::Restart:
+        restart_session();
+        return;
+      case Op::Frames:
+        require_running();
+        run_frames(c.count);
+        return;
+      case Op::Wait:
+        require_running();
+        run_frames(c.seconds.frames(options_.fps));
+        return;
+      case Op::Tap: {
+        require_running();
+        const std::uint32_t index = target(c.target);
+        const platform::ObjectKind kind = scene().at(index).kind;
+        if (kind != platform::ObjectKind::Button && kind != platform::ObjectKind::PurchaseButton)
+          throw Failed{"a button or purchase button", "a " + kind_of(index)};
+        if (!scene().shown(index)) throw Failed{"the button shown", hidden_reason(scene(), index)};
+        runtime().post(platform::TapEvent{index});
+        run_frames(1);
+        return;
+      }
+      case Op::Call: {
+        require_running();
+        const std::size_t dot = c.name.find('.');
+        const std::string class_name = c.name.substr(0, dot);
+        const std::string operation = c.name.substr(dot + 1);
+        platform::Component* component = runtime().find_component(class_name);
+        if (component == nullptr) throw Failed{"a " + class_name + " component on the screen", "none"};
+        const platform::OperationSpec* op = component->component_class().operation(operation);
+        if (op == nullptr) throw Failed{"a public operation " + c.name, class_name + " has no operation " + quote_text(operation)};
+        if (op->access != platform::Access::Public) throw Failed{"a public operation " + c.name, "it is private"};
+        platform::Runtime* rt = &runtime();
+        runtime().post(platform::DeferredCall{[rt, component, operation] { rt->call_operation(*component, operation); }});
+        run_frames(1);
+        return;
+      }
+      case Op::Type: {
+        require_running();
+        const std::uint32_t index = target(c.target);
+        if (scene().at(index).kind != platform::ObjectKind::Entry) throw Failed{"an entry", "a " + kind_of(index)};
+        runtime().post(platform::TextEditEvent{index, c.text});
+        run_frames(1);
+        return;
+      }
+      case Op::KeyBack:
+        require_running();
+        runtime().set_held_keys({platform::kBackKeyCode});
+        run_frames(1);
+        runtime().set_held_keys({});
+        return;
+      case Op::Buy:
+        require_running();
+        if (!purchases(c.name).complete(c.name))
+          throw Unusable{"no purchase button is bound to product " + quote_text(c.name)};
+        run_frames(1);
+        return;
+      case Op::Fail:
+        require_running();
+        if (!purchases(c.name).fail(c.name, c.reason))
+          throw Unusable{"no purchase button is bound to product " + quote_text(c.name)};
+        run_frames(1);
+        return;
+      case Op::Settle:
+        require_running();
+        settle(c.seconds.value());
+        return;
+      case Op::Dump:
+        dump_screen(scene(), io_.out);
+        return;
+      case Op::ExpectText: {
+        const std::string& text = scene().at(target(c.target)).text;
+        if (text != c.text) throw Failed{quote_text(c.text), quote_text(text)};
+        return;
+      }
+      case Op::ExpectMatch: {
+        const std::string& text = scene().at(target(c.target)).text;
+        if (!std::regex_match(text, *c.regex)) throw Failed{"a text matching " + quote_text(c.text), quote_text(text)};
+        return;
+      }
+      case Op::ExpectShown:
+      case Op::ExpectHidden: {
+        const std::uint32_t index = target(c.target);
+        const bool shown = scene().shown(index);
+        if (shown != (c.op == Op::ExpectShown))
+          throw Failed{c.op == Op::ExpectShown ? "shown" : "hidden", hidden_reason(scene(), index)};
+        return;
+      }
+      case Op::ExpectCount: {
+        const std::string name = counted_name(runtime(), c.target);
+        const auto n = static_cast<std::int64_t>(name.empty() ? 0 : scene().count(name));
+        if (n != c.count)
+          throw Failed{std::to_string(c.count) + " live objects named " + quote_text(name.empty() ? c.target.text : name),
+                       std::to_string(n)};
+        return;
+      }
+      case Op::ExpectPref:
+      case Op::ExpectSaved: {
+        const platform::PrefValue* value = c.op == Op::ExpectPref ? store_->find(c.name) : store_->find_saved(c.name);
+        if (!same_value(value, c.value)) throw Failed{describe(c.value), describe(value)};
+        return;
+      }
+      case Op::ExpectLog: expect_log(c.text); return;
+      case Op::ExpectNolog: {
+        const auto& lines = sink_->lines();
+        const auto it = std::find(lines.begin(), lines.end(), c.text);
+        if (it != lines.end())
+          throw Failed{"no log line " + quote_text(c.text),
+                       "it was written as log line " + std::to_string(it - lines.begin() + 1) + " since start"};
+        return;
+      }
+      case Op::ExpectEnded:
+        if (!runtime().ended()) throw Failed{"the app ended", "it still runs"};
+        return;
+      case Op::ExpectRunning:
+        if (runtime().ended()) throw Failed{"the app running", "it has ended"};
+        return;
+    }
+  }
+
+  void expect_log(const std::string& text) {
+    const auto& lines = sink_->lines();
+    const auto from = lines.begin() + static_cast<std::ptrdiff_t>(log_cursor_);
+    const auto it = std::find(from, lines.end(), text);
+    const std::string since = log_cursor_ == 0 ? "start" : "the line the previous expect log matched";
+    if (it == lines.end()) {
+      const std::size_t n = lines.size() - log_cursor_;
+      throw Failed{"a log line " + quote_text(text) + " after " + since,
+                   n == 0 ? "no log line after " + since
+                          : "no such line among the " + std::to_string(n) + " after " + since + "; the last is " +
+                                quote_text(lines.back())};
+    }
+    log_cursor_ = static_cast<std::size_t>(it - lines.begin()) + 1;
+  }
+
+  const HeadlessOptions& options_;
+  const screen::ComponentCatalogue& catalogue_;
+  const AppServices& services_;
+  HeadlessIo io_;
+  std::string script_name_;
+  platform::Log log_;
+  std::shared_ptr<ScriptLog> sink_;
+  std::unique_ptr<platform::PrefStore> store_;
+  platform::MemoryPrefStore* memory_ = nullptr;
+  std::optional<platform::Random> random_;
+  platform::text::Culture culture_ = platform::text::Culture::invariant_en_us();
+  platform::LocalDateTime start_local_;
+  platform::TimeNs elapsed_before_ = 0;
+  std::size_t log_cursor_ = 0;
+  std::unique_ptr<Session> session_;  // last: it goes before the store and the log it uses
+};
+
+}  // namespace
+
+HeadlessOptions HeadlessOptions::from(const Settings& settings) {
+  HeadlessOptions o;
+  o.script = settings.script;
+  o.screen = settings.screen;
+  o.store = settings.store;
+  o.seed = settings.seed;
+  o.now = settings.now;
+  o.culture = settings.culture;
+  o.fps = settings.fps;
+  o.app_settings["content-base"] = settings.content_base;
+  o.app_settings["relay-base"] = settings.relay_base;
+  return o;
+}
+
+int run_headless(const HeadlessOptions& options, const screen::ComponentCatalogue& catalogue,
+                 const AppServices& services, HeadlessIo io) {
+  return Runner(options, catalogue, services, io).run();
+}
+
+}  // namespace shell

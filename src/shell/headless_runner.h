@@ -1,0 +1,51 @@
+#pragma once
+// The headless runner: runs the app on virtual time, driven by a scenario script.
+//
+// Frame k of a start runs at k * 1e9 / fps nanoseconds, computed from k. A `restart` ends the
+// app as a killed process ends (nothing more is saved), builds a fresh runtime on the same
+// store, loads the screen again and begins at frame 0. When the app quits in an orderly way
+// the runner saves the store, as the platform does at an orderly end; when the script ends,
+// nothing more is saved.
+//
+// Exit status: 0 when every expectation held, 1 when one failed, 2 for a script, screen or
+// setting that cannot be used. Standard output gets "log: TEXT" for every log line, in order,
+// and what `dump` prints; the error stream names the line, what was expected and what was found.
+
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/clock.h"
+#include "screen/component_catalogue.h"
+#include "shell/app_services.h"
+#include "shell/settings.h"
+
+namespace shell {
+
+struct HeadlessOptions {
+  std::string script = "-";  // the script's file; "-" reads HeadlessIo::in
+  std::string screen;        // the main screen file
+  std::string store;         // the store's file; empty: an in-memory store
+  std::optional<std::uint64_t> seed;            // empty: seeded by the system
+  std::optional<platform::LocalDateTime> now;   // empty: the system's local time at start
+  std::string culture = "en-US";
+  int fps = 60;
+  // The app's own settings, as Runtime::setting gives them ("content-base", "relay-base").
+  std::map<std::string, std::string, std::less<>> app_settings;
+
+  static HeadlessOptions from(const Settings& settings);
+};
+
+struct HeadlessIo {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+int run_headless(const HeadlessOptions& options, const screen::ComponentCatalogue& catalogue,
+                 const AppServices& services, HeadlessIo io);
+
+}  // namespace shell

@@ -1,0 +1,16 @@
+// qzt-miner: the app in a window, or headless driven by a scenario script.
+
+#include <iostream>
+
+#include "screen/app_catalogue.h"
+#include "shell/app_services.h"
+#include "shell/shell_main.h"
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);  // log lines go out through std::cout only
+  shell::ShellParts parts;
+  parts.catalogue = &screen::app_catalogue();
+  parts.services = shell::make_app_services;
+  // parts.window: the window front end, when this binary is built with it.
+  return shell::shell_main(argc, argv, parts);
+}

@@ -1,0 +1,51 @@
+#include "shell/shell_main.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <variant>
+
+#include "shell/command_line.h"
+#include "shell/config_file.h"
+#include "shell/default_paths.h"
+#include "shell/headless_runner.h"
+
+namespace shell {
+
+int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
+  CommandLine command_line;
+  if (const int status = parse_command_line(argc, argv, command_line, std::cout, std::cerr); status >= 0) return status;
+
+  SettingSources sources = command_line.flags;
+  for (const SettingName& setting : kLayeredSettings)
+    if (const char* value = std::getenv(std::string(setting.env).c_str())) sources.env[std::string(setting.env)] = value;
+  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"})
+    if (const char* value = std::getenv(variable)) sources.env[variable] = value;
+  if (const auto path = config_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
+    auto values = read_config_file(*path);
+    if (const auto* error = std::get_if<ConfigError>(&values)) {
+      std::cerr << "qzt-miner: " << error->message << "\n";
+      return 2;
+    }
+    sources.file = std::get<ConfigValues>(values);
+    sources.file_name = path->string();
+  }
+  sources.default_screen = parts.default_screen.empty() ? default_screen_path() : parts.default_screen;
+
+  auto resolved = resolve_settings(sources);
+  if (const auto* error = std::get_if<SettingsError>(&resolved)) {
+    std::cerr << "qzt-miner: " << error->message << "\n";
+    return 2;
+  }
+  const Settings& settings = std::get<Settings>(resolved);
+  const AppServices services = parts.services ? parts.services(settings) : AppServices{};
+  if (settings.headless)
+    return run_headless(HeadlessOptions::from(settings), *parts.catalogue, services, {std::cin, std::cout, std::cerr});
+  if (!parts.window) {
+    std::cerr << "qzt-miner: the window front end is not built in this binary; "
+                 "run headless with --headless --script FILE\n";
+    return 2;
+  }
+  return parts.window(settings, *parts.catalogue, services, std::cerr);
+}
+
+}  // namespace shell

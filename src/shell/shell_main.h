@@ -1,0 +1,29 @@
+#pragma once
+// main() of qzt-miner, with the parts that differ between builds passed in: the component
+// catalogue, the services and the window front end. Test binaries run it with their own.
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "screen/component_catalogue.h"
+#include "shell/app_services.h"
+#include "shell/settings.h"
+
+namespace shell {
+
+// Runs the app in a window until it ends and gives the exit status.
+using WindowFrontEnd =
+    std::function<int(const Settings&, const screen::ComponentCatalogue&, const AppServices&, std::ostream& err)>;
+
+struct ShellParts {
+  const screen::ComponentCatalogue* catalogue = nullptr;
+  std::function<AppServices(const Settings&)> services;
+  WindowFrontEnd window;       // empty: this binary has no window front end
+  std::string default_screen;  // empty: the app's installed or source assets/screen.json
+};
+
+// Command line, environment and config file -> settings -> the headless runner or the window.
+int shell_main(int argc, const char* const* argv, const ShellParts& parts);
+
+}  // namespace shell
