@@ -1,14 +1,21 @@
 #include "screen/app_catalogue.h"
 
+#include "mining/mainscript.h"
+#include "navigation/buttonscript.h"
+#include "shop/purchasescript.h"
+#include "shop/rental_offer.h"
+#include "widgets/scroll.h"
+#include "withdrawal/withdrawscript.h"
+
 namespace screen {
 
 const ComponentCatalogue& app_catalogue() {
-  // The five classes of the app go here, each through its class table:
-  //   Mainscript (src/mining), Purchasescript (src/shop), Withdrawscript (src/withdrawal),
-  //   Buttonscript (src/navigation), Scroll (src/widgets).
-  // Until they are added, a screen that names any of them fails to load with
-  // "unknown component class".
-  static const ComponentCatalogue catalogue{};
+  static const ComponentCatalogue catalogue{
+      &app::Mainscript::component_class(),   &app::Purchasescript::component_class(),
+      &app::Withdrawscript::component_class(), &app::Buttonscript::component_class(),
+      &app::RentalOffer::component_class(),
+      &widgets::Scroll::component_class(),
+  };
   return catalogue;
 }
 

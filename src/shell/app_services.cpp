@@ -1,16 +1,21 @@
 #include "shell/app_services.h"
 
+#include "platform/purchasing/simulated_purchase_service.h"
+#include "platform/store/sqlite_store.h"
+
 namespace shell {
 
 AppServices make_app_services(const Settings& settings) {
   AppServices services;
-  // The backends are plugged in here, each with a few lines:
-  //   services.open_store = [](const std::string& path, std::string& error) -> std::unique_ptr<platform::PrefStore> {
-  //     return platform::store::SqliteStore::open(path, error);
-  //   };
-  //   services.make_http = [ca = settings.ca_file] { return std::make_unique<platform::net::CurlHttpClient>(ca); };
-  //   services.make_purchases = [](platform::Runtime& rt, const screen::LoadedScreen& s) { ... };
-  // Until then runs use the in-memory store and the offline HTTP client, and have no purchases.
+  services.open_store = [](const std::string& path, std::string& error) -> std::unique_ptr<platform::PrefStore> {
+    return platform::store::SqliteStore::open(path, error);
+  };
+  // The curl client comes with the net backend; until then runs use the offline client.
+  services.make_purchases = [](platform::Runtime& runtime, const screen::LoadedScreen& screen) {
+    auto service = std::make_unique<platform::SimulatedPurchaseService>(runtime, runtime.prefs(), screen.products);
+    service->redeliver_pending();
+    return std::unique_ptr<platform::PurchaseService>(std::move(service));
+  };
   (void)settings;
   return services;
 }

@@ -27,6 +27,7 @@ const ImWchar kRanges[] = {
     0x2010, 0x205E,  // dashes, quotes, bullets, ellipsis
     0x20A0, 0x20CF,  // currency
     0x2190, 0x2199,  // arrows
+    0x25B2, 0x25C0,  // triangles
     0x2713, 0x2716,  // check marks
     0,
 };
@@ -88,7 +89,7 @@ float FontBook::line_height(const FontSpec& spec) const { return font(spec)->Fon
 std::set<FontSpec> fonts_in_use(platform::Scene& scene) {
   std::set<FontSpec> specs = {
       {FontFamily::SansBold, 20}, {FontFamily::Sans, 15}, {FontFamily::Sans, 13}, {FontFamily::SansBold, 16},
-      {FontFamily::SansBold, 13},
+      {FontFamily::SansBold, 13}, {FontFamily::SansBold, 12}, {FontFamily::SansBold, 26},
       {FontFamily::Mono, 13},
   };
   for (std::uint32_t i = 0; i < scene.slot_count(); ++i) {
@@ -97,6 +98,7 @@ std::set<FontSpec> fonts_in_use(platform::Scene& scene) {
     using K = platform::ObjectKind;
     if (o.kind == K::Label || o.kind == K::Button || o.kind == K::PurchaseButton || o.kind == K::Entry)
       specs.insert(text_look(o).font);
+    if (style_of(o, "art") == "coin") specs.insert(coin_font(style_number(o, "art_size", 48)));
   }
   return specs;
 }

@@ -4,6 +4,7 @@
 //
 // Needs a current ImGui context; build() replaces the atlas (the renderer must upload it again).
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -35,6 +36,9 @@ class FontBook final : public TextMetrics {
 
 // The fonts a scene's labels, buttons and entries ask for, and those the window's own dialogs use.
 std::set<FontSpec> fonts_in_use(platform::Scene& scene);
+
+// The lettering of a coin drawn `size` logical pixels wide.
+inline FontSpec coin_font(float size) { return {FontFamily::SansBold, std::max(8, static_cast<int>(size * 0.26f))}; }
 
 // Where the font files are looked for.
 std::string font_directory();

@@ -70,17 +70,21 @@ class Builder {
  public:
   Builder(Scene& scene, const TextMetrics& metrics, Layout& out) : scene_(scene), metrics_(metrics), out_(out) {}
 
-  void place_root(std::uint32_t index, Box viewport) { place(index, viewport, viewport, false);
+  void place_root(std::uint32_t index, Box viewport) {
+    viewport_ = viewport;
+    place(index, viewport, viewport, false);
   }
 
  private:
   bool drawable(std::uint32_t index) const {
     return scene_.alive(index) && scene_.at(index).active && scene_.at(index).kind != ObjectKind::Template;
   }
+  bool is_dialog(std::uint32_t index) const { return style_of(scene_.at(index), "placement") == "dialog"; }
+  // The children that take part in the parent's flow; dialogs float over the whole screen.
   std::vector<std::uint32_t> shown_children(std::uint32_t index) const {
     std::vector<std::uint32_t> out;
     for (std::uint32_t c : scene_.at(index).children)
-      if (drawable(c)) out.push_back(c);
+      if (drawable(c) && !is_dialog(c)) out.push_back(c);
     return out;
   }
   bool is_panel(const Object& o) const { return o.kind == ObjectKind::Panel || o.kind == ObjectKind::Template; }
@@ -95,9 +99,10 @@ class Builder {
   }
   // What takes the leftover height of a column.
   bool is_flexible(const Object& o) const {
-    if (has_height(o)) return false;
+    if (has_height(o) || style_of(o, "height") == "auto") return false;
     if (o.kind == ObjectKind::Label) return role_of(o) == Role::Document;
-    return is_panel(o) && layout_of(o).mode != Mode::Row;
+    // Rows and grids are as tall as their content; other panels stretch.
+    return is_panel(o) && layout_of(o).mode != Mode::Row && layout_of(o).mode != Mode::Grid;
   }
   float padding(const Object& o, bool top_level) const {
     const std::string_view placement = style_of(o, "placement");
@@ -257,7 +262,11 @@ class Builder {
       ticker_strip_item_ = me;
     }
     const Box inner_clip = box.intersect(clip);
-    const Align child_align = (p.visual == Visual::Card) ? Align::Center : inherited;
+    Align child_align = (p.visual == Visual::Card) ? Align::Center : inherited;
+    const std::string_view align = style_of(o, "align");
+    if (align == "left") child_align = Align::Left;
+    if (align == "center") child_align = Align::Center;
+    if (align == "right") child_align = Align::Right;
     const PanelLayout pl = layout_of(o);
     switch (pl.mode) {
       case Mode::Column: place_column(index, box, inner_clip, top_level_parent, child_align); break;
@@ -265,8 +274,26 @@ class Builder {
       case Mode::Grid: place_grid(index, box, inner_clip, pl.columns, child_align); break;
       case Mode::Overlay: place_overlay(index, box, inner_clip, o.canvas, child_align); break;
     }
+    if (pl.mode != Mode::Overlay)
+      for (std::uint32_t c : scene_.at(index).children)
+        if (drawable(c) && is_dialog(c)) place_dialog(c, viewport_, viewport_, child_align);
     ticker_strip_ = saved_strip;
     ticker_strip_item_ = saved_strip_item;
+  }
+
+  // A dialog is centred over `area` as tall as its content, over a scrim that takes the pointer.
+  void place_dialog(std::uint32_t index, Box area, Box clip, Align align) {
+    const Object& c = scene_.at(index);
+    const float w = c.has_rect && c.rect.width > 0 ? std::min(c.rect.width, area.w - 32) : std::min(340.0f, area.w - 48);
+    const float h = std::min(area.h - 48, natural_height(index, w, false));
+    Placed scrim;
+    scrim.object = index;
+    scrim.visual = Visual::Scrim;
+    scrim.box = area;
+    scrim.clip = clip;
+    scrim.blocks_input = true;
+    out_.items.push_back(scrim);
+    place(index, {area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h}, clip, false, align);
   }
 
   void place_column(std::uint32_t index, Box box, Box clip, bool top_level, Align align) {
@@ -320,10 +347,9 @@ class Builder {
     }
   }
 
-  float minimum_height(std::uint32_t index, float width) const {
-    const Object& o = scene_.at(index);
-    if (o.kind == ObjectKind::Label) return 80;
-    return natural_height(index, width);
+  // A flexible child squeezed below this overflows its column and is clipped.
+  float minimum_height(std::uint32_t index, float) const {
+    return scene_.at(index).kind == ObjectKind::Label ? 80 : 0;
   }
 
   void place_row(std::uint32_t index, Box box, Box clip, Align align) {
@@ -378,50 +404,37 @@ class Builder {
   }
 
   void place_overlay(std::uint32_t index, Box box, Box clip, bool is_canvas, Align align) {
-    const std::vector<std::uint32_t> kids = shown_children(index);
+    std::vector<std::uint32_t> kids;
+    for (std::uint32_t c : scene_.at(index).children)
+      if (drawable(c)) kids.push_back(c);
     // Bars placed at the top or bottom take their height; a panel that fills leaves room for
     // the bars above it in the stacking order, which would cover its content otherwise.
     std::vector<Box> boxes(kids.size(), box);
     std::vector<std::string_view> placement(kids.size());
     for (std::size_t i = 0; i < kids.size(); ++i) {
-      const Object& c = scene_.at(kids[i]);
-      placement[i] = style_of(c, "placement");
+      placement[i] = style_of(scene_.at(kids[i]), "placement");
       if (placement[i] == "top" || placement[i] == "bottom") {
         const float h = natural_height(kids[i], box.w);
         boxes[i] = placement[i] == "top" ? Box{box.x, box.y, box.w, h} : Box{box.x, box.bottom() - h, box.w, h};
       }
     }
     for (std::size_t i = 0; i < kids.size(); ++i) {
-      if (placement[i] == "top" || placement[i] == "bottom") continue;
-      if (placement[i] == "dialog") {
-        const Object& c = scene_.at(kids[i]);
-        const float w = c.has_rect && c.rect.width > 0 ? std::min(c.rect.width, box.w - 32) : std::min(340.0f, box.w - 48);
-        const float h = std::min(box.h - 48, natural_height(kids[i], w, false));
-        boxes[i] = {box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
-        continue;
-      }
+      if (placement[i] == "top" || placement[i] == "bottom" || placement[i] == "dialog") continue;
       for (std::size_t j = i + 1; j < kids.size(); ++j) {
         if (placement[j] == "top") boxes[i] = {boxes[i].x, boxes[j].bottom(), boxes[i].w, boxes[i].bottom() - boxes[j].bottom()};
         if (placement[j] == "bottom") boxes[i].h = boxes[j].y - boxes[i].y;
       }
     }
     for (std::size_t i = 0; i < kids.size(); ++i) {
-      if (placement[i] == "dialog") {
-        Placed scrim;
-        scrim.object = kids[i];
-        scrim.visual = Visual::Scrim;
-        scrim.box = box;
-        scrim.clip = clip;
-        scrim.blocks_input = true;
-        out_.items.push_back(scrim);
-      }
-      place(kids[i], boxes[i], clip, is_canvas, align);
+      if (placement[i] == "dialog") place_dialog(kids[i], viewport_, viewport_, align);
+      else place(kids[i], boxes[i], clip, is_canvas, align);
     }
   }
 
   Scene& scene_;
   const TextMetrics& metrics_;
   Layout& out_;
+  Box viewport_;
   std::uint32_t ticker_strip_ = UINT32_MAX;
   std::size_t ticker_strip_item_ = SIZE_MAX;
 

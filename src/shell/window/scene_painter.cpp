@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "shell/window/art.h"
 #include "shell/window/draw_kit.h"
 
 namespace shell::window {
@@ -55,7 +56,13 @@ void ScenePainter::paint(platform::Scene& scene, const Layout& layout, const Vie
 
 void ScenePainter::panel(platform::Scene& scene, const Placed& p, const Box& box) {
   const Object& o = scene.at(p.object);
-  if (auto bg = style_color(o, "background")) draw::fill(dl_, box, *bg, style_number(o, "radius", 0));
+  const float scale = box.w / std::max(1.0f, p.box.w);
+  if (auto bg = style_color(o, "background")) draw::fill(dl_, box, *bg, style_number(o, "radius", 0) * scale);
+  if (style_of(o, "art") == "coin") {
+    const float size = std::min({box.w, box.h, style_number(o, "art_size", 1e9f) * scale});
+    art::coin(dl_, {box.x + (box.w - size) / 2, box.y + (box.h - size) / 2, size, size},
+              fonts_.font(coin_font(size / scale)));
+  }
 }
 
 void ScenePainter::card(platform::Scene& scene, const Placed& p, const Box& box) {
@@ -175,6 +182,19 @@ void ScenePainter::button(platform::Scene& scene, const Placed& p, const Box& bo
     const bool on = selected(scene, o);
     if (hovered) draw::fill(dl_, box.inset(4 * s, 6 * s), Color{255, 255, 255, static_cast<std::uint8_t>(pressed ? 26 : 14)}, 10 * s);
     look.color = on ? palette::kAccent : palette::kTextMuted;
+    const std::string_view icon = style_of(o, "icon");
+    if (!icon.empty()) {
+      // Icon over a small label, as a phone's bottom navigation.
+      ImFont* small = fonts_.font({FontFamily::SansBold, 12});
+      const float icon_size = 22 * s;
+      const float block = icon_size + 4 * s + small->FontSize;
+      const float top = box.y + (box.h - block) / 2;
+      art::icon(dl_, icon, {box.x + (box.w - icon_size) / 2, top, icon_size, icon_size}, look.color, 1.8f * s);
+      draw::text(dl_, small, look.color, {box.x, top + icon_size + 4 * s, box.w, small->FontSize}, o.text, Align::Center,
+                 false);
+      if (on) draw::fill(dl_, {box.x + (box.w - 28 * s) / 2, box.y + 3 * s, 28 * s, 3 * s}, palette::kAccent, 1.5f * s);
+      return;
+    }
     const float th = draw::text_height(font, box.w - 8 * s, o.text, true);
     draw::text(dl_, font, look.color, {box.x + 4 * s, box.y + (box.h - th) / 2 - (on ? 2 * s : 0), box.w - 8 * s, th},
                o.text, Align::Center, true);

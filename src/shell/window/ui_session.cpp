@@ -26,7 +26,7 @@ UiSession::UiSession(platform::Runtime& runtime, platform::PurchaseService* purc
   if (purchases_ != nullptr)
     purchases_->set_confirm_handler([this](const platform::Product& product) {
       dialog_.open(product);
-      dialog_.lay_out(screen_, fonts_);
+      layout_stale_ = true;  // the dialog is placed with the next layout, once fonts exist
       focus_.clear();
       release_entry_ = true;
       full_ = true;
