@@ -71,6 +71,12 @@ std::vector<std::uint32_t> PurchaseDialog::focus_order() const {
   return order;
 }
 
+std::optional<Box> PurchaseDialog::control_box(std::uint32_t id) const {
+  for (const Control& c : controls_)
+    if (c.id == id) return c.box;
+  return std::nullopt;
+}
+
 void PurchaseDialog::activate(std::uint32_t id) {
   if (!product_) return;
   if (id == kDeveloper) {

@@ -41,6 +41,8 @@ class PurchaseDialog {
   // The control under a logical point; the dialog takes every point while it is open.
   std::optional<std::uint32_t> hit(float x, float y) const;
   std::vector<std::uint32_t> focus_order() const;
+  // Where a control is, in logical pixels, while the dialog shows it.
+  std::optional<Box> control_box(std::uint32_t id) const;
   // Runs what the control does; the dialog closes unless it was the developer menu's toggle.
   void activate(std::uint32_t id);
   // The back key: the same as "Cancel".

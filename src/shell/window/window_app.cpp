@@ -30,16 +30,29 @@ float display_scale() {
   return std::clamp(std::round(hdpi / 96.0f * 4) / 4, 1.0f, 3.0f);
 }
 
-// Owns SDL's video subsystem, the window and ImGui's SDL platform backend, in that order.
+// Owns SDL's video subsystem and the window.
 struct SdlWindow {
   SDL_Window* window = nullptr;
   bool video = false;
-  bool backend = false;
   ~SdlWindow() {
-    if (backend) ImGui_ImplSDL2_Shutdown();
     if (window != nullptr) SDL_DestroyWindow(window);
     if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
+};
+
+// ImGui's SDL platform backend, which must end before the session's ImGui context does.
+struct PlatformBackend {
+  explicit PlatformBackend(UiSession& session, SDL_Window* window) : imgui(session.imgui()) {
+    ImGui::SetCurrentContext(imgui);
+    ImGui_ImplSDL2_InitForSDLRenderer(window);
+  }
+  ~PlatformBackend() {
+    ImGui::SetCurrentContext(imgui);
+    ImGui_ImplSDL2_Shutdown();
+  }
+  PlatformBackend(const PlatformBackend&) = delete;
+  PlatformBackend& operator=(const PlatformBackend&) = delete;
+  ImGuiContext* imgui;
 };
 
 }  // namespace
@@ -92,9 +105,7 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
   SDL_SetWindowMinimumSize(sdl.window, runtime.screen_width() / 2, runtime.screen_height() / 2);
 
   UiSession session(runtime, purchases);
-  ImGui::SetCurrentContext(session.imgui());
-  ImGui_ImplSDL2_InitForSDLRenderer(sdl.window);
-  sdl.backend = true;
+  PlatformBackend backend(session, sdl.window);
   SoftwareCanvas canvas(session.imgui());
 
   SDL_Surface* surface = nullptr;
