@@ -24,18 +24,18 @@ struct WithdrawalScreen {
     platform::Scene& scene = runtime.scene();
     const auto canvas = scene.create(object("Canvas", platform::ObjectKind::Panel));
     panel = scene.ref(scene.create(object("Withdrawal", platform::ObjectKind::Panel), canvas));
-    amount = add(panel, "WithdrawAmount", platform::ObjectKind::Entry);
+    amount = add(panel, "amount", platform::ObjectKind::Entry);
     error = add(panel, "WithdrawError", platform::ObjectKind::Label);
     confirm = add(panel, "WithdrawConfirm", platform::ObjectKind::Button);
-    receipt = add(panel, "WithdrawReceipt", platform::ObjectKind::Panel);
+    receipt = add(panel, "paymentD", platform::ObjectKind::Panel);
     receipt.hide();
-    date = add(receipt, "WithdrawReceiptDate", platform::ObjectKind::Label);
-    line = add(receipt, "WithdrawReceiptLine", platform::ObjectKind::Label);
-    number = add(receipt, "WithdrawReceiptNumber", platform::ObjectKind::Label);
-    status = add(receipt, "WithdrawNoticeStatus", platform::ObjectKind::Label);
+    date = add(receipt, "paymentA", platform::ObjectKind::Label);
+    line = add(receipt, "paymentB", platform::ObjectKind::Label);
+    number = add(receipt, "paymentC", platform::ObjectKind::Label);
+    status = add(receipt, "noticeStatus", platform::ObjectKind::Label);
     ok = add(receipt, "WithdrawReceiptOK", platform::ObjectKind::Button);
     resend = add(receipt, "WithdrawResend", platform::ObjectKind::Button);
-    closeWD = add(receipt, "WithdrawCloseHint", platform::ObjectKind::Panel);
+    closeWD = add(receipt, "closeWD", platform::ObjectKind::Panel);
 
     const int index = runtime.add_component(Withdrawscript::component_class(), canvas);
     script = static_cast<Withdrawscript*>(&runtime.component(static_cast<std::size_t>(index)));
@@ -76,12 +76,10 @@ struct WithdrawalScreen {
   }
 
  private:
-// GCC 12 at -O2 takes the variant's inactive std::function member for uninitialised once
-// Runtime::post is inlined here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-  void post(platform::InputEvent event) { rt->post(std::move(event)); }
-#pragma GCC diagnostic pop
+  template <class Event>
+  void post(Event event) {
+    rt->post(std::move(event));
+  }
   static platform::Object object(std::string name, platform::ObjectKind kind) {
     platform::Object o;
     o.name = std::move(name);

@@ -38,8 +38,13 @@ std::optional<Culture> Culture::named(std::string_view name) {
     known = std::string_view(available[i].getLanguage()) == locale.getLanguage();
   if (!known) return std::nullopt;
 
+  // Our number texts always use the digits 0-9, so take the separator that goes with them and
+  // not that of a native digit system ("٫" with Arabic-Indic digits).
   UErrorCode status = U_ZERO_ERROR;
-  icu::DecimalFormatSymbols numbers(locale, status);
+  icu::Locale latin_digits(locale);
+  latin_digits.setKeywordValue("numbers", "latn", status);
+  if (U_FAILURE(status)) return std::nullopt;
+  icu::DecimalFormatSymbols numbers(latin_digits, status);
   if (U_FAILURE(status)) return std::nullopt;
   status = U_ZERO_ERROR;
   icu::DateFormatSymbols dates(locale, status);

@@ -18,6 +18,7 @@ class Culture {
   static Culture invariant_en_us();
 
   const std::string& name() const { return name_; }
+  // As the culture writes it between the digits 0-9, which every number text here uses.
   const std::string& decimal_separator() const { return decimal_separator_; }
   // Abbreviated month name, month 1..12, as the culture writes it in a "MMM" date pattern.
   const std::string& month_abbreviation(int month) const { return months_.at(static_cast<std::size_t>(month - 1)); }

@@ -1,56 +1,197 @@
-// Interim number texts on printf's general format; enough for the cases the app's tests use.
 #include "platform/text/numbers.h"
 
+// Sections: significant-digit rounding, composing the text, rounding to decimals, integer parse.
+
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
+#include <system_error>
 
 namespace platform::text {
 
 namespace {
-// printf's %g already switches to exponent form below 1E-04 and from `digits` integer digits on,
-// and drops trailing zeros; what remains is the "E+05" exponent and the culture's separator.
-std::string general_text(double value, int digits, const Culture& culture) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  if (value == 0) return "0";
-  char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, "%.*G", digits, value);
+
+constexpr int kFloatDigits = 7;
+constexpr int kDoubleDigits = 15;
+
+// --- Significant-digit rounding -------------------------------------------------------------
+
+// A positive number rounded to a few significant digits: d1.d2d3... x 10^exponent, trailing
+// zeros removed.
+struct Significant {
+  std::array<char, kDoubleDigits> digits{};
+  int count = 0;
+  int exponent = 0;
+};
+
+// Splits "d.ddde+XX" (or "de+XX") as std::to_chars writes it in scientific form.
+void split_scientific(const char* first, const char* last, char* digits, int& count, int& exponent) {
+  count = 0;
+  const char* p = first;
+  for (; p != last && *p != 'e'; ++p)
+    if (*p != '.') digits[count++] = *p;
+  std::from_chars(p + 1 + (p[1] == '+'), last, exponent);
+}
+
+// Whether the exact value, whose decimal exponent is `exponent`, has no digit other than zero
+// after its first `kept` significant ones. Only asked of the rare candidates for a tie.
+bool exact_within(double magnitude, int exponent, int kept) {
+  int binary_exponent = 0;
+  const double fraction = std::frexp(magnitude, &binary_exponent);
+  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+  const int lowest_bit = binary_exponent - 53 + std::countr_zero(mantissa);
+  // m * 2^k with m odd and k < 0 is m * 5^-k * 10^k, and m * 5^-k is odd: the last digit
+  // other than zero sits exactly at 10^k.
+  if (lowest_bit < 0) return exponent - lowest_bit + 1 <= kept;
+  // A whole number: short enough, or else its own digits tell (at most 309 of them).
+  if (exponent + 1 <= kept) return true;
+  std::array<char, 330> text{};
+  const auto r = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific,
+                               exponent);
+  int seen = 0;
+  for (const char* p = text.data(); p != r.ptr && *p != 'e'; ++p) {
+    if (*p == '.') continue;
+    if (seen++ >= kept && *p != '0') return false;
+  }
+  return true;
+}
+
+// Rounds to `limit` significant digits; an exact tie, judged on the exact binary value, goes
+// away from zero. to_chars already rounds the exact value correctly but breaks ties to even,
+// so only a tie that it rounded down needs a correction.
+Significant round_significant(double magnitude, int limit) {
+  Significant out;
+  std::array<char, 40> text{};
+  auto r = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, limit - 1);
+  split_scientific(text.data(), r.ptr, out.digits.data(), out.count, out.exponent);
+
+  const bool rounded_to_even = (out.digits[static_cast<std::size_t>(limit - 1)] - '0') % 2 == 0;
+  if (rounded_to_even) {
+    // One digit more shows whether the value sits at (or just below) the midpoint above.
+    std::array<char, kDoubleDigits + 1> longer{};
+    int longer_count = 0;
+    int longer_exponent = 0;
+    r = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, limit);
+    split_scientific(text.data(), r.ptr, longer.data(), longer_count, longer_exponent);
+    const bool at_midpoint = longer_exponent == out.exponent && longer[static_cast<std::size_t>(limit)] == '5' &&
+                             std::equal(longer.begin(), longer.begin() + limit, out.digits.begin()) &&
+                             exact_within(magnitude, longer_exponent, limit + 1);
+    // The last digit is even, so one more never carries.
+    if (at_midpoint) ++out.digits[static_cast<std::size_t>(limit - 1)];
+  }
+  while (out.count > 1 && out.digits[static_cast<std::size_t>(out.count - 1)] == '0') --out.count;
+  return out;
+}
+
+// --- Composing the text ---------------------------------------------------------------------
+
+std::string compose(bool negative, const Significant& s, int limit, const Culture& culture) {
   std::string out;
-  for (int i = 0; i < n; ++i) {
-    if (buffer[i] == '.')
-      out += culture.decimal_separator();
-    else
-      out += buffer[i];
+  if (negative) out += '-';
+  const std::string_view digits(s.digits.data(), static_cast<std::size_t>(s.count));
+  const std::string& separator = culture.decimal_separator();
+  // The rounded value decides: below 0.0001 or more integer digits than the limit.
+  if (s.exponent <= -5 || s.exponent >= limit) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += separator;
+      out += digits.substr(1);
+    }
+    out += 'E';
+    out += s.exponent < 0 ? '-' : '+';
+    const int magnitude = std::abs(s.exponent);
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+  } else if (s.exponent >= 0) {
+    const auto integer_digits = static_cast<std::size_t>(s.exponent) + 1;
+    if (digits.size() <= integer_digits) {
+      out += digits;
+      out.append(integer_digits - digits.size(), '0');
+    } else {
+      out += digits.substr(0, integer_digits);
+      out += separator;
+      out += digits.substr(integer_digits);
+    }
+  } else {
+    out += '0';
+    out += separator;
+    out.append(static_cast<std::size_t>(-s.exponent - 1), '0');
+    out += digits;
   }
   return out;
 }
+
+std::string decimal_text(double value, int limit, const Culture& culture) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+  if (value == 0) return "0";  // negative zero too
+  return compose(std::signbit(value), round_significant(std::fabs(value), limit), limit, culture);
+}
+
+// --- Rounding to decimals -------------------------------------------------------------------
+
+constexpr int kMaxDecimals = 15;
+constexpr std::array<double, kMaxDecimals + 1> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// From 2^52 on every double is a whole number: nothing is left to round.
+constexpr double kAllWhole = 4503599627370496.0;
+
 }  // namespace
 
 std::string float_text(float value, const Culture& culture) {
-  return general_text(static_cast<double>(value), 7, culture);
+  return decimal_text(static_cast<double>(value), kFloatDigits, culture);
 }
 
-std::string double_text(double value, const Culture& culture) { return general_text(value, 15, culture); }
+std::string double_text(double value, const Culture& culture) { return decimal_text(value, kDoubleDigits, culture); }
 
 double round_half_away(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  const double scaled = value * scale;
-  double whole = std::trunc(scaled);
-  if (std::fabs(scaled - whole) >= 0.5) whole += scaled < 0 ? -1.0 : 1.0;
-  return whole / scale;
+  if (decimals < 0 || decimals > kMaxDecimals) throw std::out_of_range("round_half_away: decimals must be 0..15");
+  const double scaled = value * kPowersOfTen[static_cast<std::size_t>(decimals)];
+  // At 2^52 and above the scaled value has no fraction, and dividing back would only add an
+  // error (or give infinity where the multiplication overflowed): the value is already on the
+  // grid. NaN and the infinities come back unchanged through the same test.
+  if (!(std::fabs(scaled) < kAllWhole)) return value;
+  double integer = 0;
+  const double fraction = std::modf(scaled, &integer);
+  if (std::fabs(fraction) >= 0.5) integer += std::copysign(1.0, fraction);
+  return integer / kPowersOfTen[static_cast<std::size_t>(decimals)];
 }
 
+// --- Integer parse --------------------------------------------------------------------------
+
 std::optional<std::int32_t> parse_int32(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::int32_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  // The white space of the common integer parse: tab, line feed, vertical tab, form feed,
+  // carriage return and blank.
+  const auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && is_space(text[begin])) ++begin;
+  while (end > begin && is_space(text[end - 1])) --end;
+  text = text.substr(begin, end - begin);
+
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  // Accumulate the magnitude in 64 bits and stop as soon as it leaves the 32-bit range, so
+  // any number of digits (leading zeros included) is safe.
+  constexpr std::int64_t kLimit = std::int64_t{INT32_MAX} + 1;
+  std::int64_t magnitude = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > kLimit) return std::nullopt;
+  }
+  const std::int64_t result = negative ? -magnitude : magnitude;
+  if (result > INT32_MAX) return std::nullopt;
+  return static_cast<std::int32_t>(result);
 }
 
 }  // namespace platform::text

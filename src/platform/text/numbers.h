@@ -21,11 +21,14 @@ std::string double_text(double value, const Culture& culture);
 
 // Rounds to `decimals` places with halves away from zero: multiply by 10^decimals, split into
 // integer and fractional part, move the integer part one unit away from zero when the fraction's
-// magnitude is 0.5 or more, divide back. All in 64-bit arithmetic.
+// magnitude is 0.5 or more, divide back. All in 64-bit arithmetic. A value that has no fraction
+// left once scaled (2^52 and above), NaN and the infinities come back unchanged, so nothing
+// overflows to infinity. `decimals` is 0..15; others throw std::out_of_range.
 double round_half_away(double value, int decimals);
 
-// A signed 32-bit decimal integer: white space before and after, one leading sign, digits, the
-// 32-bit range. Anything else gives nothing.
+// A signed 32-bit decimal integer: white space (blank, tab, line feed, vertical tab, form feed,
+// carriage return) before and after, one leading sign, the digits 0-9, the 32-bit range.
+// Anything else gives nothing.
 std::optional<std::int32_t> parse_int32(std::string_view text);
 
 }  // namespace platform::text

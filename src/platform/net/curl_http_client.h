@@ -1,0 +1,54 @@
+#pragma once
+// The HTTP client of real runs: libcurl's multi interface, moved on by the frame loop's poll().
+//
+// poll() never blocks: one non-blocking step of every transfer, then the completed ones are
+// marked done, in the order they completed. TLS peer and host verification are always on; no
+// option turns them off. Only http:// and https:// addresses are accepted, redirects are followed
+// at most five times and never from https to http, and a body over kMaxDocumentBytes fails.
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/http.h"
+
+namespace platform::net {
+
+inline constexpr std::size_t kMaxDocumentBytes = 8 * 1024 * 1024;
+inline constexpr long kMaxRedirects = 5;
+
+struct CurlHttpOptions {
+  // A PEM file of CA certificates trusted in addition to the system's (a local partner's CA).
+  std::string ca_file;
+  // The system's hashed CA folder, trusted next to `ca_file`; empty: libcurl's built-in one.
+  std::string system_ca_path;
+  std::string user_agent = "qzt-miner/0.1";
+  std::chrono::milliseconds connect_timeout{15'000};
+  std::chrono::milliseconds transfer_timeout{120'000};
+  // "host:port:address" entries that send a host name to a fixed address without asking DNS;
+  // tests use it to reach the loopback server under a name its certificate does not carry.
+  std::vector<std::string> resolve;
+};
+
+class CurlHttpClient final : public HttpClient {
+ public:
+  // Throws std::runtime_error when libcurl cannot start or `ca_file` is not a readable PEM file.
+  explicit CurlHttpClient(CurlHttpOptions options = {});
+  ~CurlHttpClient() override;  // transfers still running end as failed ("Cancelled ...")
+  CurlHttpClient(const CurlHttpClient&) = delete;  // owns libcurl handles
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  std::shared_ptr<HttpRequest> get(const std::string& url) override;
+  std::shared_ptr<HttpRequest> post_form(const std::string& url, const std::vector<FormField>& fields) override;
+  void poll() override;
+  bool busy() const override;
+  void wait(double seconds) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,184 @@
+#include "platform/net/curl_transfer.h"
+
+#include <cerrno>
+#include <string_view>
+#include <utility>
+
+#include "platform/net/utf8.h"
+
+namespace platform::net {
+namespace {
+
+std::string trim_line_end(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
+  return std::string(line);
+}
+
+std::string host_of(const char* url) {
+  std::string host;
+  if (url == nullptr) return host;
+  CURLU* parsed = curl_url();
+  if (parsed == nullptr) return host;
+  char* part = nullptr;
+  if (curl_url_set(parsed, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+    host = part;
+    curl_free(part);
+  }
+  curl_url_cleanup(parsed);
+  return host;
+}
+
+}  // namespace
+
+CurlTransfer::CurlTransfer(std::shared_ptr<HttpRequest> request, Scheme scheme, std::string body,
+                           const TransferSettings& settings)
+    : request_(std::move(request)), post_body_(std::move(body)) {
+  easy_ = curl_easy_init();
+  if (easy_ == nullptr) {
+    setup_ = CURLE_FAILED_INIT;
+    return;
+  }
+  const CurlHttpOptions& options = *settings.options;
+  // Keeps the first failing option's code; each call stays a literal curl_easy_setopt so that
+  // libcurl's compile-time type checks see it.
+  auto check = [this](CURLcode rc) {
+    if (setup_ == CURLE_OK) setup_ = rc;
+  };
+  check(curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_));
+  check(curl_easy_setopt(easy_, CURLOPT_PRIVATE, this));
+  check(curl_easy_setopt(easy_, CURLOPT_URL, request_->url.c_str()));
+  check(curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L));
+  check(curl_easy_setopt(easy_, CURLOPT_USERAGENT, options.user_agent.c_str()));
+
+  // Only the web's two schemes, and an https origin never falls back to http on a redirect.
+  const char* protocols = scheme == Scheme::Https ? "https" : "http,https";
+  check(curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, protocols));
+  check(curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, protocols));
+  check(curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L));
+  check(curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects));
+
+  check(curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L));
+  check(curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L));
+  check(curl_easy_setopt(easy_, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)));
+  // An extra CA replaces libcurl's default bundle file, so the system's CAs come in through
+  // the hashed folder next to it.
+  if (!options.ca_file.empty()) check(curl_easy_setopt(easy_, CURLOPT_CAINFO, options.ca_file.c_str()));
+  check(curl_easy_setopt(easy_, CURLOPT_CAPATH, settings.system_ca_path.c_str()));
+
+  check(curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count())));
+  check(curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(options.transfer_timeout.count())));
+
+  for (const std::string& entry : options.resolve) resolve_ = curl_slist_append(resolve_, entry.c_str());
+  if (resolve_ != nullptr) check(curl_easy_setopt(easy_, CURLOPT_RESOLVE, resolve_));
+
+  check(curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlTransfer::on_body));
+  check(curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this));
+  check(curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlTransfer::on_header));
+  check(curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this));
+
+  if (request_->method == "POST") {
+    headers_ = curl_slist_append(headers_, "Content-Type: application/x-www-form-urlencoded");
+    // No "Expect: 100-continue" round trip before larger bodies.
+    headers_ = curl_slist_append(headers_, "Expect:");
+    check(curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_));
+    check(curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body_.size())));
+    check(curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, post_body_.c_str()));
+  } else {
+    check(curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L));
+  }
+}
+
+CurlTransfer::~CurlTransfer() {
+  if (easy_ != nullptr) curl_easy_cleanup(easy_);
+  curl_slist_free_all(headers_);
+  curl_slist_free_all(resolve_);
+}
+
+std::size_t CurlTransfer::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  const std::size_t n = size * count;
+  // Refusing the bytes makes libcurl end the transfer with a write error.
+  if (n > kMaxDocumentBytes - transfer->received_.size()) {
+    transfer->too_large_ = true;
+    return 0;
+  }
+  transfer->received_.append(data, n);
+  return n;
+}
+
+std::size_t CurlTransfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  const std::string_view line(data, size * count);
+  // Every response has its own status line (redirects, "100 Continue"); the last one counts.
+  if (line.starts_with("HTTP/")) transfer->status_line_ = trim_line_end(line);
+  return size * count;
+}
+
+void CurlTransfer::finish(CURLcode result) {
+  HttpRequest& r = *request_;
+  long status = 0;
+  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+  r.status = status;
+  if (result == CURLE_OK) {
+    r.body = to_valid_utf8(received_);
+    r.success = status > 0 && status < 400;
+    if (!r.success) r.error = status_line_.empty() ? "HTTP status " + std::to_string(status) : status_line_;
+  } else {
+    // A transfer that broke off has no answer to show, even if part of one arrived.
+    r.body.clear();
+    r.success = false;
+    r.error = describe_failure(result);
+  }
+  received_.clear();
+  received_.shrink_to_fit();
+  r.done = true;
+}
+
+void CurlTransfer::fail(std::string error) {
+  request_->success = false;
+  request_->body.clear();
+  request_->error = std::move(error);
+  request_->done = true;
+}
+
+std::string CurlTransfer::describe_failure(CURLcode result) const {
+  const std::string detail = error_[0] != '\0' ? trim_line_end(error_) : curl_easy_strerror(result);
+  switch (result) {
+    case CURLE_WRITE_ERROR:
+      if (too_large_)
+        return "Document too large: larger than 8 MiB (" + std::to_string(kMaxDocumentBytes) + " bytes)";
+      return "Cannot store the answer: " + detail;
+    case CURLE_COULDNT_RESOLVE_HOST: {
+      char* effective = nullptr;
+      curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective);
+      const std::string host = host_of(effective != nullptr ? effective : request_->url.c_str());
+      return "Cannot resolve host " + (host.empty() ? request_->url : host);
+    }
+    case CURLE_COULDNT_CONNECT: {
+      long os_error = 0;
+      curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &os_error);
+      return (os_error == ECONNREFUSED ? "Connection refused: " : "Cannot connect: ") + detail;
+    }
+    case CURLE_OPERATION_TIMEDOUT:
+      return "Timeout: " + detail;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return "Too many redirects: " + detail;
+    case CURLE_UNSUPPORTED_PROTOCOL: {
+      // Addresses are checked before they start, so this is a redirect's target.
+      return (status_line_.empty() ? "Unsupported address: " : "Redirect refused: ") + detail;
+    }
+    case CURLE_GOT_NOTHING:
+      return "No answer: " + detail;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      return "Connection lost: " + detail;
+    case CURLE_PARTIAL_FILE:
+      return "Incomplete answer: " + detail;
+    default:
+      // TLS failures read well as libcurl words them ("SSL certificate problem: ...").
+      return detail;
+  }
+}
+
+}  // namespace platform::net

@@ -1,0 +1,178 @@
+// qzt-partners: a local content server and notice relay for running and testing the app on one
+// machine. Prints "ca: PATH" (https only) and then "listening on URL" once it accepts.
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "certificates.h"
+#include "partner_options.h"
+#include "partner_server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The repo's assets/content, looked for above the executable (a build folder inside the repo),
+// then in the source tree this was built from.
+fs::path default_content_dir() {
+  std::error_code ec;
+  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  for (int up = 0; !ec && up < 8 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    if (fs::is_directory(dir / "assets" / "content" / "vantorminer")) return dir / "assets" / "content";
+    if (dir == dir.root_path()) break;
+  }
+  const fs::path source = fs::path(QZT_SOURCE_DIR) / "assets" / "content";
+  if (fs::is_directory(source)) return source;
+  return {};
+}
+
+fs::path default_state_dir() {
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg == '/')
+    return fs::path(xdg) / "qzt-miner" / "partners";
+  const char* home = std::getenv("HOME");
+  return fs::path(home != nullptr ? home : ".") / ".local" / "state" / "qzt-miner" / "partners";
+}
+
+// "PATH=VALUE" split at its last "=" (paths may hold "=", values here do not).
+bool split_assignment(const std::string& text, std::string& path, std::string& value) {
+  const std::size_t eq = text.rfind('=');
+  if (eq == std::string::npos || eq == 0 || text[0] != '/') return false;
+  path = text.substr(0, eq);
+  value = text.substr(eq + 1);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  partners::PartnerOptions options;
+  bool plain_http = false;
+  bool exit_with_stdin = false;
+  int port = -1;
+  std::string content;
+  std::string state;
+  std::vector<std::string> status;
+  std::vector<std::string> redirects;
+  std::vector<std::string> close;
+  std::vector<std::string> big;
+  std::string relay_body;
+
+  CLI::App app{"Local content server and notice relay for QZT Vantor Miner (loopback only)", "qzt-partners"};
+  app.add_flag("--http", plain_http, "Plain http instead of https");
+  app.add_option("--port", port, "Port on 127.0.0.1; 0 picks a free one (default 8443, 8080 with --http)")
+      ->check(CLI::Range(0, 65535));
+  app.add_option("--content", content, "Folder served under / (default: the repo's assets/content)");
+  app.add_option("--state", state, "State folder: CA, server certificate, notices.jsonl "
+                                   "(default: $XDG_STATE_HOME/qzt-miner/partners)");
+  app.add_option("--status", status, "PATH=CODE: answer PATH with status CODE");
+  app.add_option("--redirect", redirects, "PATH=URL: answer PATH with a redirect to URL");
+  app.add_option("--delay", options.delay_seconds, "Delay every answer by SECONDS")->check(CLI::Range(0.0, 86400.0));
+  app.add_flag("--trickle", options.trickle, "Send every body one byte a second");
+  auto* relay_body_option = app.add_option("--relay-body", relay_body, "Answer the relay with TEXT instead of 0");
+  app.add_option("--relay-fail-ratio", options.relay_fail_ratio, "Answer this share of relay posts with 500 \"1\"")
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--seed", options.seed, "Seed for --relay-fail-ratio");
+  app.add_option("--close", close, "PATH: close the connection without answering");
+  app.add_option("--big", big, "PATH: serve 8 MiB + 1 bytes");
+  app.add_flag("--quiet", options.quiet, "Log no line per request");
+  app.add_flag("--exit-with-stdin", exit_with_stdin, "Stop when standard input ends (for test harnesses)");
+  CLI11_PARSE(app, argc, argv);
+
+  options.https = !plain_http;
+  options.port = port >= 0 ? port : (plain_http ? 8080 : 8443);
+  if (relay_body_option->count() > 0) options.relay_body = relay_body;
+  for (const std::string& item : status) {
+    std::string path, code;
+    char* end = nullptr;
+    const long value = split_assignment(item, path, code) ? std::strtol(code.c_str(), &end, 10) : 0;
+    if (end == nullptr || *end != '\0' || value < 100 || value > 599) {
+      std::cerr << "qzt-partners: --status wants PATH=CODE with CODE from 100 to 599, got " << item << "\n";
+      return 2;
+    }
+    options.status[path] = static_cast<int>(value);
+  }
+  for (const std::string& item : redirects) {
+    std::string path, target;
+    if (!split_assignment(item, path, target) || target.empty()) {
+      std::cerr << "qzt-partners: --redirect wants PATH=URL, got " << item << "\n";
+      return 2;
+    }
+    options.redirects[path] = target;
+  }
+  options.close.insert(close.begin(), close.end());
+  options.big.insert(big.begin(), big.end());
+
+  options.content_dir = content.empty() ? default_content_dir() : fs::path(content);
+  if (options.content_dir.empty() || !fs::is_directory(options.content_dir)) {
+    std::cerr << "qzt-partners: no content folder found; name one with --content DIR\n";
+    return 2;
+  }
+  options.state_dir = state.empty() ? default_state_dir() : fs::path(state);
+
+  // Signals go to one thread that stops the server; every other thread has them blocked. A
+  // shell starts background jobs with SIGINT ignored, which would hide it from sigwait.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);  // a client hanging up mid-answer is not our end
+
+  try {
+    std::error_code ec;
+    // Only a folder made here is narrowed to its owner; one named with --state is left as it is.
+    if (fs::create_directories(options.state_dir, ec)) fs::permissions(options.state_dir, fs::perms::owner_all, ec);
+    if (!fs::is_directory(options.state_dir)) {
+      std::cerr << "qzt-partners: cannot create the state folder " << options.state_dir << "\n";
+      return 1;
+    }
+    partners::CertificateFiles certificates;
+    if (options.https) certificates = partners::ensure_certificates(options.state_dir);
+
+    partners::PartnerServer server(options, certificates);
+    const int bound = server.bind();
+
+    std::atomic<bool> signalled = false;
+    std::thread stopper([&] {
+      int received = 0;
+      sigwait(&stop_signals, &received);
+      signalled = true;
+      server.stop();
+    });
+    if (exit_with_stdin) {
+      std::thread([] {
+        char buffer[256];
+        while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+        }
+        kill(getpid(), SIGTERM);
+      }).detach();
+    }
+
+    if (options.https) std::printf("ca: %s\n", fs::absolute(certificates.ca_cert).c_str());
+    std::printf("listening on %s://127.0.0.1:%d\n", options.https ? "https" : "http", bound);
+    std::fflush(stdout);
+
+    const bool ok = server.run();
+    if (!signalled) kill(getpid(), SIGTERM);  // lets the stopper thread finish
+    stopper.join();
+    if (!ok && !signalled) {
+      std::cerr << "qzt-partners: the server stopped unexpectedly\n";
+      return 1;
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "qzt-partners: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the partner server serves and how it misbehaves when a test asks it to.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace partners {
+
+struct PartnerOptions {
+  bool https = true;
+  int port = 0;  // 0: any free port
+  std::filesystem::path content_dir;
+  std::filesystem::path state_dir;
+  bool quiet = false;  // no line per request on standard error
+
+  // Test behaviours, by request path.
+  std::map<std::string, int> status;                  // answer with this status
+  std::map<std::string, std::string> redirects;       // answer 302 to this location
+  std::set<std::string> close;                        // drop the connection without an answer
+  std::set<std::string> big;                          // serve 8 MiB + 1 bytes
+  double delay_seconds = 0;                           // before every answer
+  bool trickle = false;                               // bodies one byte a second
+  std::optional<std::string> relay_body;              // instead of "0"
+  double relay_fail_ratio = 0;                        // share of relay posts answered 500 "1"
+  std::uint64_t seed = 0;
+};
+
+inline constexpr const char* kRelayPath = "/mailondrell/mail.php";
+inline constexpr std::size_t kBigBodyBytes = 8 * 1024 * 1024 + 1;
+
+}  // namespace partners

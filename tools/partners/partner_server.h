@@ -1,0 +1,36 @@
+#pragma once
+// The local content server and notice relay, on loopback.
+//
+// GET <path> serves the file of that path in the content folder; POST /mailondrell/mail.php
+// records the form in notices.jsonl in the state folder and answers "0". The test behaviours
+// of PartnerOptions apply first. Requests are answered on httplib's worker threads.
+
+#include <memory>
+
+#include "certificates.h"
+#include "partner_options.h"
+
+namespace partners {
+
+class PartnerServer {
+ public:
+  // `certificates` is required for https and ignored for http. Throws std::runtime_error.
+  PartnerServer(PartnerOptions options, const CertificateFiles& certificates);
+  ~PartnerServer();
+  PartnerServer(const PartnerServer&) = delete;  // handlers refer to it
+  PartnerServer& operator=(const PartnerServer&) = delete;
+
+  // Binds 127.0.0.1 at the configured port and returns the port bound. Throws on failure.
+  int bind();
+  // Accepts and answers until stop(); returns false when listening failed.
+  bool run();
+  // Safe from any thread, before or during run(); wakes delayed and trickling answers and
+  // returns once run() has returned (or will return at once).
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace partners

@@ -1,0 +1,135 @@
+// qzt-partners as a process: its state folder, its certificate, its refusals and its stop.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "partner_process.h"
+#include "platform/net/curl_http_client.h"
+
+namespace partners {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PartnerProcess;
+using testing::TempDir;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+unsigned mode_of(const fs::path& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+platform::net::CurlHttpOptions trusting(const std::string& ca_file) {
+  platform::net::CurlHttpOptions options;
+  options.ca_file = ca_file;
+  return options;
+}
+
+std::shared_ptr<platform::HttpRequest> fetch(platform::HttpClient& client,
+                                             std::shared_ptr<platform::HttpRequest> request) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!request->done && std::chrono::steady_clock::now() < deadline) {
+    client.wait(0.05);
+    client.poll();
+  }
+  return request;
+}
+
+TEST(PartnerState, CreatesItsCaOnceAndKeepsKeysPrivate) {
+  TempDir state;
+  std::string first_ca;
+  {
+    PartnerProcess partner({}, state.path());
+    EXPECT_EQ(fs::path(partner.ca_file()), state.path() / "ca.pem");
+    EXPECT_THAT(partner.base_url(), ::testing::MatchesRegex("https://127\\.0\\.0\\.1:[0-9]+"));
+    EXPECT_EQ(mode_of(state.path() / "ca-key.pem"), 0600u);
+    EXPECT_EQ(mode_of(state.path() / "server-key.pem"), 0600u);
+    EXPECT_EQ(mode_of(state.path()), 0700u);
+    first_ca = read_file(state.path() / "ca.pem");
+    EXPECT_EQ(partner.stop(), 0) << "SIGTERM stops it cleanly";
+  }
+  PartnerProcess again({}, state.path());
+  EXPECT_EQ(read_file(state.path() / "ca.pem"), first_ca) << "a trusted CA stays the same across starts";
+  platform::net::CurlHttpClient client(trusting(again.ca_file()));
+  auto r = fetch(client, client.get(again.base_url() + "/vantorminer/info.txt"));
+  EXPECT_TRUE(r->success) << r->error;
+}
+
+TEST(PartnerState, ReplacesAServerCertificateThatItsCaDidNotSign) {
+  TempDir state;
+  { PartnerProcess partner({}, state.path()); }
+  TempDir other;
+  { PartnerProcess partner({}, other.path()); }
+  fs::copy_file(other.path() / "server.pem", state.path() / "server.pem", fs::copy_options::overwrite_existing);
+  fs::copy_file(other.path() / "server-key.pem", state.path() / "server-key.pem",
+                fs::copy_options::overwrite_existing);
+  PartnerProcess partner({}, state.path());
+  platform::net::CurlHttpClient client(trusting(partner.ca_file()));
+  auto r = fetch(client, client.get(partner.base_url() + "/vantorminer/info.txt"));
+  EXPECT_TRUE(r->success) << r->error;
+}
+
+TEST(PartnerState, EncodedDotSegmentsDoNotLeaveTheContentFolder) {
+  PartnerProcess partner({"--http"});
+  EXPECT_EQ(partner.ca_file(), "");
+  platform::net::CurlHttpClient client;
+  for (const std::string path : {"/vantorminer/%2E%2E/%2E%2E/CMakeLists.txt", "/%2e%2e/content/vantorminer/info.txt",
+                                 "/vantorminer/..%2Finfo.txt", "/vantorminer/%2Fetc%2Fpasswd"}) {
+    auto r = fetch(client, client.get(partner.base_url() + path));
+    EXPECT_EQ(r->status, 404) << path;
+    EXPECT_FALSE(r->success) << path;
+  }
+  auto ok = fetch(client, client.get(partner.base_url() + "/vantorminer/info.txt"));
+  EXPECT_TRUE(ok->success) << ok->error;
+}
+
+TEST(PartnerState, RelayRecordsEachNoticeAsOneJsonLine) {
+  PartnerProcess partner({"--http"});
+  platform::net::CurlHttpClient client;
+  const std::string relay = partner.base_url() + "/mailondrell/mail.php";
+  auto first = fetch(client, client.post_form(relay, {{"b", "2"}, {"a", "1"}}));
+  auto second = fetch(client, client.post_form(relay, {}));
+  EXPECT_EQ(first->body, "0");
+  EXPECT_EQ(second->body, "0");
+  auto get = fetch(client, client.get(relay));
+  EXPECT_EQ(get->status, 405) << "the relay takes posts only";
+
+  std::ifstream in(partner.notices_file());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  const auto one = nlohmann::ordered_json::parse(lines[0]);
+  EXPECT_EQ(one["fields"].dump(), R"([["b","2"],["a","1"]])");
+  EXPECT_EQ(one.begin().key(), "fields");
+  EXPECT_TRUE(one["received"].is_string());
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["fields"].dump(), "[]");
+  EXPECT_EQ(mode_of(partner.notices_file()), 0600u) << "notices carry personal data";
+}
+
+TEST(PartnerState, StopsAtOnceEvenWhileAnswersAreDelayed) {
+  PartnerProcess partner({"--delay", "600"});
+  platform::net::CurlHttpClient client(trusting(partner.ca_file()));
+  auto r = client.get(partner.base_url() + "/vantorminer/info.txt");
+  for (int i = 0; i < 50 && !r->done; ++i) {
+    client.wait(0.01);
+    client.poll();
+  }
+  EXPECT_FALSE(r->done);
+  EXPECT_EQ(partner.stop(), 0);
+  fetch(client, r);
+  EXPECT_TRUE(r->done) << "the stop ended the delayed answer too";
+}
+
+}  // namespace
+}  // namespace partners
