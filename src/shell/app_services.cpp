@@ -1,5 +1,6 @@
 #include "shell/app_services.h"
 
+#include "platform/net/curl_http_client.h"
 #include "platform/purchasing/simulated_purchase_service.h"
 #include "platform/store/sqlite_store.h"
 
@@ -10,13 +11,16 @@ AppServices make_app_services(const Settings& settings) {
   services.open_store = [](const std::string& path, std::string& error) -> std::unique_ptr<platform::PrefStore> {
     return platform::store::SqliteStore::open(path, error);
   };
-  // The curl client comes with the net backend; until then runs use the offline client.
+  services.make_http = [ca = settings.ca_file]() -> std::unique_ptr<platform::HttpClient> {
+    platform::net::CurlHttpOptions options;
+    options.ca_file = ca;
+    return std::make_unique<platform::net::CurlHttpClient>(options);
+  };
   services.make_purchases = [](platform::Runtime& runtime, const screen::LoadedScreen& screen) {
     auto service = std::make_unique<platform::SimulatedPurchaseService>(runtime, runtime.prefs(), screen.products);
     service->redeliver_pending();
     return std::unique_ptr<platform::PurchaseService>(std::move(service));
   };
-  (void)settings;
   return services;
 }
 
