@@ -73,6 +73,9 @@ class Builder {
   void place_root(std::uint32_t index, Box viewport) {
     viewport_ = viewport;
     place(index, viewport, viewport, false);
+    // Dialogs are modal: they lie above the whole screen, in the order the stacking gives them.
+    for (std::size_t i = 0; i < dialogs_.size(); ++i) place_dialog(dialogs_[i].first, viewport_, viewport_, dialogs_[i].second);
+    dialogs_.clear();
   }
 
  private:
@@ -276,7 +279,7 @@ class Builder {
     }
     if (pl.mode != Mode::Overlay)
       for (std::uint32_t c : scene_.at(index).children)
-        if (drawable(c) && is_dialog(c)) place_dialog(c, viewport_, viewport_, child_align);
+        if (drawable(c) && is_dialog(c)) dialogs_.push_back({c, child_align});
     ticker_strip_ = saved_strip;
     ticker_strip_item_ = saved_strip_item;
   }
@@ -426,7 +429,7 @@ class Builder {
       }
     }
     for (std::size_t i = 0; i < kids.size(); ++i) {
-      if (placement[i] == "dialog") place_dialog(kids[i], viewport_, viewport_, align);
+      if (placement[i] == "dialog") dialogs_.push_back({kids[i], align});
       else place(kids[i], boxes[i], clip, is_canvas, align);
     }
   }
@@ -435,6 +438,7 @@ class Builder {
   const TextMetrics& metrics_;
   Layout& out_;
   Box viewport_;
+  std::vector<std::pair<std::uint32_t, Align>> dialogs_;  // met while placing, placed last
   std::uint32_t ticker_strip_ = UINT32_MAX;
   std::size_t ticker_strip_item_ = SIZE_MAX;
 

@@ -9,6 +9,7 @@
 #include "platform/store/shutdown_signals.h"
 #include "platform/store/store_path.h"
 #include "screen/screen_loader.h"
+#include "shell/scenario_script.h"
 #include "shell/screen_query.h"
 #include "shell/window/screenshot.h"
 #include "shell/window/window_app.h"
@@ -38,9 +39,16 @@ std::unique_ptr<platform::PrefStore> open_store(const Settings& settings, const 
   return store;
 }
 
+// What a scenario's `dump` prints, then every entry with its text, shown or not: what a person
+// typed stays in an entry after its panel has closed.
 void write_dump(const std::string& path, platform::Runtime& runtime, std::ostream& err) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  dump_screen(runtime.scene(), out);
+  const platform::Scene& scene = runtime.scene();
+  dump_screen(scene, out);
+  out << "# entries\n";
+  for (std::uint32_t i = 0; i < scene.slot_count(); ++i)
+    if (scene.alive(i) && scene.at(i).kind == platform::ObjectKind::Entry)
+      out << scene.at(i).name << ": " << quote_text(scene.at(i).text) << "\n";
   if (!out) err << "qzt-miner: cannot write the dump " << path << "\n";
 }
 
