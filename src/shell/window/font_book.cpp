@@ -23,7 +23,7 @@ const char* file_of(FontFamily family) {
 
 // Latin with its supplements, the punctuation and symbols a text of the app may hold.
 const ImWchar kRanges[] = {
-    0x0020, 0x024F,  // Basic Latin to Latin Extended-B
+    0x0020, 0x017F,  // Basic Latin to Latin Extended-A
     0x2010, 0x205E,  // dashes, quotes, bullets, ellipsis
     0x20A0, 0x20CF,  // currency
     0x2190, 0x2199,  // arrows
@@ -49,7 +49,8 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
     const std::string path = dir + "/" + file_of(spec.family);
     if (!std::filesystem::exists(path)) return "font file not found: " + path;
     ImFontConfig config;
-    config.OversampleH = 2;
+    // Horizontal oversampling keeps small text even; large text does not need it.
+    config.OversampleH = spec.size * scale < 20 ? 2 : 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
     ImFont* f = io.Fonts->AddFontFromFileTTF(path.c_str(), std::round(static_cast<float>(spec.size) * scale), &config, kRanges);

@@ -66,11 +66,8 @@ bool display_available(std::string& why) {
     why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     return false;
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = std::string("cannot open the display: ") + SDL_GetError();
-    return false;
-  }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Whether the display can be opened is left to run_window(): connecting twice costs tens of
+  // milliseconds before the first frame.
   return true;
 }
 
@@ -79,10 +76,13 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
   // SDL would otherwise put the window surface on a software OpenGL context, at twice the cost.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Only a desktop's display: without one SDL would fall through to a console or an off-screen
+  // driver and run a window no one can see.
+  if (video_driver_hint().empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   SdlWindow sdl;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot start the video system: ") + SDL_GetError();
-    return WindowEnd::Failed;
+    error = std::string("cannot open the display: ") + SDL_GetError();
+    return WindowEnd::NoDisplay;
   }
   sdl.video = true;
 

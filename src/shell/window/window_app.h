@@ -24,7 +24,7 @@ struct WindowOptions {
   bool report_stats = false;
 };
 
-enum class WindowEnd { Quit, Closed, Stopped, Failed };
+enum class WindowEnd { Quit, Closed, Stopped, NoDisplay, Failed };
 
 struct WindowStats {
   double first_frame_ms = 0;
@@ -33,7 +33,7 @@ struct WindowStats {
   long strip_redraws = 0;
 };
 
-// Whether a window can be opened here (a display is set for the video driver in use).
+// Whether a display is named for the video driver in use (it is opened by run_window()).
 bool display_available(std::string& why);
 
 // Runs until the app quits (Runtime::ended), the window is closed or stop_requested() holds.

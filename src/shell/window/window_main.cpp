@@ -114,6 +114,11 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.stop_requested = [&signals] { return signals.requested(); };
   std::string error;
   const WindowEnd end = run_window(*runtime, purchases.get(), options, error);
+  if (end == WindowEnd::NoDisplay) {
+    err << "qzt-miner: " << error << ".\n"
+        << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
+    return 2;
+  }
   if (end == WindowEnd::Failed) {
     err << "qzt-miner: " << error << "\n";
     return 2;
