@@ -3,22 +3,36 @@
 # The script's first lines may say
 #   # args: --seed 7 --store @WORK@/prefs.db     extra options; @WORK@ is a fresh scratch folder
 #   # expect-exit: 1                             the exit status expected (default 0)
+#   # partners: --relay-body 1                   run against a fresh qzt-partners started with
+#                                                these options (tests/with-partners); -DPARTNERS
+#                                                names the qzt-partners executable
 cmake_minimum_required(VERSION 3.25)  # @WORK@ below is text, not a variable
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(STRINGS "${SCRIPT}" head LIMIT_COUNT 5)
 set(args "")
 set(expected 0)
+set(partners "")
+set(with_partners FALSE)
 foreach(line IN LISTS head)
   if(line MATCHES "^# args:(.*)$")
     string(STRIP "${CMAKE_MATCH_1}" text)
     string(REPLACE "@WORK@" "${WORK}" text "${text}")
     separate_arguments(args UNIX_COMMAND "${text}")
+  elseif(line MATCHES "^# partners:(.*)$")
+    string(STRIP "${CMAKE_MATCH_1}" text)
+    separate_arguments(partners UNIX_COMMAND "${text}")
+    set(with_partners TRUE)
   elseif(line MATCHES "^# expect-exit: *([0-9]+) *$")
     set(expected "${CMAKE_MATCH_1}")
   endif()
 endforeach()
-execute_process(COMMAND "${RUNNER}" --headless --script "${SCRIPT}" ${args}
+set(command "${RUNNER}" --headless --script "${SCRIPT}" ${args})
+if(with_partners)
+  get_filename_component(here "${CMAKE_CURRENT_LIST_FILE}" DIRECTORY)
+  set(command "${here}/with-partners" "${PARTNERS}" ${partners} -- ${command})
+endif()
+execute_process(COMMAND ${command}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status STREQUAL expected)
   message(FATAL_ERROR "exit status ${status}, expected ${expected}\n--- stdout\n${out}--- stderr\n${err}")

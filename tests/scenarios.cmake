@@ -8,6 +8,7 @@ function(qzt_add_scenarios prefix runner folder)
     add_test(NAME ${prefix}.${name}
              COMMAND ${CMAKE_COMMAND} -DRUNNER=${runner} -DSCRIPT=${script}
                      -DWORK=${CMAKE_CURRENT_BINARY_DIR}/scenario-work/${prefix}.${name}
+                     -DPARTNERS=$<TARGET_FILE:qzt-partners>
                      -P ${PROJECT_SOURCE_DIR}/tests/run_scenario.cmake)
     set_tests_properties(${prefix}.${name} PROPERTIES TIMEOUT 120)
   endforeach()

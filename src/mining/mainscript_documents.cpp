@@ -17,12 +17,12 @@ platform::Routine Mainscript::Terms() { return Fetch("/vantorminer/terms/terms.t
 // before the log line, so that routine logs nothing of its own.
 platform::Routine Mainscript::Fetch(std::string_view path, platform::ObjectRef Mainscript::*label) {
   std::shared_ptr<platform::HttpRequest> request = rt().http().get(rt().setting("content-base") + std::string(path));
-  const platform::HttpRequest& done = co_await wait_for(request);
-  if (done.success) {
-    (this->*label).set_text(done.body);
-    rt().log().write(done.body);
+  const auto done = co_await wait_for(request);
+  if (done->success) {
+    (this->*label).set_text(done->body);
+    rt().log().write(done->body);
   } else {
-    rt().log().write(done.error);
+    rt().log().write(done->error);
   }
 }
 

@@ -89,7 +89,8 @@ class WaitSeconds {
   bool registered_ = false;
 };
 
-// co_await wait_for(request): resumes in the HTTP step of the first frame that finds it done.
+// co_await wait_for(request): resumes in the HTTP step of the first frame that finds it done, and
+// gives the request back as a shared pointer, so the result outlives the co_await expression.
 class HttpWait {
  public:
   HttpWait(Runtime& runtime, std::shared_ptr<HttpRequest> request) : runtime_(&runtime), request_(std::move(request)) {}
@@ -98,7 +99,7 @@ class HttpWait {
   ~HttpWait();
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle handle);
-  HttpRequest& await_resume() const noexcept { return *request_; }
+  std::shared_ptr<HttpRequest> await_resume() const noexcept { return request_; }
 
   const HttpRequest& request() const { return *request_; }
   Routine::Handle handle() const { return handle_; }

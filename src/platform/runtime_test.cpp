@@ -47,8 +47,8 @@ class Probe : public Component {
   }
   Routine Fetch() {
     auto request = rt().http().get("https://content.test/doc");
-    const HttpRequest& r = co_await wait_for(request);
-    g_trace->push_back("fetched " + r.body);
+    const auto r = co_await wait_for(request);
+    g_trace->push_back("fetched " + r->body);
   }
   void StartFetch() { start_routine(Fetch(), "Fetch"); }
   ObjectRef label;

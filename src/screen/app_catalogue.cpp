@@ -12,9 +12,8 @@ namespace screen {
 const ComponentCatalogue& app_catalogue() {
   static const ComponentCatalogue catalogue{
       &app::Mainscript::component_class(),   &app::Purchasescript::component_class(),
-      &app::Withdrawscript::component_class(), &app::Buttonscript::component_class(),
-      &app::RentalOffer::component_class(),
-      &widgets::Scroll::component_class(),
+      &app::RentalOffer::component_class(),  &app::Withdrawscript::component_class(),
+      &app::Buttonscript::component_class(), &widgets::Scroll::component_class(),
   };
   return catalogue;
 }

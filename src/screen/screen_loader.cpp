@@ -54,7 +54,7 @@ struct PendingBinding {
   std::size_t file;
   std::string place;
   std::uint32_t object;
-  const json* spec;
+  const json* node;
 };
 
 class Builder {
@@ -348,8 +348,8 @@ class Builder {
     object_at(j, place, "\"values\"");
     for (const auto& [name, value] : j.items()) {
       const std::string at = child_place(place, name);
-      const platform::ValueSpec* spec = klass.value(name);
-      if (spec == nullptr) fail(at, klass.name + " has no value " + in_quotes(name));
+      const platform::ValueSpec* setter = klass.value(name);
+      if (setter == nullptr) fail(at, klass.name + " has no value " + in_quotes(name));
       platform::FieldValue v;
       if (value.is_boolean()) v = value.get<bool>();
       else if (value.is_number_integer() && !(value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX))
@@ -357,14 +357,14 @@ class Builder {
       else if (value.is_number()) v = value.get<double>();
       else if (value.is_string()) v = value.get<std::string>();
       else fail(at, "a value must be true/false, a number or a string, not " + type_name(value));
-      if (!spec->set(component, v)) fail(at, "value " + value.dump() + " has the wrong type or range for " + in_quotes(name));
+      if (!setter->set(component, v)) fail(at, "value " + value.dump() + " has the wrong type or range for " + in_quotes(name));
     }
   }
 
   // --- bindings ---------------------------------------------------------------------------------
   void bind_tap(const PendingBinding& b) {
     file_ = b.file;
-    const json& j = object_at(*b.spec, b.place, "\"on_tap\"");
+    const json& j = object_at(*b.node, b.place, "\"on_tap\"");
     check_keys(j, b.place, {"component", "operation", "show", "hide"});
     platform::ButtonBinding binding;
     const bool op = j.contains("component") || j.contains("operation");
@@ -376,9 +376,9 @@ class Builder {
       const std::string& operation = name_of(required(j, "operation", b.place), b.place + "/operation");
       binding.kind = platform::ButtonBinding::Kind::Operation;
       binding.component = first_component(class_name, b.place + "/component");
-      const platform::OperationSpec* spec = catalogue_.find(class_name)->operation(operation);
-      if (spec == nullptr) fail(b.place + "/operation", class_name + " has no operation " + in_quotes(operation));
-      if (spec->access == platform::Access::Private)
+      const platform::OperationSpec* entry = catalogue_.find(class_name)->operation(operation);
+      if (entry == nullptr) fail(b.place + "/operation", class_name + " has no operation " + in_quotes(operation));
+      if (entry->access == platform::Access::Private)
         fail(b.place + "/operation", class_name + "." + operation + " is private; a button calls only public operations");
       binding.operation = operation;
     } else {
@@ -393,7 +393,7 @@ class Builder {
 
   void bind_purchase(const PendingBinding& b) {
     file_ = b.file;
-    const json& j = object_at(*b.spec, b.place, "\"purchase\"");
+    const json& j = object_at(*b.node, b.place, "\"purchase\"");
     check_keys(j, b.place, {"product", "component", "complete", "failure"});
     platform::PurchaseBinding binding;
     binding.product = name_of(required(j, "product", b.place), b.place + "/product");

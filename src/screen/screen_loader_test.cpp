@@ -261,6 +261,7 @@ const std::vector<std::string> kTexts = {
     R"({"objects": [{"kind": "label"}]})",                                                     // 32
     R"({"objects": [{"name": "Root", "children": [{"name": "x", "parent": "Root"}]}]})",       // 33
     R"({"cameras": [{"name": "C", "position": [0, 0, 0], "half_height": 0}]})",                // 34
+    R"({"objects": [{"name": "Root", "rotation": 1e999}]})",                                   // 35
 };
 
 const BadScreen kBadScreens[] = {
@@ -268,6 +269,7 @@ const BadScreen kBadScreens[] = {
     {"missing main file", nullptr, nullptr, "main.json", "", "cannot read file"},
     {"bad JSON", kTexts[27].c_str(), nullptr, "main.json", "", "bad JSON at line 2, column"},
     {"missing fragment", kTexts[29].c_str(), nullptr, "screen/part.json", "", "cannot read file"},
+    {"number too large", kTexts[35].c_str(), nullptr, "main.json", "", "bad JSON: number overflow"},
     {"bad JSON in a fragment", kTexts[29].c_str(), "{\"objects\": [", "screen/part.json", "", "bad JSON at line 1"},
     {"fragment includes", kTexts[29].c_str(), R"({"include": []})", "screen/part.json", "/include", "only the main file"},
     {"included twice", kTexts[28].c_str(), "{}", "main.json", "/include/1", "\""},

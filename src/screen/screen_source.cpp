@@ -30,11 +30,14 @@ Loaded<std::string> read_file(const std::filesystem::path& path, const std::stri
 Loaded<json> parse(std::string_view text, const std::string& name) {
   try {
     return json::parse(text.begin(), text.end(), nullptr, true, false);
-  } catch (const json::parse_error& e) {
-    // nlohmann's message reads "[json.exception.parse_error.101] parse error at line 3, column 5: ...".
+  } catch (const json::exception& e) {
+    // A syntax error reads "[json.exception.parse_error.101] parse error at line 3, column 5: ...";
+    // a number too large for a double comes as out_of_range.
     std::string what = e.what();
     const std::size_t at = what.find("at line ");
-    return LoadError{name, "", "bad JSON " + (at == std::string::npos ? what : what.substr(at))};
+    const std::size_t tag_end = what.find("] ");
+    if (at != std::string::npos) return LoadError{name, "", "bad JSON " + what.substr(at)};
+    return LoadError{name, "", "bad JSON: " + (tag_end == std::string::npos ? what : what.substr(tag_end + 2))};
   }
 }
 

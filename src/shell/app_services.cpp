@@ -8,18 +8,23 @@ namespace shell {
 
 AppServices make_app_services(const Settings& settings) {
   AppServices services;
-  services.open_store = [](const std::string& path, std::string& error) -> std::unique_ptr<platform::PrefStore> {
-    return platform::store::SqliteStore::open(path, error);
+  services.open_store = [](const std::string& path, platform::Log& log,
+                           std::string& error) -> std::unique_ptr<platform::PrefStore> {
+    auto store = platform::store::SqliteStore::open(path, error);
+    if (store) store->set_log(&log);
+    return store;
   };
   services.make_http = [ca = settings.ca_file]() -> std::unique_ptr<platform::HttpClient> {
     platform::net::CurlHttpOptions options;
     options.ca_file = ca;
-    return std::make_unique<platform::net::CurlHttpClient>(options);
+    return std::make_unique<platform::net::CurlHttpClient>(std::move(options));
   };
-  services.make_purchases = [](platform::Runtime& runtime, const screen::LoadedScreen& screen) {
+  services.make_purchases = [](platform::Runtime& runtime,
+                               const screen::LoadedScreen& screen) -> std::unique_ptr<platform::PurchaseService> {
     auto service = std::make_unique<platform::SimulatedPurchaseService>(runtime, runtime.prefs(), screen.products);
+    // Purchases that were paid but never granted by a save are delivered again, once.
     service->redeliver_pending();
-    return std::unique_ptr<platform::PurchaseService>(std::move(service));
+    return service;
   };
   return services;
 }

@@ -16,9 +16,10 @@
 namespace shell {
 
 struct AppServices {
-  // Opens the durable store at `path`; null with `error` set when it cannot. Not set: this
-  // build has no durable store, and --store cannot be used.
-  std::function<std::unique_ptr<platform::PrefStore>(const std::string& path, std::string& error)> open_store;
+  // Opens the durable store at `path`, writing its failed saves to `log`; null with `error` set
+  // when it cannot. Not set: this build has no durable store, and --store cannot be used.
+  std::function<std::unique_ptr<platform::PrefStore>(const std::string& path, platform::Log& log, std::string& error)>
+      open_store;
   // A fresh HTTP client for each start of the app. Not set, or giving null: the offline client,
   // whose every request fails.
   std::function<std::unique_ptr<platform::HttpClient>()> make_http;

@@ -136,7 +136,7 @@ class Runner {
       return false;
     }
     std::string why;
-    store_ = services_.open_store(options_.store, why);
+    store_ = services_.open_store(options_.store, log_, why);
     if (!store_) error = "setting store (" + options_.store + ") cannot be opened: " + why;
     return store_ != nullptr;
   }

@@ -125,10 +125,11 @@ Seconds seconds_word(const Word& w) {
                   fraction.find_first_not_of("0123456789") == std::string::npos &&
                   (dot == std::string::npos || !fraction.empty());
   if (!ok) throw Unusable{"seconds must be a decimal such as 1.5 (at most 9 decimals), not \"" + s + "\""};
+  const auto units = whole_number<std::int64_t>(whole + fraction);
   Seconds out;
-  out.units = *whole_number<std::int64_t>(whole + fraction);
+  out.units = units.value_or(INT64_MAX);
   out.decimals = static_cast<int>(fraction.size());
-  if (out.value() > 1e9) throw Unusable{"seconds must not pass 1000000000"};
+  if (!units || out.value() > 1e9) throw Unusable{"seconds must not pass 1000000000"};
   return out;
 }
 

@@ -116,6 +116,8 @@ TEST(ScenarioScript, BadLinesNameTheLineAndTheReason) {
       {"start\nwait -1\n", 2, "seconds must be a decimal"},
       {"start\nwait 1.\n", 2, "seconds must be a decimal"},
       {"start\nwait 0.0000000001\n", 2, "at most 9 decimals"},
+      {"start\nwait 1000000001\n", 2, "must not pass 1000000000"},
+      {"start\nwait 9999999999.999999999\n", 2, "must not pass 1000000000"},
       {"pref set a int 2147483648\n", 1, "32-bit range"},
       {"pref set a int 1.0\n", 1, "32-bit range"},
       {"pref set a float 1,3\n", 1, "a float must be a decimal"},

@@ -29,10 +29,10 @@ std::optional<FieldTarget> field_target(platform::Runtime& runtime, const Word& 
 
 std::variant<std::uint32_t, TargetFault> resolve_target(platform::Runtime& runtime, const Word& target) {
   if (const auto f = field_target(runtime, target)) {
-    const platform::FieldSpec* spec = f->component->component_class().field(f->field);
+    const platform::FieldSpec* field = f->component->component_class().field(f->field);
     const std::string expected = "the object wired into " + target.text;
-    if (spec == nullptr) return TargetFault{expected, f->class_name + " has no field " + quote_text(f->field)};
-    const platform::ObjectRef& ref = spec->ref(*f->component);
+    if (field == nullptr) return TargetFault{expected, f->class_name + " has no field " + quote_text(f->field)};
+    const platform::ObjectRef& ref = field->ref(*f->component);
     if (ref.empty()) return TargetFault{expected, "the field is not wired"};
     if (!ref.alive()) return TargetFault{expected, "its object has been removed"};
     return ref.index();
@@ -51,9 +51,9 @@ std::variant<std::uint32_t, TargetFault> resolve_target(platform::Runtime& runti
 
 std::string counted_name(platform::Runtime& runtime, const Word& target) {
   if (const auto f = field_target(runtime, target)) {
-    const platform::FieldSpec* spec = f->component->component_class().field(f->field);
-    if (spec == nullptr) return target.text;
-    const platform::ObjectRef& ref = spec->ref(*f->component);
+    const platform::FieldSpec* field = f->component->component_class().field(f->field);
+    if (field == nullptr) return target.text;
+    const platform::ObjectRef& ref = field->ref(*f->component);
     return ref.alive() ? ref.name() : std::string();
   }
   return target.text;

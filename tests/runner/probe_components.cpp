@@ -83,10 +83,9 @@ void Probe::OnFailed(const platform::Product& product, platform::FailureReason r
 }
 
 platform::Routine Probe::Get(std::string url) {
-  // The request is held here: the awaiter's hold on it ends with the co_await expression.
   const std::shared_ptr<platform::HttpRequest> request = rt().http().get(url);
-  const platform::HttpRequest& r = co_await wait_for(request);
-  rt().log().write(r.success ? "fetched: " + r.body : "fetch failed: " + r.error);
+  const auto r = co_await wait_for(request);
+  rt().log().write(r->success ? "fetched: " + r->body : "fetch failed: " + r->error);
 }
 
 const platform::ComponentClass& Mirror::component_class() {

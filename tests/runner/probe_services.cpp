@@ -163,7 +163,9 @@ const platform::PrefValue* FilePrefStore::find_saved(std::string_view key) const
 
 shell::AppServices probe_services() {
   shell::AppServices services;
-  services.open_store = FilePrefStore::open;
+  services.open_store = [](const std::string& path, platform::Log&, std::string& error) {
+    return FilePrefStore::open(path, error);
+  };
   services.make_http = [] { return std::make_unique<RealTimeHttpClient>(); };
   services.make_purchases = [](platform::Runtime& runtime, const screen::LoadedScreen& screen) {
     return std::make_unique<ProbePurchaseService>(runtime, screen);

@@ -29,10 +29,10 @@ class Fetcher : public Component {
   void Tick() { ++ticks; }
   Routine Fetch() {
     request = rt().http().get(url);
-    const HttpRequest& r = co_await wait_for(request);
+    const auto r = co_await wait_for(request);
     resumed_at_frame = rt().frames_run();
-    done_when_resumed = r.done;
-    body = r.body;
+    done_when_resumed = r->done;
+    body = r->body;
   }
 
   std::string url;

@@ -19,7 +19,7 @@ namespace shell::window {
 namespace {
 
 std::unique_ptr<platform::PrefStore> open_store(const Settings& settings, const AppServices& services,
-                                                std::ostream& err) {
+                                                platform::Log& log, std::ostream& err) {
   if (!services.open_store) {
     err << "qzt-miner: this build has no durable store; nothing will be kept after the window closes\n";
     return std::make_unique<platform::MemoryPrefStore>();
@@ -34,7 +34,7 @@ std::unique_ptr<platform::PrefStore> open_store(const Settings& settings, const 
     err << "qzt-miner: setting store (" << path << "): " << error << "\n";
     return nullptr;
   }
-  auto store = services.open_store(path, error);
+  auto store = services.open_store(path, log, error);
   if (!store) err << "qzt-miner: setting store (" << path << ") cannot be opened: " << error << "\n";
   return store;
 }
@@ -76,11 +76,10 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   // SIGINT and SIGTERM end the window in order; SDL must not put its own handlers over ours.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   platform::ShutdownSignals signals;
-  std::unique_ptr<platform::PrefStore> store = open_store(settings, services, err);
-  if (!store) return 2;
-
   platform::Log log;
   log.add_sink(std::make_shared<platform::StderrSink>());
+  std::unique_ptr<platform::PrefStore> store = open_store(settings, services, log, err);
+  if (!store) return 2;
   std::unique_ptr<platform::HttpClient> http = services.make_http ? services.make_http() : nullptr;
   if (!http) http = std::make_unique<platform::OfflineHttpClient>();
   platform::Random random = settings.seed ? platform::Random(*settings.seed) : platform::Random::from_system();
