@@ -2,7 +2,8 @@
 # Under Xvfb, tools/run brings up the window and real X input (xdotool) drives it: a click on
 # the shop, a click on the withdrawal tab, Tab to the amount entry, typing, the back key twice,
 # then Tab Tab Enter on the quit dialog's Quit. The window's dump at exit must show what the same
-# steps give as a scenario script.
+# steps give as a scenario script. Then a window that is resized and gets SIGTERM must end in
+# order: status 0, its dump written, the store saved (the balance its miner earned is kept).
 #   xvfb_window_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src="$1"
@@ -73,3 +74,21 @@ fi
 grep -qx 'Quit' "$work/window.names" || { echo "the quit dialog is not shown"; exit 1; }
 grep -qx 'amount: "12"' "$work/window.dump" || { echo "the typed amount is not in the entry:"; sed -n '/^# entries$/,$p' "$work/window.dump"; exit 1; }
 echo "window and scenario agree: $(wc -l <"$work/window.names") objects shown"
+
+# SIGTERM after a resize: an orderly end.
+printf 'pref set zan1 float 1.1\npref set balbit float 0\npref save\n' >"$work/miner.txt"
+"$miner" --headless --store "$work/window.sqlite" --script "$work/miner.txt" >/dev/null
+"$miner" --store "$work/window.sqlite" --scale 1 --dump-on-exit "$work/term.dump" >"$work/term.log" 2>&1 &
+run=$!
+wid="$(timeout 30 xdotool search --sync --name '^QZT Vantor Miner$' | head -1)"
+xdotool windowsize "$wid" 700 900
+sleep 2.5
+kill -TERM "$run"
+status=0
+wait "$run" || status=$?
+run=""
+[ "$status" = 0 ] || { echo "SIGTERM: ended with $status:"; cat "$work/term.log"; exit 1; }
+[ -s "$work/term.dump" ] || { echo "SIGTERM: no dump written"; exit 1; }
+printf 'start\ndump\n' | "$miner" --headless --store "$work/window.sqlite" --script - >"$work/after.out"
+grep -q '^balance1: "0 QZT"$' "$work/after.out" && { echo "SIGTERM: the store did not keep the earned balance"; exit 1; }
+grep '^balance1: ' "$work/after.out"

@@ -113,6 +113,23 @@ TEST_F(UiSessionTest, ATapIsAPressAndAReleaseOnTheSameButton) {
   EXPECT_EQ(probe().presses, 1) << "released off the button: no tap";
 }
 
+TEST_F(UiSessionTest, AWiderWindowLetterboxesThePhoneAndTapsStillLand) {
+  session();
+  ASSERT_EQ(session().set_display(1000, 1720), "");
+  frame();
+  EXPECT_FLOAT_EQ(session().view().scale, 2) << "the height decides";
+  EXPECT_FLOAT_EQ(session().view().ox, (1000 - 840) / 2) << "bars left and right";
+  const Box b_px = pixel_box(button);
+  EXPECT_FLOAT_EQ(b_px.x, 80 + 2 * 20);
+  tap_at(b_px);
+  frame();
+  EXPECT_EQ(probe().presses, 1);
+  session().pointer_pressed(10, b_px.y + 5);
+  session().pointer_released(10, b_px.y + 5);
+  frame();
+  EXPECT_EQ(probe().presses, 1) << "a tap on the bar beside the phone reaches nothing";
+}
+
 TEST_F(UiSessionTest, ADialogTakesThePointerFromWhatLiesUnderIt) {
   const auto quit = b.panel(canvas, "Quit", {{"placement", "dialog"}, {"background", "#1B2A44"}});
   b.label(quit, "QuitTitle", "Quit?");
