@@ -37,12 +37,12 @@ void ScenePainter::paint(platform::Scene& scene, const Layout& layout, const Vie
       case Visual::TickerStrip: panel(scene, p, box); break;
       case Visual::Card: card(scene, p, box); break;
       case Visual::Scrim: draw::fill(dl_, box, palette::kScrim); break;
-      case Visual::Label: label(scene, p, box, view); break;
+      case Visual::Label: label(scene, p, box); break;
       case Visual::Document: document(scene, p, box, view); break;
       case Visual::Entry: entry(scene, p, box, view, state); break;
       case Visual::Button: button(scene, p, box, view, state); break;
       case Visual::PurchaseButton: purchase_button(scene, p, box, view, state); break;
-      case Visual::TickerText: ticker_text(scene, p, box, view); break;
+      case Visual::TickerText: ticker_text(scene, p, box); break;
     }
     if (state.focus_visible && state.focused == p.object && p.interactive) {
       const float r = (p.visual == Visual::PurchaseButton ? metrics::kCardRadius : metrics::kRadius) * view.scale;
@@ -78,12 +78,11 @@ void ScenePainter::card(platform::Scene& scene, const Placed& p, const Box& box)
   draw::outline(dl_, box, palette::kOutline.with_alpha(150), r, std::max(1.0f, scale));
 }
 
-void ScenePainter::label(platform::Scene& scene, const Placed& p, const Box& box, const View& view) {
+void ScenePainter::label(platform::Scene& scene, const Placed& p, const Box& box) {
   const Object& o = scene.at(p.object);
   if (o.text.empty()) return;
   const TextLook look = text_look(o);
   draw::text(dl_, fonts_.font(look.font), look.color, box, o.text, p.align, true);
-  (void)view;
 }
 
 void ScenePainter::document(platform::Scene& scene, const Placed& p, const Box& box, const View& view) {
@@ -255,11 +254,10 @@ void ScenePainter::purchase_button(platform::Scene& scene, const Placed& p, cons
   dl_->PopClipRect();
 }
 
-void ScenePainter::ticker_text(platform::Scene& scene, const Placed& p, const Box& box, const View& view) {
+void ScenePainter::ticker_text(platform::Scene& scene, const Placed& p, const Box& box) {
   const Object& o = scene.at(p.object);
   const TextLook look = text_look(o);
   ImFont* font = fonts_.font(look.font);
-  (void)view;
   dl_->AddText(font, font->FontSize, {std::round(box.x), std::round(box.y + (box.h - font->FontSize) / 2)},
                draw::col(look.color), o.text.c_str());
 }

@@ -47,13 +47,13 @@ class ScenePainter {
  private:
   void panel(platform::Scene& scene, const Placed& p, const Box& box);
   void card(platform::Scene& scene, const Placed& p, const Box& box);
-  void label(platform::Scene& scene, const Placed& p, const Box& box, const View& view);
+  void label(platform::Scene& scene, const Placed& p, const Box& box);
   void document(platform::Scene& scene, const Placed& p, const Box& box, const View& view);
   void entry(platform::Scene& scene, const Placed& p, const Box& box, const View& view, const PaintState& state);
   void button(platform::Scene& scene, const Placed& p, const Box& box, const View& view, const PaintState& state);
   void purchase_button(platform::Scene& scene, const Placed& p, const Box& box, const View& view,
                        const PaintState& state);
-  void ticker_text(platform::Scene& scene, const Placed& p, const Box& box, const View& view);
+  void ticker_text(platform::Scene& scene, const Placed& p, const Box& box);
   bool selected(platform::Scene& scene, const platform::Object& o) const;
 
   FontBook& fonts_;

@@ -222,8 +222,9 @@ bool UiSession::strip_covered(std::size_t strip) const {
 }
 
 std::vector<Box> UiSession::dirty_boxes() const {
+  // The store's dialog needs no care here: its scrim and card are in the draw data, clipped to
+  // the strip like everything else, so the strip is repainted with them on top.
   std::vector<Box> boxes;
-  if (dialog_.is_open()) return {Box{0, 0, static_cast<float>(view_.pixel_w), static_cast<float>(view_.pixel_h)}};
   for (std::size_t t : layout_.ticker_texts) {
     const std::size_t strip = layout_.items[t].strip;
     if (strip_covered(strip)) continue;
