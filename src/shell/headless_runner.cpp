@@ -297,9 +297,8 @@ class Runner {
       }
       case Op::KeyBack:
         require_running();
-        runtime().set_held_keys({platform::kBackKeyCode});
+        runtime().input().press(platform::kBackKeyCode);
         run_frames(1);
-        runtime().set_held_keys({});
         return;
       case Op::Buy:
         require_running();
