@@ -240,15 +240,18 @@ int main(int argc, char** argv) {
     std::printf("%-44s %6s %9s %10s %9s %9s %9s %8s  %s\n", "case", "frames", "first_ms", "median_us", "p99_us",
                 "max_ms", ">17ms", "end_ms", "log lines (last)");
     int over = 0;
+    double longest = 0;
     for (const Case& c : cases) {
       const Row r = run_case(c, seconds);
       over += r.over_17ms;
+      longest = std::max(longest, r.max_ms);
       std::printf("%-44s %6zu %9.2f %10.1f %9.1f %9.2f %9d %8.1f  %d (%s)\n", c.name.c_str(), r.frames, r.first_ms,
                   r.median_us, r.p99_us, r.max_ms, r.over_17ms, r.end_ms, r.log_lines, r.last_log.c_str());
       std::fflush(stdout);
     }
     std::printf("slow lookups served: %d\n", g_slow_lookups.load());
     std::printf("frames over 17 ms in all cases: %d\n", over);
+    std::printf("longest frame in all cases: %.2f ms\n", longest);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "net_frames: %s\n", e.what());
     return 1;

@@ -1,5 +1,10 @@
 // qzt-miner: the app in a window, or headless driven by a scenario script.
+//
+// Built twice: qzt-miner-window holds the window front end (QZT_WITH_WINDOW); qzt-miner runs
+// headless scripts itself and hands a window or a screenshot over to qzt-miner-window beside
+// it (QZT_WINDOW_PROGRAM), so headless runs load no window libraries.
 
+#include <cstdlib>
 #include <iostream>
 
 #include "screen/app_catalogue.h"
@@ -7,6 +12,8 @@
 #include "shell/shell_main.h"
 #ifdef QZT_WITH_WINDOW
 #include "shell/window/window_main.h"
+#elif defined(QZT_WINDOW_PROGRAM)
+#include "shell/run_beside.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -17,6 +24,13 @@ int main(int argc, char** argv) {
 #ifdef QZT_WITH_WINDOW
   parts.window = shell::window::run_window_app;
   parts.screenshot = shell::window::add_screenshot;
+#elif defined(QZT_WINDOW_PROGRAM)
+  parts.window = [argv](const shell::Settings&, const screen::ComponentCatalogue&, const shell::AppServices&,
+                        std::ostream& err) { return shell::run_beside(QZT_WINDOW_PROGRAM, argv, err); };
+  // Called before the script is read: the window program runs the whole script and draws.
+  parts.screenshot = [argv](const std::string&, shell::HeadlessOptions&) {
+    std::exit(shell::run_beside(QZT_WINDOW_PROGRAM, argv, std::cerr));
+  };
 #endif
   return shell::shell_main(argc, argv, parts);
 }

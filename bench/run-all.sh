@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Every figure of docs/performance.md, measured afresh: builds the default preset, runs the
+# benchmarks and the whole-process runs, and prints one table (figure, goal, measured, met).
+#   bench/run-all.sh            (about five minutes)
+# Knobs: RUNS=3 (whole-process repeats; medians are quoted), WINDOW_SECONDS=60 (each window
+# stretch; 0 skips the window), NET_SECONDS=4 (each network case).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs="${RUNS:-3}"
+window_seconds="${WINDOW_SECONDS:-60}"
+net_seconds="${NET_SECONDS:-4}"
+
+echo "building (default preset) ..." >&2
+cmake --preset default >/dev/null
+cmake --build build >/dev/null
+miner=build/src/shell/qzt-miner
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+rows=()
+row() { rows+=("$(printf '| %s | %s | %s | %s |' "$1" "$2" "$3" "$4")"); }
+met() { awk "BEGIN { print ($1) ? \"yes\" : \"**no**\" }"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# A column of Google Benchmark's CSV output, by header name, for the row of that benchmark.
+csv_field() {  # FILE BENCHMARK COLUMN
+  awk -F, -v want="\"$2\"" -v col="$3" '
+    /^name,/ { for (i = 1; i <= NF; i++) { h = $i; gsub(/"/, "", h); idx[h] = i }; next }
+    idx[col] && $1 == want { print $idx[col]; exit }' "$1"
+}
+# Whole-process user+system seconds, wall seconds and peak RSS (KiB) of one run.
+timed() {  # OUT_FILE COMMAND...
+  local out="$1"; shift
+  /usr/bin/time -f '%U %S %e %M' -o "$out" "$@" >/dev/null
+}
+
+# A returning user: onboarding done, a profile, four rentals of each tier in the sixteen slots.
+prefs="$work/prefs.txt"
+{
+  echo 'pref set IsFirst int 1'; echo 'pref set IsSecond int 1'; echo 'pref set IsThird int 1'
+  echo 'pref set name string "Ada Margaret Quill"'
+  echo 'pref set email string "ada.margaret.quill@example.test"'
+  echo 'pref set wallet string "QZT1f9a8b7c6d5e4f3a2b1c0d9e8f7a6b5c4d3e2f1"'
+  echo 'pref set tag string "memo-774411"'
+  echo 'pref set balbit float 12.34567'
+  codes=(1.1 1.2 1.3 1.4)
+  for k in $(seq 1 16); do echo "pref set zan$k float ${codes[$(((k - 1) % 4))]}"; done
+  for c in miner1 miner2 miner5 miner9; do echo "pref set $c float 4"; done
+  echo 'pref save'
+} >"$prefs"
+run_args=(--headless --seed 1 --now 2026-12-23T14:07:00)
+
+# --- 1. one frame of every component on the app's screen --------------------------------------
+echo "1. app frame ..." >&2
+build/bench/app_frame_bench --benchmark_format=csv >"$work/frame.csv" 2>/dev/null
+for case in BM_AppFrameOffline/iterations:600000 BM_AppFrameFetchesWaiting/iterations:600000; do
+  med=$(csv_field "$work/frame.csv" "$case" median_ns)
+  p90=$(csv_field "$work/frame.csv" "$case" p90_ns)
+  p99=$(csv_field "$work/frame.csv" "$case" p99_ns)
+  max=$(csv_field "$work/frame.csv" "$case" max_ns)
+  label=${case#BM_AppFrame}; label=${label%/*}
+  row "frame, all components, app screen, 16 slots ($label)" "median < 5 µs, p99 < 8.3 µs" \
+    "$(awk -v a="$med" -v b="$p90" -v c="$p99" -v d="$max" 'BEGIN { printf "median %.2f µs, p90 %.2f, p99 %.2f, max %.1f", a/1000, b/1000, c/1000, d/1000 }')" \
+    "$(met "$med < 5000 && $p99 < 8300")"
+done
+if command -v valgrind >/dev/null; then
+  script="$work/10min.txt"
+  { cat "$prefs"; echo start; echo 'wait 600'; } >"$script"
+  valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" \
+    --toggle-collect='platform::Runtime::run_frame(long)' "$miner" "${run_args[@]}" --script "$script" \
+    >/dev/null 2>"$work/callgrind.err"
+  ir=$(awk '/^summary:/ { print $2 }' "$work/callgrind.out")
+  row "instructions per frame (callgrind, 36,001 frames of 10 min)" "(repeatable count)" \
+    "$(awk -v ir="$ir" 'BEGIN { printf "%.0f", ir / 36001 }')" "-"
+fi
+
+# --- 2. 24 hours headless ---------------------------------------------------------------------
+echo "2. headless 1 h, 6 h, 24 h ..." >&2
+declare -A cpu rss
+for hours in 1 6 24; do
+  script="$work/${hours}h.txt"
+  { cat "$prefs"; echo start; echo "wait $((hours * 3600))"; echo 'expect running'; } >"$script"
+  : >"$work/${hours}h.cpu"; : >"$work/${hours}h.rss"
+  for _ in $(seq "$runs"); do
+    timed "$work/t" "$miner" "${run_args[@]}" --script "$script"
+    read -r user sys _ peak <"$work/t"
+    awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }' >>"$work/${hours}h.cpu"
+    echo "$peak" >>"$work/${hours}h.rss"
+  done
+  cpu[$hours]=$(median <"$work/${hours}h.cpu")
+  rss[$hours]=$(median <"$work/${hours}h.rss")
+done
+row "24 h of app time headless (5,184,000 frames, 86,400 ticks)" "< 30 s processor time" "${cpu[24]} s" \
+  "$(met "${cpu[24]} < 30")"
+per_hour() { awk -v c="$1" -v h="$2" 'BEGIN { printf "%.3f", c / h }'; }
+flat=$(awk -v a="${cpu[1]}" -v b="${cpu[24]}" 'BEGIN { r = (b / 24) / a; print (r > 0.9 && r < 1.1) }')
+row "processor time per hour of app time at 1 h / 6 h / 24 h" "flat" \
+  "$(per_hour "${cpu[1]}" 1) / $(per_hour "${cpu[6]}" 6) / $(per_hour "${cpu[24]}" 24) s" "$(met "$flat == 1")"
+row "peak RSS at 1 h / 24 h" "no growth" "${rss[1]} / ${rss[24]} KiB" "$(met "${rss[24]} <= ${rss[1]} + 512")"
+
+# --- 3. a save --------------------------------------------------------------------------------
+echo "3. store save ..." >&2
+build/bench/store_bench --benchmark_format=csv --benchmark_filter='BM_StoreSave/20$|BM_FirstSaveAfterOpen' \
+  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true >"$work/store.csv" 2>/dev/null
+save_us=$(csv_field "$work/store.csv" "BM_StoreSave/20_median" real_time)
+save_cpu=$(csv_field "$work/store.csv" "BM_StoreSave/20_median" cpu_time)
+syncs=$(csv_field "$work/store.csv" "BM_StoreSave/20_mean" fsyncs_per_save)
+most=$(csv_field "$work/store.csv" "BM_StoreSave/20_mean" max_fsyncs_in_a_save)
+first_syncs=$(csv_field "$work/store.csv" "BM_FirstSaveAfterOpen_mean" fsyncs_per_save)
+row "a save of 20 changed keys (durable store, on disk)" "one fsync per save" \
+  "$(awk -v r="$save_us" -v c="$save_cpu" 'BEGIN { printf "%.0f µs (%.0f µs processor)", r, c }'), $syncs fsyncs a save (at most $most, when a checkpoint runs); first save after opening: $first_syncs" \
+  "$(met "$syncs < 1.01")"
+
+# --- 4. start to first frame ------------------------------------------------------------------
+echo "4. start ..." >&2
+printf 'start\n' >"$work/start.txt"
+: >"$work/start.wall"; : >"$work/start.cpu"; : >"$work/start.rss"
+for _ in $(seq 20); do
+  timed "$work/t" "$miner" --headless --script "$work/start.txt"
+  read -r user sys wall peak <"$work/t"
+  echo "$wall" >>"$work/start.wall"
+  awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }' >>"$work/start.cpu"
+  echo "$peak" >>"$work/start.rss"
+done
+wall=$(median <"$work/start.wall"); scpu=$(median <"$work/start.cpu"); srss=$(median <"$work/start.rss")
+row "headless start to first frame (script: start), median of 20" "< 50 ms" \
+  "$(awk -v w="$wall" -v c="$scpu" 'BEGIN { printf "%.0f ms wall, %.0f ms processor", w * 1000, c * 1000 }')" \
+  "$(met "$wall < 0.05")"
+row "headless peak memory (max RSS)" "< 15 MiB" "$(awk -v k="$srss" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
+  "$(met "$srss < 15360")"
+if [ "$window_seconds" -gt 0 ] && [ -x build/src/shell/qzt-miner-window ] && command -v Xvfb >/dev/null; then
+  echo "4. window (2 x ${window_seconds} s under Xvfb) ..." >&2
+  bench/window.sh build "$window_seconds" >"$work/window.txt"
+  for name in ticker-stopped ticker-moving; do
+    line=$(grep "^$name" "$work/window.txt")
+    wcpu=$(sed -n 's/.*cpu *\([0-9.]*\) %.*/\1/p' <<<"$line")
+    wmem=$(sed -n 's/.*peak memory *\([0-9.]*\) MiB.*/\1/p' <<<"$line")
+    wfirst=$(sed -n 's/.*first frame *\([0-9.]*\) ms.*/\1/p' <<<"$line")
+    row "window, $name (Xvfb, software renderer)" "first frame < 300 ms, < 60 MiB" \
+      "first frame $wfirst ms, $wmem MiB, idle ${wcpu} % of a core" "$(met "$wfirst < 300 && $wmem < 60")"
+  done
+fi
+
+# --- 5. frames while partners stall -----------------------------------------------------------
+echo "5. network (${net_seconds} s a case) ..." >&2
+build/bench/net_frames "$net_seconds" >"$work/net.txt"
+over=$(sed -n 's/^frames over 17 ms in all cases: //p' "$work/net.txt")
+longest=$(sed -n 's/^longest frame in all cases: \([0-9.]*\) ms$/\1/p' "$work/net.txt")
+row "longest frame, real curl client, 5 GETs + 1 POST stalled / trickling / refused / TLS unanswered / slow DNS" \
+  "no frame > 17 ms" "$longest ms; $over frames over 17 ms" "$(met "$over == 0")"
+
+# --- the table ----------------------------------------------------------------------------------
+echo
+echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) processors, $(uname -sr)"
+echo "commit: $(git rev-parse --short HEAD 2>/dev/null || echo unknown), build: default preset (RelWithDebInfo)"
+echo
+echo "| figure | goal | measured | met |"
+echo "|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+echo
+echo "network cases:"
+cat "$work/net.txt"
