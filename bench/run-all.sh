@@ -56,10 +56,11 @@ for case in BM_AppFrameOffline/iterations:600000 BM_AppFrameFetchesWaiting/itera
   med=$(csv_field "$work/frame.csv" "$case" median_ns)
   p90=$(csv_field "$work/frame.csv" "$case" p90_ns)
   p99=$(csv_field "$work/frame.csv" "$case" p99_ns)
+  p999=$(csv_field "$work/frame.csv" "$case" p999_ns)
   max=$(csv_field "$work/frame.csv" "$case" max_ns)
   label=${case#BM_AppFrame}; label=${label%/*}
   row "frame, all components, app screen, 16 slots ($label)" "median < 5 µs, p99 < 8.3 µs" \
-    "$(awk -v a="$med" -v b="$p90" -v c="$p99" -v d="$max" 'BEGIN { printf "median %.2f µs, p90 %.2f, p99 %.2f, max %.1f", a/1000, b/1000, c/1000, d/1000 }')" \
+    "$(awk -v a="$med" -v b="$p90" -v c="$p99" -v e="$p999" -v d="$max" 'BEGIN { printf "median %.2f µs, p90 %.2f, p99 %.2f, p99.9 %.1f, max %.1f", a/1000, b/1000, c/1000, e/1000, d/1000 }')" \
     "$(met "$med < 5000 && $p99 < 8300")"
 done
 if command -v valgrind >/dev/null; then
@@ -114,11 +115,14 @@ row "a save of 20 changed keys (durable store, on disk)" "one fsync per save" \
 echo "4. start ..." >&2
 printf 'start\n' >"$work/start.txt"
 : >"$work/start.wall"; : >"$work/start.cpu"; : >"$work/start.rss"
+TIMEFORMAT='%3R %3U %3S'  # the shell's own timing: milliseconds, where /usr/bin/time gives hundredths
 for _ in $(seq 20); do
-  timed "$work/t" "$miner" --headless --script "$work/start.txt"
-  read -r user sys wall peak <"$work/t"
+  t=$( { time "$miner" --headless --script "$work/start.txt" >/dev/null; } 2>&1 )
+  read -r wall user sys <<<"$t"
   echo "$wall" >>"$work/start.wall"
   awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }' >>"$work/start.cpu"
+  timed "$work/t" "$miner" --headless --script "$work/start.txt"
+  read -r _ _ _ peak <"$work/t"
   echo "$peak" >>"$work/start.rss"
 done
 wall=$(median <"$work/start.wall"); scpu=$(median <"$work/start.cpu"); srss=$(median <"$work/start.rss")
