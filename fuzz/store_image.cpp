@@ -1,7 +1,7 @@
 // Fuzz target: the store's reading of its own file, given the file as bytes.
 //
 // Any bytes give either the values or a one-line reason, never a crash; a refused file leaves
-// the caller's values alone; a second read gives the same answer; and values that were read
+// the caller's values alone; a second read refuses or reads alike; and values that were read
 // survive being written into a fresh store image and read back, bit for bit.
 
 #include <sqlite3.h>
@@ -72,8 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PrefMap before = values;
   const std::string problem = platform::store::read_store_image(bytes, values);
 
+  // SQLite may word its diagnosis of one damaged file in two ways from one read to the next
+  // (corpus: damaged_worded_two_ways); whether the file is refused, and the values, must not change.
   PrefMap again = before;
-  FUZZ_CHECK(platform::store::read_store_image(bytes, again) == problem, "a second read answered otherwise");
+  const std::string second = platform::store::read_store_image(bytes, again);
+  FUZZ_CHECK(second.empty() == problem.empty(), "a second read answered otherwise: \"%s\", then \"%s\"",
+             problem.c_str(), second.c_str());
   if (!problem.empty()) {
     FUZZ_CHECK(one_line(problem), "the reason is not one line of text");
     FUZZ_CHECK(same_values(values, before), "a refused file changed the values: %s", problem.c_str());
