@@ -87,6 +87,9 @@ struct ContentCase {
   bool slow = false;
 };
 
+// Names the case in test listings, instead of its bytes.
+void PrintTo(const ContentCase& c, std::ostream* out) { *out << c.name; }
+
 std::map<std::string, std::string> plain_bodies() {
   std::map<std::string, std::string> bodies;
   for (const Document& d : kDocuments) bodies[d.path] = "The document at " + d.path + ", fetched.";

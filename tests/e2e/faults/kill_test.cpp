@@ -56,6 +56,11 @@ struct Mode {
   int shard;
 };
 
+// Names the case in test listings, instead of its bytes.
+void PrintTo(const Mode& mode, std::ostream* out) {
+  *out << (mode.partner ? "partner" : "no relay") << ", shard " << mode.shard;
+}
+
 std::string mode_name(const ::testing::TestParamInfo<Mode>& info) {
   return std::string(info.param.partner ? "Partner" : "NoRelay") + std::to_string(info.param.shard);
 }
