@@ -83,7 +83,7 @@ struct ContentCase {
   // Documents that must fail, by path: what their log line must match.
   std::map<std::string, std::string> failures;
   double settle_seconds = 20;
-  // Answers held back: the screen must run before any arrives.
+  // Answers held back: the screen must run before any of them arrives.
   bool slow = false;
 };
 
@@ -153,7 +153,10 @@ TEST_P(ContentFaultTest, LabelsAndLogFollowEachFetchAndNothingHangs) {
   std::string script = "pref set zan1 float 1.1\npref save\nstart\n";
   if (c.slow) {
     script += "wait 1.5\nexpect text Mainscript.balance1 \"2E-05 QZT\"\n";
-    for (const Document& d : kDocuments) script += "expect text Mainscript." + d.label + " " + quoted(initial_text(d.label)) + "\n";
+    // An empty body is not held back: there is nothing to trickle.
+    for (const Document& d : kDocuments)
+      if (!c.bodies.at(d.path).empty())
+        script += "expect text Mainscript." + d.label + " " + quoted(initial_text(d.label)) + "\n";
   }
   script += "settle " + std::to_string(c.settle_seconds) + "\nexpect running\n";
   std::multiset<std::string> expected_lines;
