@@ -2,11 +2,13 @@
 #   -DRUNNER=<qzt-miner or a test build of it>  -DSCRIPT=<file>  -DWORK=<a scratch folder>
 # The script's first lines may say
 #   # args: --seed 7 --store @WORK@/prefs.db     extra options; @WORK@ is a fresh scratch folder
+#                                                and @SOURCE@ the source tree (here and in partners)
 #   # expect-exit: 1                             the exit status expected (default 0)
 #   # partners: --relay-body 1                   run against a fresh qzt-partners started with
 #                                                these options (tests/with-partners); -DPARTNERS
 #                                                names the qzt-partners executable
 cmake_minimum_required(VERSION 3.25)  # @WORK@ below is text, not a variable
+get_filename_component(source "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(STRINGS "${SCRIPT}" head LIMIT_COUNT 5)
@@ -18,9 +20,11 @@ foreach(line IN LISTS head)
   if(line MATCHES "^# args:(.*)$")
     string(STRIP "${CMAKE_MATCH_1}" text)
     string(REPLACE "@WORK@" "${WORK}" text "${text}")
+    string(REPLACE "@SOURCE@" "${source}" text "${text}")
     separate_arguments(args UNIX_COMMAND "${text}")
   elseif(line MATCHES "^# partners:(.*)$")
     string(STRIP "${CMAKE_MATCH_1}" text)
+    string(REPLACE "@SOURCE@" "${source}" text "${text}")
     separate_arguments(partners UNIX_COMMAND "${text}")
     set(with_partners TRUE)
   elseif(line MATCHES "^# expect-exit: *([0-9]+) *$")

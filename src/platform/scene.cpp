@@ -154,7 +154,8 @@ void Scene::remove(const ObjectRef& ref) {
 
 bool Scene::shown(std::uint32_t index) const {
   while (index != UINT32_MAX) {
-    if (!alive(index) || !objects_[index]->active) return false;
+    // A template is a pattern for clones, never on screen itself, and neither is what it holds.
+    if (!alive(index) || !objects_[index]->active || objects_[index]->kind == ObjectKind::Template) return false;
     index = objects_[index]->parent;
   }
   return true;

@@ -106,7 +106,7 @@ class ObjectRef {
   void show() const { set_active(true); }
   void hide() const { set_active(false); }
   bool active_self() const { return get().active; }
-  bool shown() const;  // it and every parent shown
+  bool shown() const;  // it and every parent shown, none of them a template
 
   Vec3 world_position() const;
   void set_world_position(Vec3 position) const;

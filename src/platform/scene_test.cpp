@@ -50,6 +50,9 @@ TEST(Scene, InstantiateClonesDeeplyWithCloneNameAndNoRotation) {
   EXPECT_EQ(clone.name(), "kelbm1miner(Clone)");
   EXPECT_TRUE(clone.active_self());
   EXPECT_EQ(scene.at(clone.index()).kind, ObjectKind::Panel);
+  EXPECT_FALSE(scene.ref(templ).shown()) << "a template is never on screen";
+  scene.ref(parent).show();
+  EXPECT_TRUE(clone.shown());
   ASSERT_EQ(scene.at(clone.index()).children.size(), 1u);
   EXPECT_EQ(scene.at(scene.at(clone.index()).children[0]).name, "caption") << "only the clone itself is renamed";
   EXPECT_NEAR(scene.world_affine(clone.index()).rotation_z, 0, 1e-4);

@@ -48,6 +48,11 @@ int parse_command_line(int argc, const char* const* argv, CommandLine& out, std:
   std::string script;
   app.add_flag("--headless", headless, "run without a window, driven by a scenario script");
   CLI::Option* script_option = app.add_option("--script", script, "the scenario script (headless), - for standard input");
+  std::string screenshot, dump_on_exit;
+  CLI::Option* screenshot_option =
+      app.add_option("--screenshot", screenshot, "run the script headless, then draw the screen into this PNG file");
+  CLI::Option* dump_option =
+      app.add_option("--dump-on-exit", dump_on_exit, "window: write the shown objects to this file when the app ends");
 
   try {
     app.parse(argc, argv);
@@ -63,6 +68,8 @@ int parse_command_line(int argc, const char* const* argv, CommandLine& out, std:
     if (option->count() > 0) out.flags.flags[name] = values[name];
   out.flags.headless = headless;
   if (script_option->count() > 0) out.flags.script = script;
+  if (screenshot_option->count() > 0) out.flags.screenshot = screenshot;
+  if (dump_option->count() > 0) out.flags.dump_on_exit = dump_on_exit;
   return -1;
 }
 

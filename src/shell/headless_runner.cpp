@@ -52,6 +52,13 @@ struct Session {
   screen::LoadedScreen screen;
   std::int64_t frame = 0;
   bool end_saved = false;
+  std::function<void()> teardown;  // runs while the runtime and the purchase service still live
+  Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ~Session() {
+    if (teardown) teardown();
+  }
 };
 
 class Runner {
@@ -103,6 +110,8 @@ class Runner {
         return 2;
       }
     }
+    if (options_.at_end && session_)
+      if (const int status = options_.at_end(*session_->runtime, io_.err); status != 0) return status;
     // The script's end is a kill: nothing more is saved.
     session_.reset();
     io_.out.flush();
@@ -157,6 +166,8 @@ class Runner {
     if (!loaded) throw Unusable{loaded.error().text()};
     s->screen = std::move(loaded.value());
     if (services_.make_purchases) s->purchases = services_.make_purchases(*s->runtime, s->screen);
+    if (options_.on_start) options_.on_start(*s->runtime, s->purchases.get());
+    s->teardown = options_.on_teardown;
     session_ = std::move(s);
     run_frames(1);
   }
@@ -286,9 +297,8 @@ class Runner {
       }
       case Op::KeyBack:
         require_running();
-        runtime().set_held_keys({platform::kBackKeyCode});
+        runtime().input().press(platform::kBackKeyCode);
         run_frames(1);
-        runtime().set_held_keys({});
         return;
       case Op::Buy:
         require_running();

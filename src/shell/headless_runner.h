@@ -12,6 +12,7 @@
 // and what `dump` prints; the error stream names the line, what was expected and what was found.
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <map>
 #include <optional>
@@ -35,6 +36,13 @@ struct HeadlessOptions {
   int fps = 60;
   // The app's own settings, as Runtime::setting gives them ("content-base", "relay-base").
   std::map<std::string, std::string, std::less<>> app_settings;
+  // For a front end that draws the headless app (the window's screenshots): on_start after each
+  // start with the app's runtime and purchase service (null when none); on_teardown before that
+  // app is torn down, however the run ends; at_end when the script has run to its end, before
+  // the teardown, giving the exit status (0 to go on as usual).
+  std::function<void(platform::Runtime&, platform::PurchaseService*)> on_start;
+  std::function<void()> on_teardown;
+  std::function<int(platform::Runtime&, std::ostream& err)> at_end;
 
   static HeadlessOptions from(const Settings& settings);
 };

@@ -5,12 +5,18 @@
 #include "screen/app_catalogue.h"
 #include "shell/app_services.h"
 #include "shell/shell_main.h"
+#ifdef QZT_WITH_WINDOW
+#include "shell/window/window_main.h"
+#endif
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);  // log lines go out through std::cout only
   shell::ShellParts parts;
   parts.catalogue = &screen::app_catalogue();
   parts.services = shell::make_app_services;
-  // parts.window: the window front end, when this binary is built with it.
+#ifdef QZT_WITH_WINDOW
+  parts.window = shell::window::run_window_app;
+  parts.screenshot = shell::window::add_screenshot;
+#endif
   return shell::shell_main(argc, argv, parts);
 }

@@ -50,8 +50,20 @@ Settings resolve(const SettingSources& s) {
   Settings out;
   out.headless = s.headless;
   if (s.script) out.script = *s.script;
+  if (s.screenshot) {
+    // A screenshot is a headless run that ends by drawing the screen.
+    if (!s.script) throw Bad{"--screenshot needs --script FILE (the scenario to run before the picture)"};
+    if (s.screenshot->empty()) throw Bad{"--screenshot needs the PNG file to write"};
+    out.screenshot = *s.screenshot;
+    out.headless = true;
+  }
   if (out.headless && !s.script) throw Bad{"--headless needs --script FILE (or --script - for standard input)"};
   if (!out.headless && s.script) throw Bad{"--script runs only with --headless"};
+  if (s.dump_on_exit) {
+    if (out.headless) throw Bad{"--dump-on-exit is for the window; a script prints the screen with dump"};
+    if (s.dump_on_exit->empty()) throw Bad{"--dump-on-exit needs the file to write"};
+    out.dump_on_exit = *s.dump_on_exit;
+  }
 
   out.content_base = kDefaultBase;
   out.relay_base = kDefaultBase;

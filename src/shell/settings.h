@@ -32,6 +32,8 @@ struct Settings {
   bool headless = false;
   std::string script;  // headless: the scenario script, "-" for standard input
   std::string screen;  // the main screen file
+  std::string screenshot;    // headless: draw the screen into this PNG when the script ends
+  std::string dump_on_exit;  // window: write the shown objects to this file at the end
 };
 
 // One setting that the environment and the config file may give.
@@ -53,6 +55,8 @@ struct SettingSources {
   std::string file_name;                                  // the config file, for messages
   bool headless = false;
   std::optional<std::string> script;
+  std::optional<std::string> screenshot;
+  std::optional<std::string> dump_on_exit;
   std::string default_screen;  // the installed or the source tree's assets/screen.json
 };
 

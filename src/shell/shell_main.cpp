@@ -38,8 +38,17 @@ int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
   }
   const Settings& settings = std::get<Settings>(resolved);
   const AppServices services = parts.services ? parts.services(settings) : AppServices{};
-  if (settings.headless)
-    return run_headless(HeadlessOptions::from(settings), *parts.catalogue, services, {std::cin, std::cout, std::cerr});
+  if (settings.headless) {
+    HeadlessOptions options = HeadlessOptions::from(settings);
+    if (!settings.screenshot.empty()) {
+      if (!parts.screenshot) {
+        std::cerr << "qzt-miner: --screenshot: the window front end is not built in this binary\n";
+        return 2;
+      }
+      parts.screenshot(settings.screenshot, options);
+    }
+    return run_headless(options, *parts.catalogue, services, {std::cin, std::cout, std::cerr});
+  }
   if (!parts.window) {
     std::cerr << "qzt-miner: the window front end is not built in this binary; "
                  "run headless with --headless --script FILE\n";

@@ -8,6 +8,7 @@
 
 #include "screen/component_catalogue.h"
 #include "shell/app_services.h"
+#include "shell/headless_runner.h"
 #include "shell/settings.h"
 
 namespace shell {
@@ -20,6 +21,8 @@ struct ShellParts {
   const screen::ComponentCatalogue* catalogue = nullptr;
   std::function<AppServices(const Settings&)> services;
   WindowFrontEnd window;       // empty: this binary has no window front end
+  // Makes a headless run end with a screenshot into the PNG file; empty: no screenshots.
+  std::function<void(const std::string& png, HeadlessOptions& options)> screenshot;
   std::string default_screen;  // empty: the app's installed or source assets/screen.json
 };
 

@@ -21,11 +21,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The repo's assets/content, looked for above the executable (a build folder inside the repo),
-// then in the source tree this was built from.
+// The installed documents (<prefix>/share/qzt-miner/content beside <prefix>/bin), else the repo's
+// assets/content, looked for above the executable (a build folder inside the repo), then in the
+// source tree this was built from.
 fs::path default_content_dir() {
   std::error_code ec;
   fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  if (const fs::path installed = dir.parent_path() / "share" / "qzt-miner" / "content";
+      !ec && fs::is_directory(installed / "vantorminer"))
+    return installed;
   for (int up = 0; !ec && up < 8 && !dir.empty(); ++up, dir = dir.parent_path()) {
     if (fs::is_directory(dir / "assets" / "content" / "vantorminer")) return dir / "assets" / "content";
     if (dir == dir.root_path()) break;

@@ -1,0 +1,29 @@
+#pragma once
+// Small drawing helpers over ImGui's draw lists: colours, rounded boxes, aligned wrapped text.
+
+#include <imgui.h>
+
+#include <string_view>
+
+#include "shell/window/layout.h"
+#include "shell/window/look.h"
+
+namespace shell::window::draw {
+
+inline ImU32 col(const Color& c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+inline ImVec2 tl(const Box& b) { return {b.x, b.y}; }
+inline ImVec2 br(const Box& b) { return {b.x + b.w, b.y + b.h}; }
+
+void fill(ImDrawList* dl, const Box& b, const Color& c, float radius = 0);
+void outline(ImDrawList* dl, const Box& b, const Color& c, float radius, float thickness);
+// A soft shadow under a raised box.
+void shadow(ImDrawList* dl, const Box& b, float radius, float spread);
+
+// Draws `text` inside `box` (pixels), wrapped at the box's width when `wrap` is set, each line
+// aligned; returns the height the text took.
+float text(ImDrawList* dl, ImFont* font, const Color& c, const Box& box, std::string_view text, Align align,
+           bool wrap, float line_gap = 0);
+// The height that text() would take.
+float text_height(ImFont* font, float width, std::string_view text, bool wrap, float line_gap = 0);
+
+}  // namespace shell::window::draw

@@ -1,0 +1,107 @@
+#include "shell/window/font_book.h"
+
+#include <imgui.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "shell/window/draw_kit.h"
+
+namespace shell::window {
+
+namespace {
+
+const char* file_of(FontFamily family) {
+  switch (family) {
+    case FontFamily::Sans: return "DejaVuSans.ttf";
+    case FontFamily::SansBold: return "DejaVuSans-Bold.ttf";
+    case FontFamily::Mono: return "DejaVuSansMono.ttf";
+  }
+  return "DejaVuSans.ttf";
+}
+
+// Latin with its supplements, the punctuation and symbols a text of the app may hold.
+const ImWchar kRanges[] = {
+    0x0020, 0x017F,  // Basic Latin to Latin Extended-A
+    0x2010, 0x205E,  // dashes, quotes, bullets, ellipsis
+    0x20A0, 0x20CF,  // currency
+    0x2190, 0x2199,  // arrows
+    0x25B2, 0x25C0,  // triangles
+    0x2713, 0x2716,  // check marks
+    0,
+};
+
+}  // namespace
+
+std::string font_directory() {
+  if (const char* dir = std::getenv("QZT_FONT_DIR"); dir != nullptr && *dir != '\0') return dir;
+  return QZT_FONT_DIR;
+}
+
+std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  fonts_.clear();
+  scale_ = scale;
+  const std::string dir = font_directory();
+  for (const FontSpec& spec : specs) {
+    const std::string path = dir + "/" + file_of(spec.family);
+    if (!std::filesystem::exists(path)) return "font file not found: " + path;
+    ImFontConfig config;
+    // Horizontal oversampling keeps small text even; large text does not need it.
+    config.OversampleH = spec.size * scale < 20 ? 2 : 1;
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    ImFont* f = io.Fonts->AddFontFromFileTTF(path.c_str(), std::round(static_cast<float>(spec.size) * scale), &config, kRanges);
+    if (f == nullptr) return "font file cannot be read: " + path;
+    fonts_[spec] = f;
+  }
+  if (!io.Fonts->Build()) return "the font atlas cannot be built";
+  return {};
+}
+
+ImFont* FontBook::font(const FontSpec& spec) const {
+  if (auto it = fonts_.find(spec); it != fonts_.end()) return it->second;
+  ImFont* best = nullptr;
+  int best_score = 1 << 30;
+  for (const auto& [s, f] : fonts_) {
+    const int score = std::abs(s.size - spec.size) + (s.family == spec.family ? 0 : 1000);
+    if (score < best_score) {
+      best_score = score;
+      best = f;
+    }
+  }
+  return best != nullptr ? best : ImGui::GetFont();
+}
+
+float FontBook::text_height(std::string_view text, const FontSpec& spec, float wrap_width) const {
+  // The same line breaking as the painter's, so that a label gets exactly the room it draws in.
+  return draw::text_height(font(spec), wrap_width * scale_, text, wrap_width > 0) / scale_;
+}
+
+float FontBook::text_width(std::string_view text, const FontSpec& spec) const {
+  ImFont* f = font(spec);
+  return f->CalcTextSizeA(f->FontSize, FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x / scale_;
+}
+
+float FontBook::line_height(const FontSpec& spec) const { return font(spec)->FontSize / scale_; }
+
+std::set<FontSpec> fonts_in_use(platform::Scene& scene) {
+  std::set<FontSpec> specs = {
+      {FontFamily::SansBold, 20}, {FontFamily::Sans, 15}, {FontFamily::Sans, 13}, {FontFamily::SansBold, 16},
+      {FontFamily::SansBold, 13}, {FontFamily::SansBold, 12}, {FontFamily::SansBold, 26},
+      {FontFamily::Mono, 13},
+  };
+  for (std::uint32_t i = 0; i < scene.slot_count(); ++i) {
+    if (!scene.alive(i)) continue;
+    const platform::Object& o = scene.at(i);
+    using K = platform::ObjectKind;
+    if (o.kind == K::Label || o.kind == K::Button || o.kind == K::PurchaseButton || o.kind == K::Entry)
+      specs.insert(text_look(o).font);
+    if (style_of(o, "art") == "coin") specs.insert(coin_font(style_number(o, "art_size", 48)));
+  }
+  return specs;
+}
+
+}  // namespace shell::window

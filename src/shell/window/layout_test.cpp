@@ -1,0 +1,164 @@
+#include "shell/window/layout.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/window/testing/fake_metrics.h"
+#include "shell/window/testing/scene_builder.h"
+
+namespace shell::window {
+namespace {
+
+using platform::ObjectKind;
+using testing::FakeMetrics;
+using testing::SceneBuilder;
+
+class LayoutTest : public ::testing::Test {
+ protected:
+  Layout run() { return lay_out(scene, {0, 0, 420, 860}, metrics); }
+  Box box_of(const Layout& l, std::uint32_t o) {
+    const Placed* p = l.find(o);
+    EXPECT_NE(p, nullptr) << scene.at(o).name << " was not placed";
+    return p != nullptr ? p->box : Box{};
+  }
+  platform::Scene scene;
+  SceneBuilder b{scene};
+  FakeMetrics metrics;
+  std::uint32_t canvas = b.canvas();
+};
+
+TEST_F(LayoutTest, ColumnStacksBarsFlushAndInsetsContentSharingTheRest) {
+  const auto home = b.panel(canvas, "Home", {{"placement", "fill"}, {"layout", "column"}});
+  const auto bar = b.panel(home, "Bar", {{"height", "48"}, {"background", "#15233A"}});
+  const auto title = b.label(home, "Title", "Hi", {{"role", "title"}});
+  const auto content = b.panel(home, "Content");
+  const auto button = b.button(home, "Go", "Go");
+  const Layout l = run();
+
+  EXPECT_EQ(box_of(l, home), (Box{0, 0, 420, 860}));
+  EXPECT_EQ(box_of(l, bar), (Box{0, 0, 420, 48})) << "a bar spans the column and sits at its top";
+  EXPECT_EQ(box_of(l, title), (Box{20, 68, 380, 26})) << "content is inset by the screen's padding";
+  // The flexible panel takes what the others leave: 860 - 48 - 26 - 48 - paddings and gaps.
+  const Box c = box_of(l, content);
+  EXPECT_EQ(c.y, 68 + 26 + 12);
+  EXPECT_EQ(c.h, 860 - 48 - 20 - 26 - 12 - 12 - 48 - 20);
+  EXPECT_EQ(box_of(l, button), (Box{20, 860 - 20 - 48, 380, 48})) << "so the last button ends at the bottom padding";
+}
+
+TEST_F(LayoutTest, HiddenObjectsAndTemplatesTakeNoRoom) {
+  const auto home = b.panel(canvas, "Home", {{"layout", "column"}});
+  const auto gone = b.label(home, "Gone", "x");
+  scene.at(gone).active = false;
+  b.add(home, "Card", ObjectKind::Template);
+  const auto first = b.label(home, "First", "y");
+  const Layout l = run();
+  EXPECT_EQ(l.find(gone), nullptr);
+  EXPECT_EQ(l.find(scene.find("Card").index()), nullptr);
+  EXPECT_EQ(box_of(l, first).y, 20);
+}
+
+TEST_F(LayoutTest, GridPlacesClonesBesideTheirTemplateInCreationOrder) {
+  const auto home = b.panel(canvas, "Home", {{"layout", "column"}});
+  const auto grid = b.panel(home, "Cards", {{"layout", "grid:4"}, {"height", "260"}});
+  const auto tpl = b.add(grid, "kelbm1miner", ObjectKind::Template, {{"role", "card"}});
+  scene.at(tpl).has_rect = true;
+  scene.at(tpl).rect = {0, 0, 96, 60};
+  std::vector<std::uint32_t> cards;
+  for (int i = 0; i < 5; ++i) cards.push_back(scene.instantiate(scene.ref(tpl), {0, 0, 0}).index());
+  const Layout l = run();
+  const float cell = (380 - 3 * 10) / 4.0f;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    const Box c = box_of(l, cards[i]);
+    EXPECT_FLOAT_EQ(c.x, 20 + static_cast<float>(i % 4) * (cell + 10)) << "card " << i;
+    EXPECT_FLOAT_EQ(c.w, cell);
+    EXPECT_FLOAT_EQ(c.h, cell * 60 / 96) << "the template's rectangle gives the cards' shape";
+  }
+  EXPECT_GT(box_of(l, cards[4]).y, box_of(l, cards[3]).y) << "the fifth card starts a new row";
+  EXPECT_EQ(l.find(cards[0])->visual, Visual::Card);
+}
+
+TEST_F(LayoutTest, FillPanelsLeaveRoomForABarAboveThemButNotForOneBelow) {
+  const auto home = b.panel(canvas, "Home", {{"placement", "fill"}});
+  const auto menu = b.panel(canvas, "Menu", {{"placement", "bottom"}, {"height", "64"}, {"layout", "row"}});
+  const auto rules = b.panel(canvas, "Rules", {{"placement", "fill"}});
+  const Layout l = run();
+  EXPECT_EQ(box_of(l, home), (Box{0, 0, 420, 860 - 64}));
+  EXPECT_EQ(box_of(l, menu), (Box{0, 860 - 64, 420, 64}));
+  EXPECT_EQ(box_of(l, rules), (Box{0, 0, 420, 860})) << "a panel stacked above the menu covers it";
+}
+
+TEST_F(LayoutTest, RowSharesWidthAndCentresLabels) {
+  const auto home = b.panel(canvas, "Home", {{"layout", "column"}, {"padding", "0"}});
+  const auto row = b.panel(home, "Row", {{"layout", "row"}, {"height", "60"}, {"gap", "0"}});
+  const auto a = b.button(row, "A", "A");
+  const auto c = b.label(row, "C", "C", {{"font_size", "20"}});
+  const Layout l = run();
+  EXPECT_EQ(box_of(l, a), (Box{0, 0, 210, 60}));
+  EXPECT_EQ(box_of(l, c), (Box{210, 20, 210, 20}));
+}
+
+TEST_F(LayoutTest, DialogIsCentredOverAScrimThatTakesEveryPointer) {
+  const auto home = b.panel(canvas, "Home", {{"layout", "column"}});
+  const auto under = b.button(home, "Under", "Under");
+  const auto quit = b.panel(canvas, "Quit", {{"placement", "dialog"}, {"background", "#1B2A44"}});
+  scene.at(quit).has_rect = true;
+  scene.at(quit).rect = {0, 0, 340, 200};
+  const auto ok = b.button(quit, "OK", "OK");
+  const Layout l = run();
+  const Box d = box_of(l, quit);
+  EXPECT_EQ(d.w, 340);
+  EXPECT_FLOAT_EQ(d.x, 40);
+  EXPECT_FLOAT_EQ(d.y + d.h / 2, 430) << "centred";
+  EXPECT_EQ(d.h, 22 + 48 + 22) << "as tall as its content";
+
+  const Box u = box_of(l, under);
+  EXPECT_EQ(l.hit(u.x + 1, u.y + 1), nullptr) << "the scrim takes the pointer from what lies under the dialog";
+  const Box o = box_of(l, ok);
+  ASSERT_NE(l.hit(o.x + 5, o.y + 5), nullptr);
+  EXPECT_EQ(l.hit(o.x + 5, o.y + 5)->object, ok);
+  EXPECT_EQ(l.focus_order(), std::vector<std::uint32_t>{ok}) << "the keyboard reaches only the dialog";
+
+  scene.at(quit).active = false;
+  const Layout open = run();
+  ASSERT_NE(open.hit(u.x + 1, u.y + 1), nullptr);
+  EXPECT_EQ(open.hit(u.x + 1, u.y + 1)->object, under);
+}
+
+TEST_F(LayoutTest, AnOpaquePanelAboveHidesButtonsFromPointerAndKeyboard) {
+  const auto home = b.panel(canvas, "Home", {{"layout", "column"}});
+  const auto go = b.button(home, "Go", "Go");
+  const auto shop = b.panel(canvas, "Shop", {{"background", "#101C30"}});
+  const auto buy = b.button(shop, "Buy", "Buy");
+  const Layout l = run();
+  const Box g = box_of(l, go);
+  EXPECT_EQ(l.hit(g.x + 1, g.y + 1)->object, buy) << "the shop's button lies on top at the same place";
+  EXPECT_EQ(l.focus_order(), std::vector<std::uint32_t>{buy});
+  EXPECT_EQ(l.hit(410, 850), nullptr) << "the shop's background blocks the rest";
+}
+
+TEST_F(LayoutTest, TickerTextFollowsItsWorldPositionClippedToTheStrip) {
+  const auto home = b.panel(canvas, "Home", {{"layout", "column"}});
+  const auto bar = b.panel(home, "Top", {{"height", "48"}, {"background", "#15233A"}, {"layout", "overlay"}});
+  scene.at(bar).transform.position = {0, 812, 0};
+  const auto strip = b.panel(bar, "Strip", {{"role", "ticker"}, {"layout", "overlay"}, {"height", "48"}});
+  scene.at(strip).has_rect = true;
+  scene.at(strip).rect = {0, 0, 420, 48};
+  const auto text = b.label(strip, "tickerText", "News", {{"role", "ticker"}});
+  scene.at(text).has_rect = true;
+  scene.at(text).rect = {0, 0, 900, 24};
+  scene.at(text).transform.position = {419, 12, 0};
+
+  Layout l = run();
+  const Placed* t = l.find(text);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->visual, Visual::TickerText);
+  EXPECT_EQ(t->box, (Box{419, 12, 900, 24})) << "12 up from the strip's bottom edge at y 48";
+  EXPECT_EQ(t->clip, (Box{0, 0, 420, 48}));
+  ASSERT_EQ(l.ticker_texts.size(), 1u);
+
+  scene.ref(text).translate_local({-100, 0, 0});
+  update_ticker_texts(l, scene);
+  EXPECT_EQ(l.find(text)->box.x, 319);
+}
+
+}  // namespace
+}  // namespace shell::window

@@ -1,0 +1,84 @@
+#pragma once
+// The look of the window: colours, type and the style keys of screen objects.
+//
+// A screen object names its role and may override colours and sizes in its `style`; everything
+// else comes from here, so that the fragments only say what an object is, not how it looks.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/scene.h"
+
+namespace shell::window {
+
+struct Color {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(const Color&, const Color&) = default;
+  Color with_alpha(std::uint8_t alpha) const { return {r, g, b, alpha}; }
+  // Mixes towards `other` by `t` (0 keeps this colour, 1 gives `other`).
+  Color mix(const Color& other, float t) const;
+};
+
+// "#RRGGBB" or "#RRGGBBAA"; nothing for anything else.
+std::optional<Color> parse_color(std::string_view text);
+
+enum class Role {
+  None, Title, Heading, Body, Caption, Balance, Card, Menu, Tabbar, Document, Receipt, Ticker, Primary, Secondary
+};
+Role role_of(const platform::Object& object);
+
+// The style value of `key`, empty when the object has none.
+std::string_view style_of(const platform::Object& object, std::string_view key);
+// A numeric style value, or `fallback` when missing or not a number.
+float style_number(const platform::Object& object, std::string_view key, float fallback);
+std::optional<Color> style_color(const platform::Object& object, std::string_view key);
+
+enum class FontFamily : std::uint8_t { Sans, SansBold, Mono };
+struct FontSpec {
+  FontFamily family = FontFamily::Sans;
+  int size = 16;  // logical pixels
+  friend auto operator<=>(const FontSpec&, const FontSpec&) = default;
+};
+
+enum class Align : std::uint8_t { Left, Center, Right };
+
+struct TextLook {
+  FontSpec font;
+  Color color;
+  Align align = Align::Left;
+};
+
+// The text look of a label, entry or button: its role's defaults, then its style.
+TextLook text_look(const platform::Object& object);
+
+// The palette every part of the window draws with.
+namespace palette {
+inline constexpr Color kBackdrop{7, 12, 22};      // letterbox bars around the phone
+inline constexpr Color kCanvas{14, 23, 38};
+inline constexpr Color kSurface{21, 35, 58};      // cards, documents
+inline constexpr Color kSurfaceRaised{30, 47, 76};
+inline constexpr Color kOutline{46, 66, 99};
+inline constexpr Color kText{236, 241, 248};
+inline constexpr Color kTextMuted{169, 183, 204};
+inline constexpr Color kTextFaint{122, 140, 166};
+inline constexpr Color kAccent{245, 196, 81};     // gold: balance, primary actions
+inline constexpr Color kOnAccent{26, 20, 4};
+inline constexpr Color kFocus{110, 168, 255};
+inline constexpr Color kScrim{3, 6, 12, 170};
+inline constexpr Color kDanger{232, 98, 98};
+}  // namespace palette
+
+// Corner radii and sizes shared by the layout and the painter (logical pixels).
+namespace metrics {
+inline constexpr float kButtonHeight = 48;
+inline constexpr float kEntryHeight = 48;
+inline constexpr float kPurchaseHeight = 64;
+inline constexpr float kRadius = 12;
+inline constexpr float kCardRadius = 14;
+inline constexpr float kDialogRadius = 18;
+inline constexpr float kDocumentPadding = 14;
+}  // namespace metrics
+
+}  // namespace shell::window

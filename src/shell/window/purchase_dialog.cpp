@@ -1,0 +1,151 @@
+#include "shell/window/purchase_dialog.h"
+
+#include <imgui.h>
+
+#include "shell/window/draw_kit.h"
+
+namespace shell::window {
+
+namespace {
+constexpr FontSpec kKicker{FontFamily::SansBold, 13};
+constexpr FontSpec kTitle{FontFamily::SansBold, 20};
+constexpr FontSpec kNote{FontFamily::Sans, 13};
+constexpr FontSpec kButton{FontFamily::SansBold, 16};
+constexpr FontSpec kSmall{FontFamily::Mono, 13};
+constexpr const char* kNoteText = "Simulated store: nothing is charged. Buy completes the purchase, Cancel fails it.";
+}  // namespace
+
+void PurchaseDialog::open(const platform::Product& product) {
+  product_ = product;
+  developer_ = false;
+}
+
+void PurchaseDialog::lay_out(const Box& viewport, const TextMetrics& metrics) {
+  viewport_ = viewport;
+  controls_.clear();
+  if (!product_) return;
+  const float w = std::min(348.0f, viewport.w - 32);
+  const float pad = 22;
+  const float inner = w - 2 * pad;
+  float y = pad;
+  y += metrics.line_height(kKicker) + 10;
+  title_y_ = y;
+  y += metrics.text_height(product_->title, kTitle, inner) + 6;
+  price_y_ = y;
+  y += metrics.line_height(kTitle) + 12;
+  note_y_ = y;
+  y += metrics.text_height(kNoteText, kNote, inner) + 18;
+  const float half = (inner - 10) / 2;
+  controls_.push_back({kCancel, {pad, y, half, 48}, "Cancel"});
+  controls_.push_back({kBuy, {pad + half + 10, y, half, 48}, "Buy"});
+  y += 48 + 10;
+  controls_.push_back({kDeveloper, {pad, y, inner, 34}, developer_ ? "Developer: fail with \xE2\x96\xB4" : "Developer: fail with \xE2\x96\xBE"});
+  y += 34;
+  if (developer_) {
+    y += 6;
+    for (std::size_t r = 0; r < platform::kFailureReasonNames.size(); ++r) {
+      if (static_cast<platform::FailureReason>(r) == platform::FailureReason::UserCancelled) continue;
+      controls_.push_back({kFirstReason + static_cast<std::uint32_t>(r), {pad, y, inner, 32},
+                           std::string(platform::kFailureReasonNames[r])});
+      y += 36;
+    }
+  }
+  y += pad - 6;
+  const float h = std::min(y, viewport.h - 24);
+  card_ = {viewport.x + (viewport.w - w) / 2, viewport.y + (viewport.h - h) / 2, w, h};
+  for (Control& c : controls_) {
+    c.box.x += card_.x;
+    c.box.y += card_.y;
+  }
+}
+
+std::optional<std::uint32_t> PurchaseDialog::hit(float x, float y) const {
+  for (const Control& c : controls_)
+    if (c.box.contains(x, y)) return c.id;
+  return std::nullopt;
+}
+
+std::vector<std::uint32_t> PurchaseDialog::focus_order() const {
+  std::vector<std::uint32_t> order;
+  for (const Control& c : controls_) order.push_back(c.id);
+  return order;
+}
+
+std::optional<Box> PurchaseDialog::control_box(std::uint32_t id) const {
+  for (const Control& c : controls_)
+    if (c.id == id) return c.box;
+  return std::nullopt;
+}
+
+void PurchaseDialog::activate(std::uint32_t id) {
+  if (!product_) return;
+  if (id == kDeveloper) {
+    developer_ = !developer_;
+    return;
+  }
+  const std::string product = product_->id;
+  if (id == kBuy) {
+    product_.reset();
+    service_->complete(product);
+  } else if (id == kCancel) {
+    product_.reset();
+    service_->fail(product, platform::FailureReason::UserCancelled);
+  } else if (id >= kFirstReason && id < kFirstReason + platform::kFailureReasonNames.size()) {
+    product_.reset();
+    service_->fail(product, static_cast<platform::FailureReason>(id - kFirstReason));
+  }
+}
+
+void PurchaseDialog::paint(ImDrawList* dl, const View& view, FontBook& fonts, std::optional<std::uint32_t> hovered,
+                           std::optional<std::uint32_t> pressed, std::optional<std::uint32_t> focused,
+                           bool focus_visible) const {
+  if (!product_) return;
+  const float s = view.scale;
+  draw::fill(dl, view.to_px(viewport_), palette::kScrim);
+  const Box card = view.to_px(card_);
+  draw::shadow(dl, card, metrics::kDialogRadius * s, 18 * s);
+  draw::fill(dl, card, palette::kSurfaceRaised, metrics::kDialogRadius * s);
+  draw::outline(dl, card, palette::kOutline, metrics::kDialogRadius * s, s);
+  const float pad = 22 * s;
+  const Box inner{card.x + pad, card.y, card.w - 2 * pad, card.h};
+  dl->PushClipRect(draw::tl(card), draw::br(card), true);
+  draw::text(dl, fonts.font(kKicker), palette::kTextFaint, {inner.x, card.y + pad, inner.w, 0}, "CONFIRM PURCHASE",
+             Align::Left, false);
+  draw::text(dl, fonts.font(kTitle), palette::kText, {inner.x, card.y + title_y_ * s, inner.w, 0}, product_->title,
+             Align::Left, true);
+  draw::text(dl, fonts.font(kTitle), palette::kAccent, {inner.x, card.y + price_y_ * s, inner.w, 0}, product_->price,
+             Align::Left, false);
+  draw::text(dl, fonts.font(kNote), palette::kTextMuted, {inner.x, card.y + note_y_ * s, inner.w, 0}, kNoteText,
+             Align::Left, true);
+  for (const Control& c : controls_) {
+    const Box b = view.to_px(c.box);
+    const bool hot = hovered == c.id;
+    const bool down = hot && pressed == c.id;
+    if (c.id == kBuy || c.id == kCancel) {
+      Color bg = c.id == kBuy ? palette::kAccent : palette::kSurface;
+      if (down) bg = bg.mix({0, 0, 0, 255}, 0.18f);
+      else if (hot) bg = bg.mix({255, 255, 255, 255}, 0.10f);
+      draw::fill(dl, b, bg, metrics::kRadius * s);
+      if (c.id == kCancel) draw::outline(dl, b, palette::kOutline, metrics::kRadius * s, s);
+      ImFont* f = fonts.font(kButton);
+      draw::text(dl, f, c.id == kBuy ? palette::kOnAccent : palette::kText, {b.x, b.y + (b.h - f->FontSize) / 2, b.w, 0},
+                 c.text, Align::Center, false);
+    } else if (c.id == kDeveloper) {
+      ImFont* f = fonts.font(kNote);
+      if (hot) draw::fill(dl, b, Color{255, 255, 255, 12}, 8 * s);
+      draw::text(dl, f, palette::kTextFaint, {b.x, b.y + (b.h - f->FontSize) / 2, b.w, 0}, c.text, Align::Center, false);
+    } else {
+      ImFont* f = fonts.font(kSmall);
+      draw::fill(dl, b, hot ? palette::kDanger.with_alpha(60) : palette::kSurface, 8 * s);
+      draw::outline(dl, b, palette::kDanger.with_alpha(120), 8 * s, s);
+      draw::text(dl, f, palette::kText, {b.x + 12 * s, b.y + (b.h - f->FontSize) / 2, b.w, 0}, c.text, Align::Left,
+                 false);
+    }
+    if (focus_visible && focused == c.id)
+      draw::outline(dl, {b.x - 3 * s, b.y - 3 * s, b.w + 6 * s, b.h + 6 * s}, palette::kFocus, (metrics::kRadius + 3) * s,
+                    2 * s);
+  }
+  dl->PopClipRect();
+}
+
+}  // namespace shell::window

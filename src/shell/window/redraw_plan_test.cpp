@@ -1,0 +1,44 @@
+#include "shell/window/redraw_plan.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/window/testing/scene_builder.h"
+
+namespace shell::window {
+namespace {
+
+TEST(RedrawPlanner, SortsEachFrameByWhatItChangedOnScreen) {
+  platform::Scene scene;
+  testing::SceneBuilder b(scene);
+  const auto canvas = b.canvas();
+  const auto label = b.label(canvas, "balance1", "0 QZT");
+  const auto ticker = b.label(canvas, "tickerText", "News", {{"role", "ticker"}});
+  const auto panel = b.panel(canvas, "Shop");
+  RedrawPlanner planner;
+
+  EXPECT_EQ(planner.after_frame(scene), Redraw::Full) << "the first frame draws everything";
+  EXPECT_EQ(planner.after_frame(scene), Redraw::None) << "nothing changed";
+
+  scene.ref(ticker).translate_local({-1, 0, 0});
+  EXPECT_EQ(planner.after_frame(scene), Redraw::Tickers) << "only the ticker moved";
+
+  scene.ref(label).set_text("1E-05 QZT");
+  scene.ref(ticker).translate_local({-1, 0, 0});
+  EXPECT_EQ(planner.after_frame(scene), Redraw::Full) << "a text changed as the ticker moved";
+
+  scene.touch();
+  EXPECT_EQ(planner.after_frame(scene), Redraw::None) << "a revision that changed nothing drawn";
+
+  scene.ref(panel).hide();
+  EXPECT_EQ(planner.after_frame(scene), Redraw::Full);
+  scene.instantiate(scene.ref(panel), {0, 0, 0});
+  EXPECT_EQ(planner.after_frame(scene), Redraw::Full) << "a new object";
+  scene.remove(scene.find("Shop(Clone)"));
+  EXPECT_EQ(planner.after_frame(scene), Redraw::Full) << "a removed object";
+
+  planner.invalidate();
+  EXPECT_EQ(planner.after_frame(scene), Redraw::Full) << "after an expose or a resize";
+}
+
+}  // namespace
+}  // namespace shell::window

@@ -1,0 +1,68 @@
+#pragma once
+// Draws a laid-out scene into the current ImGui frame: panels, cards, labels, documents, entries,
+// buttons, purchase buttons and the ticker, in the layout's order, each clipped to what its
+// ancestors leave visible.
+//
+// Text entries are ImGui text inputs; every change a person types is handed back as a
+// TextEditEvent carrying the entry's whole new text, which the session posts to the runtime.
+// Documents scroll by the offsets the session keeps (wheel, drag); the painter clamps them.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/purchasing.h"
+#include "platform/scene.h"
+#include "shell/window/font_book.h"
+#include "shell/window/layout.h"
+#include "shell/window/view.h"
+
+struct ImDrawList;
+
+namespace shell::window {
+
+struct PaintState {
+  std::optional<std::uint32_t> hovered;
+  std::optional<std::uint32_t> pressed;
+  std::optional<std::uint32_t> focused;
+  bool focus_visible = false;
+  std::optional<std::uint32_t> activate_entry;  // give this entry the keyboard now
+  bool release_entry = false;                   // take the keyboard from the entry being edited
+};
+
+class ScenePainter {
+ public:
+  ScenePainter(FontBook& fonts, const platform::PurchaseService* purchases) : fonts_(fonts), purchases_(purchases) {}
+
+  void paint(platform::Scene& scene, const Layout& layout, const View& view, const PaintState& state);
+  std::vector<platform::TextEditEvent> take_edits() { return std::move(edits_); }
+  // The entry being edited, if any (it keeps the keyboard and the mouse while it is).
+  std::optional<std::uint32_t> editing() const { return editing_; }
+  // Scroll offset of a document, logical pixels from its top.
+  float& scroll(std::uint32_t object) { return scroll_[object]; }
+
+ private:
+  void panel(platform::Scene& scene, const Placed& p, const Box& box);
+  void card(platform::Scene& scene, const Placed& p, const Box& box);
+  void label(platform::Scene& scene, const Placed& p, const Box& box);
+  void document(platform::Scene& scene, const Placed& p, const Box& box, const View& view);
+  void entry(platform::Scene& scene, const Placed& p, const Box& box, const View& view, const PaintState& state);
+  void button(platform::Scene& scene, const Placed& p, const Box& box, const View& view, const PaintState& state);
+  void purchase_button(platform::Scene& scene, const Placed& p, const Box& box, const View& view,
+                       const PaintState& state);
+  void ticker_text(platform::Scene& scene, const Placed& p, const Box& box);
+  bool selected(platform::Scene& scene, const platform::Object& o) const;
+
+  FontBook& fonts_;
+  const platform::PurchaseService* purchases_;
+  ImDrawList* dl_ = nullptr;
+  std::map<std::uint32_t, std::string> buffers_;
+  std::map<std::uint32_t, float> scroll_;
+  std::vector<platform::TextEditEvent> edits_;
+  std::optional<std::uint32_t> editing_;
+};
+
+}  // namespace shell::window

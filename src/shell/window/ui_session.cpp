@@ -1,0 +1,283 @@
+#include "shell/window/ui_session.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/window/draw_kit.h"
+
+namespace shell::window {
+
+UiSession::UiSession(platform::Runtime& runtime, platform::PurchaseService* purchases)
+    : runtime_(runtime), purchases_(purchases), painter_(fonts_, purchases), dialog_(purchases) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  imgui_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(imgui_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of ImGui's own state is worth a file in the user's folder
+  io.LogFilename = nullptr;
+  io.ConfigInputTextCursorBlink = false;  // a blinking caret would redraw the window twice a second
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.WindowPadding = {0, 0};
+  style.WindowBorderSize = 0;
+  style.WindowRounding = 0;
+  if (previous != nullptr) ImGui::SetCurrentContext(previous);
+  if (purchases_ != nullptr)
+    purchases_->set_confirm_handler([this](const platform::Product& product) {
+      dialog_.open(product);
+      layout_stale_ = true;  // the dialog is placed with the next layout, once fonts exist
+      focus_.clear();
+      release_entry_ = true;
+      full_ = true;
+    });
+}
+
+UiSession::~UiSession() {
+  if (purchases_ != nullptr) purchases_->set_confirm_handler({});
+  ImGui::DestroyContext(imgui_);
+}
+
+std::string UiSession::set_display(int pixel_w, int pixel_h) {
+  ImGui::SetCurrentContext(imgui_);
+  screen_ = {0, 0, static_cast<float>(runtime_.screen_width()), static_cast<float>(runtime_.screen_height())};
+  view_ = View::fit(screen_.w, screen_.h, std::max(1, pixel_w), std::max(1, pixel_h));
+  // Fine steps keep text within a percent or two of its box; each step costs an atlas build.
+  const float q = std::max(0.5f, std::round(view_.scale * 32) / 32);
+  if (q != font_scale_) {
+    std::string error = fonts_.build(fonts_in_use(runtime_.scene()), q);
+    if (!error.empty()) return error;
+    font_scale_ = q;
+    fonts_changed_ = true;
+  }
+  layout_stale_ = true;
+  full_ = true;
+  return {};
+}
+
+void UiSession::relayout() {
+  layout_ = lay_out(runtime_.scene(), screen_, fonts_);
+  if (dialog_.is_open()) dialog_.lay_out(screen_, fonts_);
+  layout_stale_ = false;
+  refresh_focus_order();
+  hovered_ = target_at(view_.logical_x(mouse_x_), view_.logical_y(mouse_y_));
+}
+
+void UiSession::refresh_focus_order() {
+  focus_.set_order(dialog_.is_open() ? dialog_.focus_order() : layout_.focus_order());
+}
+
+std::optional<std::uint32_t> UiSession::target_at(float lx, float ly) const {
+  if (dialog_.is_open()) return dialog_.hit(lx, ly);
+  const Placed* p = layout_.hit(lx, ly);
+  if (p == nullptr) return std::nullopt;
+  return p->object;
+}
+
+// --- input ---------------------------------------------------------------------------------------
+
+void UiSession::pointer_moved(float x, float y) {
+  mouse_x_ = x;
+  mouse_y_ = y;
+  if (dragging_) {
+    painter_.scroll(*dragging_) -= (y - drag_y_) / view_.scale;
+    drag_y_ = y;
+    full_ = true;
+  }
+  const auto now = target_at(view_.logical_x(x), view_.logical_y(y));
+  if (now != hovered_) {
+    hovered_ = now;
+    full_ = true;
+  }
+  if (editing() && mouse_down_) settle_ = kSettleFrames;  // selecting text by drag
+}
+
+void UiSession::pointer_pressed(float x, float y) {
+  pointer_moved(x, y);
+  mouse_down_ = true;
+  mouse_clicked_ = true;
+  pressed_ = hovered_;
+  full_ = true;
+  settle_ = kSettleFrames;
+  if (!pressed_) return;
+  const Placed* p = PurchaseDialog::owns(*pressed_) ? nullptr : layout_.find(*pressed_);
+  if (p != nullptr && p->visual == Visual::Entry) focus_.focus(p->object);
+  else if (p != nullptr && p->visual == Visual::Document) {
+    dragging_ = p->object;
+    drag_y_ = y;
+  } else if (editing()) release_entry_ = true;
+}
+
+void UiSession::pointer_released(float x, float y) {
+  pointer_moved(x, y);
+  mouse_down_ = false;
+  const auto pressed = std::exchange(pressed_, std::nullopt);
+  dragging_.reset();
+  full_ = true;
+  settle_ = kSettleFrames;
+  // A tap is a press and a release on the same thing, as a finger lifts on a phone.
+  if (pressed && pressed == hovered_) activate(*pressed);
+}
+
+void UiSession::pointer_left() {
+  mouse_x_ = mouse_y_ = -1e9f;
+  if (hovered_) full_ = true;
+  hovered_.reset();
+}
+
+void UiSession::wheel(float steps) {
+  const auto t = target_at(view_.logical_x(mouse_x_), view_.logical_y(mouse_y_));
+  if (!t || PurchaseDialog::owns(*t)) return;
+  const Placed* p = layout_.find(*t);
+  if (p == nullptr || p->visual != Visual::Document) return;
+  painter_.scroll(*t) -= steps * 48;
+  full_ = true;
+}
+
+void UiSession::activate(std::uint32_t id) {
+  full_ = true;
+  if (PurchaseDialog::owns(id)) {
+    dialog_.activate(id);
+    dialog_.lay_out(screen_, fonts_);
+    refresh_focus_order();
+    return;
+  }
+  const Placed* p = layout_.find(id);
+  if (p == nullptr) return;
+  if (p->visual == Visual::Button || p->visual == Visual::PurchaseButton) runtime_.post(platform::TapEvent{id});
+  if (p->visual == Visual::Entry) activate_entry_ = id;
+}
+
+void UiSession::key_down(Key key) {
+  full_ = true;
+  switch (key) {
+    case Key::Back:
+      // The back key dismisses the store's dialog as a cancel; otherwise it is the device's back
+      // key. An entry being edited keeps what was typed (each change already reached the app).
+      if (dialog_.is_open()) {
+        dialog_.cancel();
+        refresh_focus_order();
+        return;
+      }
+      if (editing()) release_entry_ = true;
+      keys_.key_down(platform::kBackKeyCode);
+      return;
+    case Key::Tab:
+    case Key::BackTab: {
+      if (key == Key::Tab) focus_.next();
+      else focus_.previous();
+      const auto current = focus_.current();
+      const Placed* p = current && !PurchaseDialog::owns(*current) ? layout_.find(*current) : nullptr;
+      if (p != nullptr && p->visual == Visual::Entry) activate_entry_ = *current;
+      else if (editing()) release_entry_ = true;
+      settle_ = kSettleFrames;
+      return;
+    }
+    case Key::Activate:
+      if (!editing() && focus_.current()) activate(*focus_.current());
+      return;
+  }
+}
+
+void UiSession::key_up(Key key) {
+  if (key == Key::Back) keys_.key_up(platform::kBackKeyCode);
+}
+
+// --- frames --------------------------------------------------------------------------------------
+
+void UiSession::before_frame() { runtime_.set_held_keys(keys_.next_frame()); }
+
+Redraw UiSession::after_frame() {
+  const Redraw planned = planner_.after_frame(runtime_.scene());
+  if (planned == Redraw::Full || layout_stale_) relayout();
+  if (dialog_.is_open() != dialog_was_open_) {
+    dialog_was_open_ = dialog_.is_open();
+    refresh_focus_order();
+    full_ = true;
+  }
+  if (planned == Redraw::Full || full_ || settle_ > 0) {
+    full_ = false;
+    return Redraw::Full;
+  }
+  if (planned == Redraw::Tickers) {
+    update_ticker_texts(layout_, runtime_.scene());
+    return Redraw::Tickers;
+  }
+  return Redraw::None;
+}
+
+bool UiSession::strip_covered(std::size_t strip) const {
+  const Placed& s = layout_.items[strip];
+  const Box visible = s.box.intersect(s.clip);
+  for (std::size_t i = strip + 1; i < layout_.items.size(); ++i) {
+    const Placed& p = layout_.items[i];
+    if (p.visual != Visual::Panel && p.visual != Visual::Card) continue;
+    const Box covered = p.box.intersect(p.clip);
+    if (!p.blocks_input || covered.intersect(visible) != visible) continue;
+    const platform::Object& o = runtime_.scene().at(p.object);
+    const auto bg = style_color(o, "background");
+    if (p.visual == Visual::Card || (bg && bg->a == 255)) return true;
+  }
+  return false;
+}
+
+std::vector<Box> UiSession::dirty_boxes() const {
+  // The store's dialog needs no care here: its scrim and card are in the draw data, clipped to
+  // the strip like everything else, so the strip is repainted with them on top.
+  std::vector<Box> boxes;
+  for (std::size_t t : layout_.ticker_texts) {
+    const std::size_t strip = layout_.items[t].strip;
+    if (strip_covered(strip)) continue;
+    const Placed& s = layout_.items[strip];
+    const Box px = view_.to_px(s.box.intersect(s.clip));
+    const float x0 = std::floor(px.x), y0 = std::floor(px.y);
+    const Box whole{x0, y0, std::ceil(px.right()) - x0, std::ceil(px.bottom()) - y0};
+    if (!whole.empty() && std::find(boxes.begin(), boxes.end(), whole) == boxes.end()) boxes.push_back(whole);
+  }
+  return boxes;
+}
+
+ImDrawData* UiSession::compose(float dt) {
+  ImGui::SetCurrentContext(imgui_);
+  if (layout_stale_) relayout();
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = {static_cast<float>(view_.pixel_w), static_cast<float>(view_.pixel_h)};
+  io.DisplayFramebufferScale = {1, 1};
+  io.DeltaTime = std::max(dt, 1e-4f);
+  // ImGui only handles text entry: it sees the pointer over an entry or while one is edited,
+  // so that a click elsewhere ends the edit and nothing under a panel or dialog reacts.
+  bool pointer_for_imgui = painter_.editing().has_value();
+  if (hovered_ && !PurchaseDialog::owns(*hovered_)) {
+    const Placed* p = layout_.find(*hovered_);
+    pointer_for_imgui = pointer_for_imgui || (p != nullptr && p->visual == Visual::Entry);
+  }
+  io.MousePos = pointer_for_imgui ? ImVec2(mouse_x_, mouse_y_) : ImVec2(-FLT_MAX, -FLT_MAX);
+  io.MouseDown[0] = mouse_down_ || mouse_clicked_;
+  mouse_clicked_ = false;
+  io.MouseWheel = 0;
+  ImGui::NewFrame();
+  ImGui::SetNextWindowPos({0, 0});
+  ImGui::SetNextWindowSize(io.DisplaySize);
+  ImGui::Begin("##screen", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                   ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoNav);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  draw::fill(dl, {0, 0, io.DisplaySize.x, io.DisplaySize.y}, palette::kBackdrop);
+  PaintState state;
+  state.hovered = hovered_;
+  state.pressed = pressed_;
+  state.focused = focus_.current();
+  state.focus_visible = focus_.visible();
+  state.activate_entry = std::exchange(activate_entry_, std::nullopt);
+  state.release_entry = std::exchange(release_entry_, false);
+  painter_.paint(runtime_.scene(), layout_, view_, state);
+  dialog_.paint(dl, view_, fonts_, hovered_, pressed_, focus_.current(), focus_.visible());
+  ImGui::End();
+  ImGui::Render();
+  for (platform::TextEditEvent& edit : painter_.take_edits()) runtime_.post(std::move(edit));
+  if (settle_ > 0) --settle_;
+  return ImGui::GetDrawData();
+}
+
+}  // namespace shell::window

@@ -1,0 +1,123 @@
+#pragma once
+// The front end's state between the runtime and the pixels, free of any window system: the
+// layout of the scene, the pointer and keyboard, the focus ring, the purchase dialog, document
+// scrolling and the ImGui context that draws it all. The window app feeds it SDL's events; the
+// screenshot mode and the tests feed it directly.
+//
+// Per frame, in this order:
+//   before_frame()   hands the runtime the keys held for the frame about to run;
+//   runtime.run_frame(t);
+//   after_frame()    says what must be drawn again (nothing, the ticker strips, everything);
+//   compose(dt)      builds the ImGui frame (after the renderer's and platform's NewFrame);
+//   the renderer draws ImGui's draw data, clipped to dirty_boxes() for a strip-only redraw.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/purchasing.h"
+#include "platform/runtime.h"
+#include "shell/window/focus_ring.h"
+#include "shell/window/font_book.h"
+#include "shell/window/key_latch.h"
+#include "shell/window/layout.h"
+#include "shell/window/purchase_dialog.h"
+#include "shell/window/redraw_plan.h"
+#include "shell/window/scene_painter.h"
+#include "shell/window/view.h"
+
+struct ImGuiContext;
+struct ImDrawData;
+
+namespace shell::window {
+
+enum class Key { Back, Tab, BackTab, Activate };
+
+class UiSession {
+ public:
+  // `purchases` may be null (no store: purchase buttons do nothing). The session installs its
+  // dialog as the service's confirm handler and removes it again when it ends.
+  UiSession(platform::Runtime& runtime, platform::PurchaseService* purchases);
+  ~UiSession();
+  UiSession(const UiSession&) = delete;  // the service and ImGui hold pointers to it
+  UiSession& operator=(const UiSession&) = delete;
+
+  // The window's size in pixels. The phone's logical screen is fitted into it (letterboxed) and
+  // the fonts are rasterised for that scale, so a HiDPI window or a larger scale setting gets
+  // sharp text rather than stretched pixels. Returns an error text when the fonts cannot be loaded.
+  std::string set_display(int pixel_w, int pixel_h);
+  // True once after the font atlas changed: the renderer must upload it again.
+  bool take_fonts_changed() { return std::exchange(fonts_changed_, false); }
+  const View& view() const { return view_; }
+  Box logical_screen() const { return screen_; }
+
+  // --- input, in window pixels ---------------------------------------------------------------
+  void pointer_moved(float x, float y);
+  void pointer_pressed(float x, float y);
+  void pointer_released(float x, float y);
+  void pointer_left();
+  void wheel(float steps);  // positive scrolls up
+  void key_down(Key key);
+  void key_up(Key key);
+  // Some other input reached ImGui (typing): let it settle for a few frames.
+  void input_for_imgui() { settle_ = kSettleFrames; }
+  bool editing() const { return painter_.editing().has_value(); }
+
+  // --- frames --------------------------------------------------------------------------------
+  void before_frame();
+  Redraw after_frame();
+  // Builds the frame: sets ImGui's display and pointer, then NewFrame, draws, Render.
+  ImDrawData* compose(float dt);
+  // The pixel boxes that a strip-only redraw must repaint.
+  std::vector<Box> dirty_boxes() const;
+  // Forces a full redraw (a resize, an expose, a change of hover).
+  void invalidate() { full_ = true; }
+
+  const Layout& layout() const { return layout_; }
+  const PurchaseDialog& dialog() const { return dialog_; }
+  PurchaseDialog& dialog() { return dialog_; }
+  ImGuiContext* imgui() const { return imgui_; }
+
+ private:
+  static constexpr int kSettleFrames = 3;
+  void relayout();
+  std::optional<std::uint32_t> target_at(float lx, float ly) const;
+  void activate(std::uint32_t id);
+  void refresh_focus_order();
+  bool strip_covered(std::size_t strip) const;
+
+  platform::Runtime& runtime_;
+  platform::PurchaseService* purchases_;
+  ImGuiContext* imgui_ = nullptr;
+  FontBook fonts_;
+  ScenePainter painter_;
+  PurchaseDialog dialog_;
+  FocusRing focus_;
+  KeyLatch keys_;
+  RedrawPlanner planner_;
+  Layout layout_;
+  View view_;
+  Box screen_;
+  float font_scale_ = 0;
+  bool fonts_changed_ = false;
+
+  bool full_ = true;
+  bool layout_stale_ = true;
+  bool dialog_was_open_ = false;
+  int settle_ = kSettleFrames;
+  float mouse_x_ = -1e9f, mouse_y_ = -1e9f;
+  bool mouse_down_ = false;
+  bool mouse_clicked_ = false;  // a press since the last compose, even if already released
+  std::optional<std::uint32_t> hovered_;
+  std::optional<std::uint32_t> pressed_;
+  std::optional<std::uint32_t> activate_entry_;
+  bool release_entry_ = false;
+  std::optional<std::uint32_t> dragging_;  // a document being scrolled by drag
+  float drag_y_ = 0;
+  float pending_wheel_ = 0;
+};
+
+}  // namespace shell::window

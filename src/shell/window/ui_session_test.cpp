@@ -1,0 +1,280 @@
+// The session between the runtime and the pixels, on hand-made screens: taps, typing, the back
+// key, Tab, the store's dialog, and strip-only redraws, drawn by SDL's software renderer.
+
+#include "shell/window/ui_session.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "platform/testing/runtime_fixture.h"
+#include "shell/window/software_canvas.h"
+#include "shell/window/testing/scene_builder.h"
+
+namespace shell::window {
+namespace {
+
+using platform::ObjectKind;
+
+// Counts the presses of its operation and the back key's presses it sees.
+class Probe : public platform::Component {
+ public:
+  static const platform::ComponentClass& component_class() {
+    static const platform::ComponentClass c =
+        platform::ClassBuilder<Probe>("Probe").operation("Press", &Probe::Press).build();
+    return c;
+  }
+  void update() override {
+    if (rt().input().key_down(platform::kBackKeyCode)) ++backs;
+  }
+  void Press() { ++presses; }
+  int presses = 0;
+  int backs = 0;
+};
+
+class RecordingStore final : public platform::PurchaseService {
+ public:
+  const std::vector<platform::Product>& catalogue() const override { return products_; }
+  const platform::Product* product(std::string_view id) const override {
+    for (const auto& p : products_)
+      if (p.id == id) return &p;
+    return nullptr;
+  }
+  bool complete(std::string_view id) override {
+    outcomes.push_back("complete " + std::string(id));
+    return true;
+  }
+  bool fail(std::string_view id, platform::FailureReason reason) override {
+    outcomes.push_back("fail " + std::string(id) + " " + std::string(platform::failure_reason_name(reason)));
+    return true;
+  }
+  void set_confirm_handler(std::function<void(const platform::Product&)> confirm) override { confirm_ = std::move(confirm); }
+  void tap(std::string_view id) { confirm_(*product(id)); }
+  bool has_handler() const { return static_cast<bool>(confirm_); }
+  std::vector<std::string> outcomes;
+
+ private:
+  std::vector<platform::Product> products_{{"rent_r2", "Miner R2 rental", "$9.99"}};
+  std::function<void(const platform::Product&)> confirm_;
+};
+
+class UiSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    canvas = b.canvas();
+    home = b.panel(canvas, "Home", {{"placement", "fill"}, {"layout", "column"}});
+    button = b.button(home, "PressButton", "Press", {{"role", "primary"}});
+    scene().at(button).button = {platform::ButtonBinding::Kind::Operation, 0, "Press", UINT32_MAX};
+    entry = b.add(home, "amount", ObjectKind::Entry, {{"hint", "Amount"}});
+    f.runtime->add_component(Probe::component_class(), canvas);
+  }
+  platform::Scene& scene() { return f.runtime->scene(); }
+  Probe& probe() { return static_cast<Probe&>(f.runtime->component(0)); }
+  UiSession& session() {
+    if (!session_) {
+      session_ = std::make_unique<UiSession>(*f.runtime, &store);
+      EXPECT_EQ(session_->set_display(420, 860), "");
+      frame();
+    }
+    return *session_;
+  }
+  // One frame of the window: input to the runtime, the runtime's frame, then a composed frame.
+  Redraw frame() {
+    session_->before_frame();
+    f.step();
+    const Redraw r = session_->after_frame();
+    session_->compose(1.0f / 60);
+    return r;
+  }
+  Box pixel_box(std::uint32_t object) {
+    const Placed* p = session().layout().find(object);
+    EXPECT_NE(p, nullptr);
+    return p != nullptr ? session().view().to_px(p->box) : Box{};
+  }
+  void tap_at(const Box& at, float dx = 0) {
+    session().pointer_pressed(at.x + at.w / 2, at.y + at.h / 2);
+    session().pointer_released(at.x + at.w / 2 + dx, at.y + at.h / 2);
+  }
+
+  platform::testing::RuntimeFixture f;
+  testing::SceneBuilder b{f.runtime->scene()};
+  RecordingStore store;
+  std::uint32_t canvas = 0, home = 0, button = 0, entry = 0;
+  std::unique_ptr<UiSession> session_;
+};
+
+TEST_F(UiSessionTest, ATapIsAPressAndAReleaseOnTheSameButton) {
+  tap_at(pixel_box(button));
+  frame();
+  EXPECT_EQ(probe().presses, 1) << "the tap reached the runtime and ran the operation in the next frame";
+
+  tap_at(pixel_box(button), 400);
+  frame();
+  EXPECT_EQ(probe().presses, 1) << "released off the button: no tap";
+}
+
+TEST_F(UiSessionTest, AWiderWindowLetterboxesThePhoneAndTapsStillLand) {
+  session();
+  ASSERT_EQ(session().set_display(1000, 1720), "");
+  frame();
+  EXPECT_FLOAT_EQ(session().view().scale, 2) << "the height decides";
+  EXPECT_FLOAT_EQ(session().view().ox, (1000 - 840) / 2) << "bars left and right";
+  const Box b_px = pixel_box(button);
+  EXPECT_FLOAT_EQ(b_px.x, 80 + 2 * 20);
+  tap_at(b_px);
+  frame();
+  EXPECT_EQ(probe().presses, 1);
+  session().pointer_pressed(10, b_px.y + 5);
+  session().pointer_released(10, b_px.y + 5);
+  frame();
+  EXPECT_EQ(probe().presses, 1) << "a tap on the bar beside the phone reaches nothing";
+}
+
+TEST_F(UiSessionTest, ADialogTakesThePointerFromWhatLiesUnderIt) {
+  const auto quit = b.panel(canvas, "Quit", {{"placement", "dialog"}, {"background", "#1B2A44"}});
+  b.label(quit, "QuitTitle", "Quit?");
+  const Box under = pixel_box(button);
+  tap_at(under);
+  frame();
+  EXPECT_EQ(probe().presses, 0);
+  scene().ref(quit).hide();
+  frame();
+  tap_at(under);
+  frame();
+  EXPECT_EQ(probe().presses, 1);
+}
+
+TEST_F(UiSessionTest, TypingSendsTheWholeTextAndTheBackKeyKeepsIt) {
+  tap_at(pixel_box(entry));
+  for (int i = 0; i < 3; ++i) frame();
+  ASSERT_TRUE(session().editing()) << "a tap on an entry gives it the keyboard";
+  ImGui::SetCurrentContext(session().imgui());
+  ImGui::GetIO().AddInputCharactersUTF8("12");
+  session().input_for_imgui();
+  frame();
+  frame();
+  EXPECT_EQ(scene().at(entry).text, "12");
+
+  session().key_down(Key::Back);
+  session().key_up(Key::Back);
+  frame();
+  frame();
+  EXPECT_EQ(probe().backs, 1) << "Escape in an entry is still the back key";
+  EXPECT_FALSE(session().editing()) << "and it ends the edit";
+  EXPECT_EQ(scene().at(entry).text, "12") << "without undoing what was typed";
+}
+
+TEST_F(UiSessionTest, TabMovesTheFocusAndEnterTapsTheFocusedButton) {
+  session().key_down(Key::Tab);
+  frame();
+  session().key_down(Key::Activate);
+  frame();
+  EXPECT_EQ(probe().presses, 1);
+  session().key_down(Key::Tab);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_TRUE(session().editing()) << "Tab onto an entry gives it the keyboard";
+  session().key_down(Key::BackTab);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_FALSE(session().editing());
+}
+
+TEST_F(UiSessionTest, TheStoreDialogCompletesCancelsOrFailsThePurchaseWithTheChosenReason) {
+  session();
+  ASSERT_TRUE(store.has_handler()) << "the session is the service's confirm dialog";
+  auto control = [&](std::uint32_t id) {
+    frame();
+    const auto box = session().dialog().control_box(id);
+    ASSERT_TRUE(box.has_value());
+    tap_at(session().view().to_px(*box));
+    frame();
+  };
+  store.tap("rent_r2");
+  frame();
+  ASSERT_TRUE(session().dialog().is_open());
+  EXPECT_EQ(session().dialog().product()->price, "$9.99");
+  EXPECT_EQ(session().dialog().focus_order().front(), PurchaseDialog::kCancel);
+  // By keyboard: the first Tab reaches Cancel, the second Buy.
+  session().key_down(Key::Tab);
+  frame();
+  session().key_down(Key::Tab);
+  frame();
+  session().key_down(Key::Activate);
+  frame();
+  EXPECT_FALSE(session().dialog().is_open());
+  store.tap("rent_r2");
+  control(PurchaseDialog::kCancel);
+  store.tap("rent_r2");
+  control(PurchaseDialog::kDeveloper);
+  EXPECT_TRUE(session().dialog().developer_menu_open());
+  control(PurchaseDialog::kFirstReason + static_cast<std::uint32_t>(platform::FailureReason::PaymentDeclined));
+  store.tap("rent_r2");
+  frame();
+  session().key_down(Key::Back);
+  session().key_up(Key::Back);
+  frame();
+  frame();
+  EXPECT_FALSE(session().dialog().is_open());
+  EXPECT_EQ(probe().backs, 0) << "the back key closed the dialog and went no further";
+  EXPECT_EQ(store.outcomes, (std::vector<std::string>{"complete rent_r2", "fail rent_r2 UserCancelled",
+                                                      "fail rent_r2 PaymentDeclined", "fail rent_r2 UserCancelled"}));
+
+  // A tap where the dialog was reaches the screen again.
+  tap_at(pixel_box(button));
+  frame();
+  EXPECT_EQ(probe().presses, 1);
+}
+
+std::uint32_t pixel(SDL_Surface* s, int x, int y) {
+  return static_cast<const std::uint32_t*>(s->pixels)[static_cast<std::size_t>(y) * (static_cast<std::size_t>(s->pitch) / 4) + static_cast<std::size_t>(x)];
+}
+
+TEST_F(UiSessionTest, AMovingTickerRepaintsOnlyItsStrip) {
+  const auto strip = b.panel(home, "Strip", {{"role", "ticker"}, {"height", "32"}, {"background", "#101B2E"}, {"layout", "overlay"}});
+  scene().at(strip).has_rect = true;
+  scene().at(strip).rect = {0, 0, 420, 32};
+  const auto text = b.label(strip, "tickerText", "News of the day", {{"role", "ticker"}});
+  scene().at(text).has_rect = true;
+  scene().at(text).rect = {0, 0, 300, 24};
+  scene().at(text).transform.position = {0, 4, 0};
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 420, 860, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr);
+  {
+    SoftwareCanvas canvas_(session().imgui());
+    ASSERT_TRUE(canvas_.attach(surface));
+    auto draw = [&](const std::vector<Box>* clips) {
+      canvas_.new_frame();
+      canvas_.render(session().compose(1.0f / 60), clips);
+    };
+    session().before_frame();
+    f.step();
+    EXPECT_EQ(session().after_frame(), Redraw::Full);
+    draw(nullptr);
+    const Box b_px = pixel_box(button);
+    const std::uint32_t accent = SDL_MapRGBA(surface->format, palette::kAccent.r, palette::kAccent.g, palette::kAccent.b, 255);
+    EXPECT_EQ(pixel(surface, static_cast<int>(b_px.x + 6), static_cast<int>(b_px.y + b_px.h / 2)), accent)
+        << "a primary button is drawn in the accent colour";
+
+    for (int i = 0; i < 4; ++i) frame();  // let the hover and the settle frames pass
+    EXPECT_EQ(frame(), Redraw::None) << "nothing moves: nothing is drawn";
+
+    const Box strip_px = pixel_box(strip);
+    const int marker_y = static_cast<int>(strip_px.bottom()) + 40;
+    static_cast<std::uint32_t*>(surface->pixels)[static_cast<std::size_t>(marker_y) * (surface->pitch / 4) + 3] = 0xFF00FF00u;
+    const std::uint32_t text_before = pixel(surface, 20, static_cast<int>(strip_px.y + 16));
+    scene().ref(text).translate_local({-200, 0, 0});
+    session().before_frame();
+    f.step();
+    ASSERT_EQ(session().after_frame(), Redraw::Tickers);
+    const std::vector<Box> dirty = session().dirty_boxes();
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty[0], strip_px);
+    draw(&dirty);
+    EXPECT_EQ(pixel(surface, 3, marker_y), 0xFF00FF00u) << "outside the strip nothing was painted";
+    EXPECT_NE(pixel(surface, 20, static_cast<int>(strip_px.y + 16)), text_before) << "inside it the text moved on";
+  }
+  SDL_FreeSurface(surface);
+}
+
+}  // namespace
+}  // namespace shell::window

@@ -1,0 +1,45 @@
+#pragma once
+// The desktop window: a phone-shaped, resizable SDL window that runs the runtime's frames at
+// the frame rate, draws only what changed and sleeps on its event queue in between.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/purchasing.h"
+#include "platform/runtime.h"
+
+namespace shell::window {
+
+struct WindowOptions {
+  std::string title = "QZT Vantor Miner";
+  int fps = 60;
+  // Pixels per logical pixel; 0 takes the display's scale (its DPI against 96).
+  float scale = 0;
+  // Asked between frames; true ends the loop (a shutdown signal arrived).
+  std::function<bool()> stop_requested;
+  // When the process started, for the time to the first frame.
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  // Writes the window's figures (first frame, frames, redraws) to standard error at the end.
+  bool report_stats = false;
+};
+
+enum class WindowEnd { Quit, Closed, Stopped, NoDisplay, Failed };
+
+struct WindowStats {
+  double first_frame_ms = 0;
+  long frames = 0;
+  long full_redraws = 0;
+  long strip_redraws = 0;
+};
+
+// Whether a display is named for the video driver in use (it is opened by run_window()).
+bool display_available(std::string& why);
+
+// Runs until the app quits (Runtime::ended), the window is closed or stop_requested() holds.
+// Closing does not save: the caller ends the app in order, as after QuitButtonOK. On Failed,
+// `error` says why.
+WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purchases,
+                     const WindowOptions& options, std::string& error, WindowStats* stats = nullptr);
+
+}  // namespace shell::window

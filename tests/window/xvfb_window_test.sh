@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Under Xvfb, tools/run brings up the window and real X input (xdotool) drives it: a click on
+# the shop, a click on the withdrawal tab, Tab to the amount entry, typing, the back key twice,
+# then Tab Tab Enter on the quit dialog's Quit. The window's dump at exit must show what the same
+# steps give as a scenario script. Then a window that is resized and gets SIGTERM must end in
+# order: status 0, its dump written, the store saved (the balance its miner earned is kept).
+#   xvfb_window_test.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+src="$1"
+build="$2"
+here="$src/tests/window"
+miner="$build/src/shell/qzt-miner"
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: tools/install-deps installs it" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+xvfb=""
+run=""
+cleanup() {
+  [ -n "$run" ] && kill -TERM "$run" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill -TERM "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+
+"$miner" --headless --store "$work/window.sqlite" --script "$here/past_first_run.txt" >/dev/null
+cp "$work/window.sqlite" "$work/script.sqlite"
+
+QZT_NO_BUILD=1 QZT_BUILD_DIR="$build" "$src/tools/run" --store "$work/window.sqlite" --scale 1 \
+  --dump-on-exit "$work/window.dump" >"$work/run.log" 2>&1 &
+run=$!
+wid="$(timeout 30 xdotool search --sync --name '^QZT Vantor Miner$' | head -1)"
+[ -n "$wid" ] || { echo "no window came up:"; cat "$work/run.log"; exit 1; }
+read -r w h < <(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p;s/^HEIGHT=//p' | paste -sd' ')
+[ "$w" = 420 ] && [ "$h" = 860 ] || { echo "the window is ${w}x${h}, not the phone's 420x860 at --scale 1"; exit 1; }
+sleep 1
+# The bottom menu: three equal tabs in the last 64 pixels.
+xdotool mousemove --window "$wid" 210 828 click 1
+sleep 0.4
+xdotool mousemove --window "$wid" 350 828 click 1
+sleep 0.4
+xdotool key --window "$wid" Tab
+sleep 0.4
+xdotool type --window "$wid" --delay 60 12
+sleep 0.4
+xdotool key --window "$wid" --delay 150 Escape Escape
+sleep 0.6
+xdotool key --window "$wid" --delay 150 Tab Tab Return 2>/dev/null || true
+status=0
+wait "$run" || status=$?
+run=""
+[ "$status" = 0 ] || { echo "tools/run ended with $status:"; cat "$work/run.log"; exit 1; }
+[ -s "$work/window.dump" ] || { echo "the window wrote no dump"; cat "$work/run.log"; exit 1; }
+
+"$miner" --headless --store "$work/script.sqlite" --script "$here/shop_withdraw_back_back.txt" >"$work/script.out"
+
+# The objects shown: the same names in the same order (the texts of fetched documents differ).
+names() { sed -e '/^# entries$/,$d' -e '/^log: /d' -e 's/: ".*//' "$1"; }
+names "$work/window.dump" >"$work/window.names"
+names "$work/script.out" >"$work/script.names"
+if ! diff -u "$work/script.names" "$work/window.names"; then
+  echo "the window's screen differs from the scenario's (- scenario, + window)"
+  exit 1
+fi
+grep -qx 'Quit' "$work/window.names" || { echo "the quit dialog is not shown"; exit 1; }
+grep -qx 'amount: "12"' "$work/window.dump" || { echo "the typed amount is not in the entry:"; sed -n '/^# entries$/,$p' "$work/window.dump"; exit 1; }
+echo "window and scenario agree: $(wc -l <"$work/window.names") objects shown"
+
+# SIGTERM after a resize: an orderly end.
+printf 'pref set zan1 float 1.1\npref set balbit float 0\npref save\n' >"$work/miner.txt"
+"$miner" --headless --store "$work/window.sqlite" --script "$work/miner.txt" >/dev/null
+"$miner" --store "$work/window.sqlite" --scale 1 --dump-on-exit "$work/term.dump" >"$work/term.log" 2>&1 &
+run=$!
+wid="$(timeout 30 xdotool search --sync --name '^QZT Vantor Miner$' | head -1)"
+xdotool windowsize "$wid" 700 900
+sleep 2.5
+kill -TERM "$run"
+status=0
+wait "$run" || status=$?
+run=""
+[ "$status" = 0 ] || { echo "SIGTERM: ended with $status:"; cat "$work/term.log"; exit 1; }
+[ -s "$work/term.dump" ] || { echo "SIGTERM: no dump written"; exit 1; }
+printf 'start\ndump\n' | "$miner" --headless --store "$work/window.sqlite" --script - >"$work/after.out"
+grep -q '^balance1: "0 QZT"$' "$work/after.out" && { echo "SIGTERM: the store did not keep the earned balance"; exit 1; }
+grep '^balance1: ' "$work/after.out"
