@@ -48,6 +48,7 @@ class PurchaseKillE2E : public ::testing::Test {
     MinerProcess app(script, args(), MinerProcess::Start::Traced);
     const KillOutcome outcome = kill_at(app, store(), p.product, point);
     const MinerResult result = app.finish();
+    if (outcome.tracing_refused) GTEST_SKIP() << "this system allows no ptrace, which the kill needs";
     ASSERT_TRUE(outcome.killed_at_point) << outcome.trace << describe(result);
     ASSERT_EQ(result.status, 128 + SIGKILL) << describe(result);
   }
@@ -64,6 +65,7 @@ TEST_F(PurchaseKillE2E, KilledBetweenTheRecordAndTheGrantsSaveTheNextStartDelive
     SCOPED_TRACE(p.product);
     std::filesystem::remove(store());
     ASSERT_NO_FATAL_FAILURE(buy_and_kill(p, KillPoint::BeforeTheGrantsSave));
+    if (IsSkipped()) return;
     // Before the first frame after the start-ups nothing is delivered: the file shows what the
     // kill left. Then the purchase is granted once, and a further start grants nothing more.
     run_expecting("start\n" + p.not_granted + "frames 2\n" + p.granted + p.card_count +
@@ -76,6 +78,7 @@ TEST_F(PurchaseKillE2E, KilledRightAfterTheGrantsSaveItIsNotDeliveredAgain) {
     SCOPED_TRACE(p.product);
     std::filesystem::remove(store());
     ASSERT_NO_FATAL_FAILURE(buy_and_kill(p, KillPoint::AfterTheGrantsSave));
+    if (IsSkipped()) return;
     run_expecting("start\n" + p.granted + "frames 5\n" + p.granted + p.card_count +
                   "expect nolog \"Countdown: 3\"\nexpect hidden Purchasescript.Success\n");
   }

@@ -85,6 +85,7 @@ KillOutcome kill_at(MinerProcess& process, const std::filesystem::path& store, c
   // The stop at the exec; from then on every system call of the main thread stops twice.
   if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) {
     process.ended(status);
+    outcome.tracing_refused = WIFEXITED(status) && WEXITSTATUS(status) == MinerProcess::kTracingRefused;
     outcome.trace = "the process did not stop at its start";
     return outcome;
   }

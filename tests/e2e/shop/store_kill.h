@@ -25,6 +25,7 @@ enum class KillPoint { BeforeTheGrantsSave, AfterTheGrantsSave };
 
 struct KillOutcome {
   bool killed_at_point = false;  // false: the process ended without reaching the point
+  bool tracing_refused = false;  // the system allows no ptrace here
   std::string trace;             // what was seen, for a failure message
 };
 

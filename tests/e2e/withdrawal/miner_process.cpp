@@ -74,7 +74,7 @@ MinerProcess::MinerProcess(const std::filesystem::path& script, std::vector<std:
     if (o < 0 || e < 0 || n < 0 || dup2(o, STDOUT_FILENO) < 0 || dup2(e, STDERR_FILENO) < 0 ||
         dup2(n, STDIN_FILENO) < 0)
       _exit(120);
-    if (start == Start::Traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(121);
+    if (start == Start::Traced && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kTracingRefused);
     execv(argv[0], argv.data());
     _exit(122);
   }

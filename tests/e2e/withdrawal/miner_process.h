@@ -29,6 +29,8 @@ class MinerProcess {
   // Free: runs on its own. Traced: stops at its exec for this process to trace with ptrace; the
   // tracer reports the end with ended().
   enum class Start { Free, Traced };
+  // The exit status of a Traced start that the system refused to trace.
+  static constexpr int kTracingRefused = 121;
 
   // Starts `qzt-miner --headless --script SCRIPT ARGS...`.
   MinerProcess(const std::filesystem::path& script, std::vector<std::string> args, Start start = Start::Free);
