@@ -121,11 +121,15 @@ dump
 // --- the relay's answers ------------------------------------------------------------------------
 
 TEST_F(WithdrawalNoticeE2E, AnAnswerOfZeroWithALineBreakOrABlankIsAnErrorLoggedAsItCame) {
-  for (const std::string body : {"0\n", "0 "}) {
-    SCOPED_TRACE("relay answers \"" + body + "\"");
-    PartnerProcess partner({"--quiet", "--relay-body", body});
+  // A line break cannot be given on a scenario's "# partners:" line, hence this test.
+  struct Answer {
+    std::string body;
+    std::string in_script;  // the same, as a script's quoted word writes it
+  };
+  for (const Answer& answer : {Answer{"0\n", "0\\n"}, Answer{"0 ", "0 "}}) {
+    SCOPED_TRACE("relay answers \"" + answer.in_script + "\"");
+    PartnerProcess partner({"--quiet", "--relay-body", answer.body});
     std::filesystem::remove(store());
-    std::string escaped = body == "0\n" ? "0\\n" : body;
     const MinerResult result = run("answer.scenario", std::string(kOnboarded) + std::string(kProfileDone) + R"S(pref set balbit float 30
 start
 settle 10
@@ -133,7 +137,7 @@ tap MenuWithdrawalButton
 type Withdrawscript.amount "12"
 tap WithdrawConfirm
 settle 10
-expect log "Error, )S" + escaped + R"S("
+expect log "Error, )S" + answer.in_script + R"S("
 expect nolog "Email sent successfully."
 expect text Withdrawscript.noticeStatus "Notice waiting to be sent; the app keeps trying."
 )S",
