@@ -1,5 +1,6 @@
 // qzt-miner: the app in a window, or headless driven by a scenario script.
 
+#include <csignal>
 #include <iostream>
 
 #include "screen/app_catalogue.h"
@@ -11,6 +12,9 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);  // log lines go out through std::cout only
+  // Past a file size limit a write should fail, so the store logs a failed save and keeps its
+  // values, instead of the kernel ending the app in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   shell::ShellParts parts;
   parts.catalogue = &screen::app_catalogue();
   parts.services = shell::make_app_services;
