@@ -28,12 +28,14 @@ struct Unusable {
   std::string reason;
 };
 
-// Writes each log line to standard output as it comes and keeps it for `expect log`.
+// Writes each log line to standard output as it comes and keeps it for `expect log`. Each line
+// is flushed at once: a run that is killed, as a crashing app would be, still leaves every line
+// it logged before the kill, and whoever reads the pipe sees what happened in the order it did.
 class ScriptLog final : public platform::LogSink {
  public:
   explicit ScriptLog(std::ostream& out) : out_(out) {}
   void write(std::string_view line) override {
-    out_ << "log: " << line << '\n';
+    out_ << "log: " << line << '\n' << std::flush;
     lines_.emplace_back(line);
   }
   const std::vector<std::string>& lines() const { return lines_; }
@@ -318,6 +320,7 @@ class Runner {
         return;
       case Op::Dump:
         dump_screen(scene(), io_.out);
+        io_.out.flush();
         return;
       case Op::ExpectText: {
         const std::string& text = scene().at(target(c.target)).text;

@@ -4,6 +4,7 @@
 // headless scripts itself and hands a window or a screenshot over to qzt-miner-window beside
 // it (QZT_WINDOW_PROGRAM), so headless runs load no window libraries.
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
@@ -18,6 +19,9 @@
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);  // log lines go out through std::cout only
+  // Past a file size limit a write should fail, so the store logs a failed save and keeps its
+  // values, instead of the kernel ending the app in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   shell::ShellParts parts;
   parts.catalogue = &screen::app_catalogue();
   parts.services = shell::make_app_services;

@@ -96,6 +96,21 @@ TEST(ScenarioScript, WaitRoundsUpInExactArithmetic) {
   }
 }
 
+// Only back-references and repeat counts are numbers to the library; long digit runs elsewhere
+// are characters to match.
+TEST(ScenarioScript, LongDigitRunsOutsideCountsAndBackReferencesAreFine) {
+  const Script s = parsed(
+      "start\n"
+      "expect match Withdrawscript.paymentC \"RFX203879190415073207\"\n"
+      "expect match Withdrawscript.paymentC \"RFX[0-9]{18}\"\n"
+      "expect match Withdrawscript.paymentC \"[{]123456789012}\"\n"
+      "expect match Withdrawscript.paymentC \"(1)\\\\1 \\\\{12345678901\"\n");
+  ASSERT_EQ(s.commands.size(), 5u);
+  EXPECT_TRUE(std::regex_match("RFX203879190415073207", *s.commands[1].regex));
+  EXPECT_TRUE(std::regex_match("{123456789012}", *s.commands[3].regex));
+  EXPECT_TRUE(std::regex_match("11 {12345678901", *s.commands[4].regex));
+}
+
 TEST(ScenarioScript, BadLinesNameTheLineAndTheReason) {
   const struct {
     const char* text;
@@ -133,6 +148,9 @@ TEST(ScenarioScript, BadLinesNameTheLineAndTheReason) {
       {"start\ncall .Op\n", 2, "expected Component.Operation"},
       {"start\nexpect text Home\n", 2, "expected: expect text TARGET"},
       {"start\nexpect match Home \"([a-z\"\n", 2, "a bad regular expression"},
+      {"start\nexpect match Home \"(a)\\\\1234567890\"\n", 2, "more than 9 digits"},
+      {"start\nexpect match Home \"a{1,00000000001}\"\n", 2, "more than 9 digits"},
+      {"start\nexpect match Home \"a{66666666666666666666}\"\n", 2, "more than 9 digits"},
       {"start\nexpect colour Home red\n", 2, "unknown expectation \"colour\""},
       {"start\nexpect\n", 2, "expect what?"},
       {"start\ntype x \"abc\n", 2, "no closing quote"},

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -44,8 +45,10 @@ PartnerProcess::PartnerProcess(std::vector<std::string> args, std::filesystem::p
 }
 
 void PartnerProcess::start(std::vector<std::string> args) {
-  std::vector<std::string> argv_text = {executable(), "--port", "0", "--state", state_dir_.string(),
-                                        "--exit-with-stdin"};
+  // A free port unless the caller names one (a partner started again at the same address).
+  const bool port_given = std::find(args.begin(), args.end(), "--port") != args.end();
+  std::vector<std::string> argv_text = {executable(), "--state", state_dir_.string(), "--exit-with-stdin"};
+  if (!port_given) argv_text.insert(argv_text.end(), {"--port", "0"});
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());

@@ -13,6 +13,7 @@ namespace partners::testing {
 class PartnerProcess {
  public:
   // Starts `qzt-partners --port 0 --state <temp> <args...>` and waits until it listens.
+  // `--port N` among the args takes the place of `--port 0`.
   // Throws std::runtime_error when it does not come up.
   explicit PartnerProcess(std::vector<std::string> args = {});
   // Same, with a state folder the caller owns (kept afterwards).

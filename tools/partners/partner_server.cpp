@@ -160,7 +160,9 @@ struct PartnerServer::Impl {
   }
 
   void answer(httplib::Response& res, std::string body, const std::string& type) {
-    if (!options.trickle) {
+    // An empty body has nothing to trickle; a provider of no bytes would make the library send
+    // an answer of no length that never ends.
+    if (!options.trickle || body.empty()) {
       res.set_content(body, type);
       return;
     }

@@ -61,6 +61,29 @@ bool query_int(sqlite3* db, const char* sql, std::int64_t& out) {
   return true;
 }
 
+// The reason is one line of a log or an error message, but SQLite's words can carry bytes of
+// the file (a damaged schema's text), and its check reports a problem over several lines, the
+// first naming the database.
+std::string one_line(std::string_view report) {
+  constexpr std::string_view kDatabaseLine = "*** in database main ***\n";
+  std::string text(report);
+  if (const std::size_t at = text.find(kDatabaseLine); at != std::string::npos) text.erase(at, kDatabaseLine.size());
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      if (!out.empty() && !out.ends_with("; ")) out += "; ";
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(c));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  if (out.ends_with("; ")) out.resize(out.size() - 2);
+  return out;
+}
+
 std::string check_pages(sqlite3* db) {
   Statement stmt = prepare(db, "PRAGMA quick_check");
   if (!stmt) return read_problem(db);
@@ -92,7 +115,9 @@ std::string check_file_header(std::string_view head, std::uint64_t file_size) {
   return {};
 }
 
-std::string read_contents(sqlite3* db, PrefMap& values) {
+namespace {
+// read_contents, before its reason is made one line.
+std::string read_values(sqlite3* db, PrefMap& values) {
   std::int64_t app_id = 0;
   if (!query_int(db, "PRAGMA application_id", app_id)) return read_problem(db);
   if (static_cast<std::uint32_t>(app_id) != kApplicationId) {
@@ -123,6 +148,10 @@ std::string read_contents(sqlite3* db, PrefMap& values) {
   return {};
 }
 
+}  // namespace
+
+std::string read_contents(sqlite3* db, PrefMap& values) { return one_line(read_values(db, values)); }
+
 std::string read_store_image(std::string_view bytes, PrefMap& values) {
   if (std::string problem = check_file_header(bytes.substr(0, kHeaderSize), bytes.size()); !problem.empty()) {
     return problem;
@@ -142,7 +171,7 @@ std::string read_store_image(std::string_view bytes, PrefMap& values) {
   if (sqlite3_deserialize(raw, "main", copy, static_cast<sqlite3_int64>(bytes.size()),
                           static_cast<sqlite3_int64>(bytes.size()),
                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-    return read_problem(raw);
+    return one_line(read_problem(raw));
   }
   return read_contents(raw, values);
 }
