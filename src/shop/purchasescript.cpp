@@ -1,5 +1,7 @@
 #include "shop/purchasescript.h"
 
+#include "state/receipt_number.h"
+
 #include "platform/runtime.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
@@ -12,8 +14,6 @@ using platform::ObjectKind;
 using platform::Product;
 
 namespace {
-constexpr std::int32_t kReceiptLow = 100000000;
-constexpr std::int32_t kReceiptHighExclusive = 999999999;
 constexpr float kCountdownSeconds = 3;
 constexpr platform::Vec3 kCardPosition{-999, -999, 999};
 constexpr std::string_view kReceiptDatePattern = "MMM d, yyyy H:mm";
@@ -60,15 +60,8 @@ const platform::ComponentClass& Purchasescript::component_class() {
 
 // --- receipt pair ---------------------------------------------------------------------------------
 
-void Purchasescript::draw_receipt_number(std::int32_t& value, std::int32_t& last) {
-  value = rt().random().range(kReceiptLow, kReceiptHighExclusive);
-  // One redraw only: the second draw stands even when it repeats the last value again.
-  if (value == last) value = rt().random().range(kReceiptLow, kReceiptHighExclusive);
-  last = value;
-}
-
-void Purchasescript::NewRandomNumberC() { draw_receipt_number(myInt3, lastNumber3); }
-void Purchasescript::NewRandomNumberD() { draw_receipt_number(myInt4, lastNumber4); }
+void Purchasescript::NewRandomNumberC() { state::draw_receipt_half(rt().random(), myInt3, lastNumber3); }
+void Purchasescript::NewRandomNumberD() { state::draw_receipt_half(rt().random(), myInt4, lastNumber4); }
 
 std::string Purchasescript::receipt_date() const {
   return "Success at " + platform::text::format_date(rt().local_now(), kReceiptDatePattern, rt().culture());

@@ -99,9 +99,6 @@ class Purchasescript : public platform::Component {
   static void reset_first_load_for_testing() { firstload = 0; }
 
  private:
-  // One draw of a receipt number with the redraw rule; NewRandomNumberC and D differ only in
-  // the pair of fields.
-  void draw_receipt_number(std::int32_t& value, std::int32_t& last);
   void rent(const state::Tier& tier, std::string_view message, const platform::ObjectRef& card_template);
   void top_up(float amount, std::string_view message);
   std::string receipt_date() const;

@@ -1,5 +1,7 @@
 #include "withdrawal/withdrawscript.h"
 
+#include "state/receipt_number.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -28,8 +30,6 @@ constexpr std::string_view kRelayPath = "/mailondrell/mail.php";
 constexpr std::string_view kRelayAccepted = "0";
 
 constexpr std::int32_t kMinimumAmount = 10;
-constexpr std::int32_t kReceiptLow = 100000000;
-constexpr std::int32_t kReceiptHighExclusive = 999999999;
 
 // 5 s after the first failure, doubling after each further one, never more than five minutes:
 // a relay that is down for long costs one post every five minutes.
@@ -131,17 +131,8 @@ void Withdrawscript::SentEmailButton() {
   start_routine(DeliverNotice(std::move(*last), Delivery::Once), "EmailEnumerator");
 }
 
-void Withdrawscript::NewRandomNumberA() {
-  myInt = rt().random().range(kReceiptLow, kReceiptHighExclusive);
-  if (myInt == lastNumber) myInt = rt().random().range(kReceiptLow, kReceiptHighExclusive);
-  lastNumber = myInt;
-}
-
-void Withdrawscript::NewRandomNumberB() {
-  myInt2 = rt().random().range(kReceiptLow, kReceiptHighExclusive);
-  if (myInt2 == lastNumber2) myInt2 = rt().random().range(kReceiptLow, kReceiptHighExclusive);
-  lastNumber2 = myInt2;
-}
+void Withdrawscript::NewRandomNumberA() { state::draw_receipt_half(rt().random(), myInt, lastNumber); }
+void Withdrawscript::NewRandomNumberB() { state::draw_receipt_half(rt().random(), myInt2, lastNumber2); }
 
 // The notice of the withdrawal just accepted, built at once from the amount label, the receipt
 // number and the store, and kept in the outbox before its first post: the withdrawal's save
