@@ -71,9 +71,7 @@ void ObjectRef::set_world_position(Vec3 position) const {
 void ObjectRef::translate_local(Vec3 by) const {
   get();
   const Affine world = scene_->world_affine(index_);
-  const double r = static_cast<double>(world.rotation_z) * 3.14159265358979323846 / 180.0;
-  const auto c = static_cast<float>(std::cos(r));
-  const auto s = static_cast<float>(std::sin(r));
+  const auto [c, s] = cos_sin_degrees(world.rotation_z);
   Vec3 p = world.origin;
   p.x += c * by.x - s * by.y;
   p.y += s * by.x + c * by.y;
@@ -163,9 +161,15 @@ bool Scene::shown(std::uint32_t index) const {
 
 Affine Scene::world_affine(std::uint32_t index) const {
   const Object& o = *objects_.at(index);
-  const Affine local = Affine::of(o.transform);
-  if (!alive(o.parent)) return local;
-  return world_affine(o.parent).then_inner(local);
+  // The local map is kept with the transform it was made from: anyone may change a transform
+  // (the scene's own moves, a loader, a test), and a changed one is noticed by comparing.
+  if (!o.local_cache.valid || !(o.local_cache.from == o.transform)) {
+    o.local_cache.from = o.transform;
+    o.local_cache.affine = Affine::of(o.transform);
+    o.local_cache.valid = true;
+  }
+  if (!alive(o.parent)) return o.local_cache.affine;
+  return world_affine(o.parent).then_inner(o.local_cache.affine);
 }
 
 std::optional<std::uint32_t> Scene::enclosing_canvas(std::uint32_t index) const {

@@ -69,6 +69,14 @@ struct Object {
   // Layout and look for the window shell, as the screen file gives them ("role", "color",
   // "font_size", "layout", ...). The runtime does not interpret them.
   std::unordered_map<std::string, std::string> style;
+
+  // Scene::world_affine's copy of Affine::of(transform), made again once transform differs.
+  struct LocalCache {
+    bool valid = false;
+    Transform from;
+    Affine affine;
+  };
+  mutable LocalCache local_cache;
 };
 
 class Scene;
