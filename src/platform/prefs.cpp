@@ -1,5 +1,6 @@
 #include "platform/prefs.h"
 
+#include <cassert>
 #include <utility>
 
 namespace platform {
@@ -57,7 +58,9 @@ PrefKey MapPrefStore::resolve(std::string_view key) {
 }
 
 PrefValue* MapPrefStore::entry(PrefKey key) const {
-  const Resolved& r = resolved_.at(key.index_);
+  // A key of no store, or of another store with more keys, is a programmer's mistake.
+  assert(key.index_ < resolved_.size());
+  const Resolved& r = resolved_[key.index_];
   if (r.value == nullptr) {
     auto it = const_cast<Map&>(values_).find(r.key);
     if (it != values_.end()) r.value = &it->second;
@@ -94,7 +97,7 @@ void MapPrefStore::write_resolved(PrefKey key, T&& value) {
   if (PrefValue* v = entry(key)) {
     *v = std::forward<T>(value);
   } else {
-    Resolved& r = resolved_.at(key.index_);
+    Resolved& r = resolved_[key.index_];
     r.value = &values_.emplace(r.key, std::forward<T>(value)).first->second;
   }
   changed(resolved_[key.index_].key);

@@ -161,15 +161,25 @@ bool Scene::shown(std::uint32_t index) const {
 
 Affine Scene::world_affine(std::uint32_t index) const {
   const Object& o = *objects_.at(index);
-  // The local map is kept with the transform it was made from: anyone may change a transform
-  // (the scene's own moves, a loader, a test), and a changed one is noticed by comparing.
-  if (!o.local_cache.valid || !(o.local_cache.from == o.transform)) {
-    o.local_cache.from = o.transform;
-    o.local_cache.affine = Affine::of(o.transform);
-    o.local_cache.valid = true;
+  const Affine local = local_affine(o);
+  if (!alive(o.parent)) return local;
+  return world_affine(o.parent).then_inner(local);
+}
+
+const Affine& Scene::local_affine(const Object& o) {
+  // An unrotated map is a handful of products, cheaper than any check. A rotated one is kept
+  // with the transform it was made from: anyone may change a transform (the scene's own moves,
+  // a loader, a test), and a changed one is noticed by comparing.
+  Object::LocalCache& cache = o.local_cache;
+  if (o.transform.rotation_z == 0) {
+    cache.affine = Affine::of(o.transform);
+    cache.valid = false;
+  } else if (!cache.valid || !(cache.from == o.transform)) {
+    cache.from = o.transform;
+    cache.affine = Affine::of(o.transform);
+    cache.valid = true;
   }
-  if (!alive(o.parent)) return o.local_cache.affine;
-  return world_affine(o.parent).then_inner(o.local_cache.affine);
+  return cache.affine;
 }
 
 std::optional<std::uint32_t> Scene::enclosing_canvas(std::uint32_t index) const {

@@ -70,7 +70,8 @@ struct Object {
   // "font_size", "layout", ...). The runtime does not interpret them.
   std::unordered_map<std::string, std::string> style;
 
-  // Scene::world_affine's copy of Affine::of(transform), made again once transform differs.
+  // Scene::world_affine's copy of Affine::of(transform) for a rotated object, made again once
+  // transform differs.
   struct LocalCache {
     bool valid = false;
     Transform from;
@@ -166,6 +167,7 @@ class Scene {
   void touch() { ++revision_; }
 
  private:
+  static const Affine& local_affine(const Object& o);
   std::uint32_t clone_into(std::uint32_t source, std::uint32_t parent, bool rename);
   void remove_index(std::uint32_t index);
 
