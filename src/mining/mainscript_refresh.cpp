@@ -23,8 +23,9 @@ void Mainscript::update() {
   prefs.set_float(keys.balance, static_cast<float>(score_));
 
   // The labels show the 32-bit value just stored, not the rounded score.
-  balance_label_.set_text(balance_text_.of(prefs.get_float(keys.balance), culture));
-  withdrawal_balance_label_.set_text(withdrawal_balance_text_.of(prefs.get_float(keys.balance), culture));
+  const float balance = prefs.get_float(keys.balance);
+  balance_label_.set_text(balance_text_.of(balance, culture));
+  withdrawal_balance_label_.set_text(withdrawal_balance_text_.of(balance, culture));
 
   // Texts are read as views, and a label compares before it copies: an unchanged profile
   // costs no allocation.
@@ -42,12 +43,14 @@ void Mainscript::update() {
 
   date_label_.set_text(date_text_.of(rt().local_now(), culture));
 
-  for (std::size_t tier = 0; tier < state::kTiers.size(); ++tier)
-    count_labels_[tier].set_text(count_texts_[tier].of(prefs.get_float(keys.counts[tier]), culture));
+  // Nothing is written between the counts' labels and their total: one read of each serves both.
+  std::array<float, state::kTiers.size()> counts{};
+  for (std::size_t tier = 0; tier < state::kTiers.size(); ++tier) {
+    counts[tier] = prefs.get_float(keys.counts[tier]);
+    count_labels_[tier].set_text(count_texts_[tier].of(counts[tier], culture));
+  }
 
-  const float total = ((prefs.get_float(keys.counts[0]) + prefs.get_float(keys.counts[1])) +
-                       prefs.get_float(keys.counts[2])) +
-                      prefs.get_float(keys.counts[3]);
+  const float total = ((counts[0] + counts[1]) + counts[2]) + counts[3];
   total_count_label_.set_text(total_text_.of(total, culture));
 
   // Only a slot holding exactly 0.0 loses its card; the element keeps its (now dead) handle.
