@@ -1,3 +1,4 @@
+#include "shell/app_version.h"
 #include "shell/headless_runner.h"
 
 #include <algorithm>
@@ -417,6 +418,7 @@ HeadlessOptions HeadlessOptions::from(const Settings& settings) {
   o.fps = settings.fps;
   o.app_settings["content-base"] = settings.content_base;
   o.app_settings["relay-base"] = settings.relay_base;
+  o.app_settings["version"] = std::string(app_version());
   return o;
 }
 

@@ -1,5 +1,6 @@
 #include "shop/purchasescript.h"
 
+#include "state/history.h"
 #include "state/receipt_number.h"
 
 #include "platform/runtime.h"
@@ -158,6 +159,7 @@ void Purchasescript::rent(const state::Tier& tier, std::string_view message, con
   start_routine(BuyMinerE(kCountdownSeconds), "BuyMinerE");
   posit[index] = rt().scene().instantiate(card_template, kCardPosition);
   prefs.set_float(state::kSlotKeys[index], tier.slot_code());
+  state::record_in_history(prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt_number("GXM")});
   prefs.save();
 }
 
@@ -188,6 +190,9 @@ void Purchasescript::top_up(float amount, std::string_view message) {
   paymentD.set_text(receipt_date());
   paymentE.set_text(receipt_message(message));
   paymentF.set_text(receipt_number("GXC"));  // the pair this top-up's countdown has just drawn
+  state::record_in_history(prefs, {state::HistoryKind::TopUp, rt().local_now(),
+                                   platform::text::float_text(amount, platform::text::Culture::invariant_en_us()),
+                                   receipt_number("GXC")});
   prefs.save();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "state/keys.h"
+#include "state/history.h"
 #include "withdrawal/notice_outbox.h"
 
 namespace app {
@@ -101,6 +102,9 @@ void Withdrawscript::WithdrawalPayment() {
   NewRandomNumberB();
   // Only the amount comes off: the fee the message names is not deducted.
   prefs.set_float(state::kBalance, prefs.get_float(state::kBalance) - requested);
+  // Recorded before the notice's first post, which may be answered before this operation ends.
+  state::record_in_history(prefs, {state::HistoryKind::Withdrawal, rt().local_now(), std::to_string(kelbcoin),
+                                   ReceiptNumber(), state::NoticeState::Pending});
   start_routine(EmailEnumerator(), "EmailEnumerator");
 
   error.set_text(kAccepted);
@@ -111,7 +115,7 @@ void Withdrawscript::WithdrawalPayment() {
   paymentC.set_text(shown_receipt_);
   if (noticeStatus) noticeStatus.set_text(kNoticeSending);
   paymentD.show();
-  // Persists the deduction and the kept notice together: one without the other is never saved.
+  // Persists the deduction, the kept notice and the history entry together: none without the others.
   prefs.save();
 }
 
@@ -185,7 +189,10 @@ bool Withdrawscript::RecordOutcome(const Notice& notice, const platform::HttpReq
   rt().log().write(accepted ? std::string("Email sent successfully.") : "Error, " + answer.body);
   NoticeOutbox outbox(rt().prefs());
   // Saved at once so that a later start does not send it again.
-  if (accepted && outbox.remove(notice)) rt().prefs().save();
+  if (accepted && outbox.remove(notice)) {
+    state::mark_notice_delivered(rt().prefs(), notice.receipt);
+    rt().prefs().save();
+  }
   ShowNoticeStatus(notice);
   return accepted;
 }

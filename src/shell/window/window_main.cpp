@@ -1,3 +1,5 @@
+#include "shell/app_version.h"
+#include "shell/window/link_opener.h"
 #include "shell/window/window_main.h"
 
 #include <SDL.h>
@@ -94,6 +96,8 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   config.start_local = platform::system_local_now();
   config.settings["content-base"] = settings.content_base;
   config.settings["relay-base"] = settings.relay_base;
+  config.settings["version"] = std::string(shell::app_version());
+  config.open_link = [&log](const std::string& address) { window::open_in_browser(address, log); };
   if (source->width > 0) config.screen_width = source->width;
   if (source->height > 0) config.screen_height = source->height;
   auto runtime = std::make_unique<platform::Runtime>(std::move(config));
