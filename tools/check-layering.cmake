@@ -10,7 +10,7 @@ if(NOT SOURCE_DIR)
 endif()
 get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
 
-set(app_layers mining shop withdrawal navigation widgets)
+set(app_layers mining shop withdrawal navigation widgets history)
 set(allowed_platform platform)
 set(allowed_state state platform)
 foreach(layer IN LISTS app_layers)
