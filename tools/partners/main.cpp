@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   app.add_option("--state", state, "State folder: CA, server certificate, notices.jsonl "
                                    "(default: $XDG_STATE_HOME/qzt-miner/partners)");
   app.add_option("--status", status, "PATH=CODE: answer PATH with status CODE");
-  app.add_option("--redirect", redirects, "PATH=URL: answer PATH with a redirect to URL");
+  app.add_option("--redirect", redirects, "PATH=URL or PATH=3xx:URL: answer PATH with a redirect (302 unless given) to URL");
   app.add_option("--delay", options.delay_seconds, "Delay every answer by SECONDS")->check(CLI::Range(0.0, 86400.0));
   app.add_flag("--trickle", options.trickle, "Send every body one byte a second");
   auto* relay_body_option = app.add_option("--relay-body", relay_body, "Answer the relay with TEXT instead of 0");
@@ -106,11 +107,19 @@ int main(int argc, char** argv) {
   }
   for (const std::string& item : redirects) {
     std::string path, target;
-    if (!split_assignment(item, path, target) || target.empty()) {
-      std::cerr << "qzt-partners: --redirect wants PATH=URL, got " << item << "\n";
+    partners::PartnerOptions::Redirect redirect;
+    // PATH=CODE:URL gives the status; PATH=URL is a 302.
+    if (split_assignment(item, path, target) && target.size() > 4 && target[0] == '3' && target[3] == ':' &&
+        std::isdigit(static_cast<unsigned char>(target[1])) != 0 && std::isdigit(static_cast<unsigned char>(target[2])) != 0) {
+      redirect.status = std::stoi(target.substr(0, 3));
+      target.erase(0, 4);
+    }
+    if (path.empty() || target.empty()) {
+      std::cerr << "qzt-partners: --redirect wants PATH=URL or PATH=CODE:URL, got " << item << "\n";
       return 2;
     }
-    options.redirects[path] = target;
+    redirect.location = target;
+    options.redirects[path] = redirect;
   }
   options.close.insert(close.begin(), close.end());
   options.big.insert(big.begin(), big.end());
