@@ -2,6 +2,7 @@
 // machine. Prints "ca: PATH" (https only) and then "listening on URL" once it accepts.
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -48,6 +49,14 @@ fs::path default_state_dir() {
 }
 
 // "PATH=VALUE" split at its last "=" (paths may hold "=", values here do not).
+void make_private_folders(const fs::path& folder) {
+  fs::path level;
+  for (const fs::path& part : folder) {
+    level /= part;
+    if (mkdir(level.c_str(), 0700) == 0) chmod(level.c_str(), 0700);  // the umask may have narrowed less
+  }
+}
+
 bool split_assignment(const std::string& text, std::string& path, std::string& value) {
   const std::size_t eq = text.rfind('=');
   if (eq == std::string::npos || eq == 0 || text[0] != '/') return false;
@@ -143,9 +152,9 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);  // a client hanging up mid-answer is not our end
 
   try {
-    std::error_code ec;
-    // Only a folder made here is narrowed to its owner; one named with --state is left as it is.
-    if (fs::create_directories(options.state_dir, ec)) fs::permissions(options.state_dir, fs::perms::owner_all, ec);
+    // Every folder made here is its owner's alone (0700), the ones above the state folder too;
+    // folders that exist are left as they are.
+    make_private_folders(options.state_dir);
     if (!fs::is_directory(options.state_dir)) {
       std::cerr << "qzt-partners: cannot create the state folder " << options.state_dir << "\n";
       return 1;
