@@ -67,7 +67,9 @@ TEST(HardeningTest, FiveHundredPendingNoticesAllArriveAndEveryFailureSaysWhy) {
   ASSERT_FALSE(::testing::Test::HasFatalFailure());
   PartnerProcess relay({"--quiet", "--relay-fail-ratio", "0.2", "--seed", "20261225"});
   std::string script = std::string(kOnboarded) + "start\n";
-  for (int i = 0; i < 40; ++i) script += "settle 10\nwait 60\n";
+  // Each settle hands the app the answers of the posts out (four at most), and the frame after it
+  // posts the next ones; the waits let the retries of refused ones fall due.
+  for (int i = 0; i < 400; ++i) script += i % 10 == 9 ? "settle 10\nwait 60\n" : "settle 10\n";
   write_file(work.path() / "backlog.scenario", script);
   AppRun run(work.path() / "backlog.scenario", app_args(store, relay), work.path() / "stderr.txt");
   ASSERT_EQ(describe_status(run.finish(std::chrono::seconds(150))), "exit 0") << read_file(work.path() / "stderr.txt");
