@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/bounded_file.h"
 #include "screen/json_place.h"
 
 namespace screen {
@@ -17,14 +18,10 @@ using detail::child_place;
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 Loaded<std::string> read_file(const std::filesystem::path& path, const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return LoadError{name, "", "cannot read file: it is a folder"};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return LoadError{name, "", std::string("cannot read file: ") + std::strerror(errno)};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return LoadError{name, "", "cannot read file: read error"};
-  return text.str();
+  std::string why;
+  std::optional<std::string> text = platform::read_bounded_file(path.string(), why);
+  if (!text) return LoadError{name, "", "cannot read file: " + why};
+  return std::move(*text);
 }
 
 Loaded<json> parse(std::string_view text, const std::string& name) {
@@ -77,6 +74,29 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path) {
       if (!seen.insert(fragment).second) return LoadError{name, place, in_quotes(fragment.string()) + " is included twice"};
       fragments.emplace_back(fragment, place);
     }
+  }
+  if (const auto it = main.find("project_info"); it != main.end()) {
+    const std::string place = "/project_info";
+    if (!it->is_object()) return LoadError{name, place, "must be an object {\"file\": NAME, \"panel\": NAME}"};
+    for (const auto& [key, value] : it->items())
+      if (key != "file" && key != "panel") return LoadError{name, child_place(place, key), "unknown key " + in_quotes(key)};
+    for (const char* key : {"file", "panel"}) {
+      const auto v = it->find(key);
+      if (v == it->end()) return LoadError{name, place, std::string("missing \"") + key + "\""};
+      if (!v->is_string() || v->get_ref<const std::string&>().empty())
+        return LoadError{name, child_place(place, key), "must be a name"};
+    }
+    const std::filesystem::path file = (path.parent_path() / it->at("file").get<std::string>()).lexically_normal();
+    Loaded<std::string> text = read_file(file, file.string());
+    if (!text) {
+      LoadError error = text.error();
+      error.message += " (named by " + name + " " + place + "/file)";
+      return error;
+    }
+    Loaded<json> document = parse(text.value(), file.string());
+    if (!document) return document.error();
+    source.project_info = ScreenFile{file.string(), std::move(document.value()), place + "/file"};
+    source.project_info_panel = it->at("panel").get<std::string>();
   }
   source.files.push_back(ScreenFile{name, std::move(main), ""});
 
