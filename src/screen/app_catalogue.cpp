@@ -5,6 +5,7 @@
 #include "shop/purchasescript.h"
 #include "shop/rental_offer.h"
 #include "widgets/scroll.h"
+#include "widgets/stored_entry.h"
 #include "withdrawal/withdrawscript.h"
 
 namespace screen {
@@ -13,7 +14,7 @@ const ComponentCatalogue& app_catalogue() {
   static const ComponentCatalogue catalogue{
       &app::Mainscript::component_class(),   &app::Purchasescript::component_class(),
       &app::RentalOffer::component_class(),  &app::Withdrawscript::component_class(),
-      &app::Buttonscript::component_class(), &widgets::Scroll::component_class(),
+      &app::Buttonscript::component_class(), &widgets::Scroll::component_class(), &widgets::StoredEntry::component_class(),
   };
   return catalogue;
 }

@@ -105,6 +105,8 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
   SDL_SetWindowMinimumSize(sdl.window, runtime.screen_width() / 2, runtime.screen_height() / 2);
 
   UiSession session(runtime, purchases);
+  session.dialog().set_test_menu(options.purchase_test_menu ? PurchaseDialog::TestMenu::Offered
+                                                            : PurchaseDialog::TestMenu::Hidden);
   PlatformBackend backend(session, sdl.window);
   SoftwareCanvas canvas(session.imgui());
 
@@ -179,7 +181,7 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
           if (down) session.key_down((e.key.keysym.mod & KMOD_SHIFT) != 0 ? Key::BackTab : Key::Tab);
           return;
         }
-        if (!session.editing() && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
+        if (!session.entry_focused() && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
           if (down && e.key.repeat == 0) session.key_down(Key::Activate);
           return;
         }
@@ -187,12 +189,7 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
         session.input_for_imgui();
         return;
       }
-      case SDL_TEXTINPUT:
-        if (session.editing()) {
-          ImGui_ImplSDL2_ProcessEvent(&e);
-          session.input_for_imgui();
-        }
-        return;
+      case SDL_TEXTINPUT: session.text_input(e.text.text); return;
       default: return;
     }
   };
@@ -223,6 +220,8 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
     pacer.frame_ran(now);
     ++stats.frames;
     if (runtime.ended()) break;
+    if (options.take_notice)
+      if (auto notice = options.take_notice()) session.show_notice(std::move(*notice));
 
     const Redraw redraw = session.after_frame();
     if (redraw == Redraw::None) continue;

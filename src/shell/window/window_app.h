@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/purchasing.h"
 #include "platform/runtime.h"
+#include "shell/window/fetch_watch.h"
 
 namespace shell::window {
 
@@ -22,6 +24,10 @@ struct WindowOptions {
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Writes the window's figures (first frame, frames, redraws) to standard error at the end.
   bool report_stats = false;
+  // The store's dialog offers failing a purchase on purpose.
+  bool purchase_test_menu = false;
+  // Asked after every frame: a notice to show in the window's dialog, if one arose.
+  std::function<std::optional<Notice>()> take_notice;
 };
 
 enum class WindowEnd { Quit, Closed, Stopped, NoDisplay, Failed };

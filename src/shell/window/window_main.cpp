@@ -2,15 +2,19 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "platform/store/shutdown_signals.h"
 #include "platform/store/store_path.h"
 #include "screen/screen_loader.h"
+#include "shell/default_paths.h"
 #include "shell/scenario_script.h"
 #include "shell/screen_query.h"
+#include "shell/window/fetch_watch.h"
 #include "shell/window/screenshot.h"
 #include "shell/window/window_app.h"
 
@@ -37,6 +41,39 @@ std::unique_ptr<platform::PrefStore> open_store(const Settings& settings, const 
   auto store = services.open_store(path, log, error);
   if (!store) err << "qzt-miner: setting store (" << path << ") cannot be opened: " << error << "\n";
   return store;
+}
+
+// A window started from the desktop has no terminal to read: a start it refuses is also said in
+// a message box. A store in use means the app runs already.
+void show_refusal(const std::string& message) {
+  const bool running = message.find("in use by another running instance") != std::string::npos;
+  const std::string title = running ? "QZT Vantor Miner is already running" : "QZT Vantor Miner cannot start";
+  const std::string text = running ? "The app is open in another window: switch to it there. Only one app at a time "
+                                     "can use the store.\n\n" + message
+                                   : message;
+  SDL_ShowSimpleMessageBox(running ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
+                           nullptr);
+}
+
+// The window's log goes to $XDG_STATE_HOME/qzt-miner/window.log (the run before kept as
+// window.log.1), not to a terminal that a desktop start does not have; --verbose prints it too.
+// Without a state folder it goes to standard error, so nothing is lost.
+void add_log_sinks(platform::Log& log, bool verbose, std::ostream& err) {
+  bool to_file = false;
+  if (const std::string folder = default_state_folder(); !folder.empty()) {
+    const std::string path = folder + "/window.log";
+    std::string error;
+    if (platform::store::make_parent_folders(path, error)) {
+      std::rename(path.c_str(), (path + ".1").c_str());  // fails only when there is no log yet
+      auto sink = std::make_shared<platform::FileSink>(path);
+      if (sink->ok()) {
+        log.add_sink(sink);
+        to_file = true;
+      }
+    }
+    if (!to_file) err << "qzt-miner: cannot write the log " << path << (error.empty() ? "" : ": " + error) << "\n";
+  }
+  if (verbose || !to_file) log.add_sink(std::make_shared<platform::StderrSink>());
 }
 
 // What a scenario's `dump` prints, then every entry with its text, shown or not: what a person
@@ -77,11 +114,19 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   platform::ShutdownSignals signals;
   platform::Log log;
-  log.add_sink(std::make_shared<platform::StderrSink>());
-  std::unique_ptr<platform::PrefStore> store = open_store(settings, services, log, err);
-  if (!store) return 2;
-  std::unique_ptr<platform::HttpClient> http = services.make_http ? services.make_http() : nullptr;
-  if (!http) http = std::make_unique<platform::OfflineHttpClient>();
+  add_log_sinks(log, settings.verbose, err);
+  std::ostringstream store_error;
+  std::unique_ptr<platform::PrefStore> store = open_store(settings, services, log, store_error);
+  err << store_error.str();
+  if (!store) {
+    std::string message = store_error.str();
+    if (message.starts_with("qzt-miner: ")) message.erase(0, 11);
+    show_refusal(message);
+    return 2;
+  }
+  std::unique_ptr<platform::HttpClient> inner = services.make_http ? services.make_http() : nullptr;
+  if (!inner) inner = std::make_unique<platform::OfflineHttpClient>();
+  auto http = std::make_unique<FetchWatch>(std::move(inner));
   platform::Random random = settings.seed ? platform::Random(*settings.seed) : platform::Random::from_system();
 
   platform::RuntimeConfig config;
@@ -110,6 +155,8 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.scale = static_cast<float>(settings.scale);
   options.started = started;
   options.report_stats = std::getenv("QZT_WINDOW_STATS") != nullptr;
+  options.purchase_test_menu = settings.purchase_test_menu;
+  options.take_notice = [watch = http.get()] { return watch->take_notice(); };
   options.stop_requested = [&signals] { return signals.requested(); };
   std::string error;
   const WindowEnd end = run_window(*runtime, purchases.get(), options, error);
