@@ -87,10 +87,10 @@ std::string LocalPartners::arrange(Settings& settings, const std::string& progra
   if (program.empty())
     return "partner server: nothing listens at " + std::string(kDefaultBase) + " and qzt-partners was not found beside " +
            program_folder;
-  return start(program, settings);
+  return start_server(program, settings);
 }
 
-std::string LocalPartners::start(const std::string& program, Settings& settings) {
+std::string LocalPartners::start_server(const std::string& program, Settings& settings) {
   int to_child[2], from_child[2];
   if (::pipe2(to_child, O_CLOEXEC) != 0) return "partner server: " + std::string(std::strerror(errno));
   if (::pipe2(from_child, O_CLOEXEC) != 0) {

@@ -29,9 +29,11 @@ class LocalPartners {
   // nothing could be), empty when the base addresses are not the local default.
   std::string arrange(Settings& settings, const std::string& program_folder, const std::string& state_folder);
   bool started() const { return pid_ > 0; }
+  // Starts `program` (a qzt-partners) on a free loopback port and points `settings` at it; on
+  // failure `settings` stay as they were. Returns what was done or why it failed.
+  std::string start_server(const std::string& program, Settings& settings);
 
  private:
-  std::string start(const std::string& program, Settings& settings);
 
   pid_t pid_ = -1;
   int stdin_fd_ = -1;
