@@ -79,6 +79,9 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
   // Only a desktop's display: without one SDL would fall through to a console or an off-screen
   // driver and run a window no one can see.
   if (video_driver_hint().empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // SDL would name the window's class after the program, qzt-miner-window.
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   SdlWindow sdl;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the display: ") + SDL_GetError();

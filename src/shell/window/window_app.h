@@ -13,6 +13,10 @@
 
 namespace shell::window {
 
+// The window's class (X11's WM_CLASS, Wayland's app id): the desktop entry's StartupWMClass
+// names it, so the desktop tells the window belongs to its launcher.
+inline constexpr const char* kWindowClass = "qzt-miner";
+
 struct WindowOptions {
   std::string title = "QZT Vantor Miner";
   int fps = 60;
