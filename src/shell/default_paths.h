@@ -9,6 +9,11 @@ namespace shell {
 // else the source tree's assets/screen.json.
 std::string default_screen_path();
 
+// $XDG_DATA_HOME/qzt-miner/prefs.sqlite, or ~/.local/share/qzt-miner/prefs.sqlite when that
+// is unset, empty or relative (such a value is to be ignored). Empty when no home folder is
+// known either.
+std::string default_store_path();
+
 // $XDG_STATE_HOME/qzt-miner, or ~/.local/state/qzt-miner when that is unset, empty or relative.
 // Empty when no home folder is known either.
 std::string default_state_folder();
