@@ -223,6 +223,10 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
     pacer.frame_ran(now);
     ++stats.frames;
     if (runtime.ended()) break;
+    if (options.raise_requested && options.raise_requested()) {
+      SDL_RestoreWindow(sdl.window);
+      SDL_RaiseWindow(sdl.window);
+    }
     if (options.take_notice)
       if (auto notice = options.take_notice()) session.show_notice(std::move(*notice));
 

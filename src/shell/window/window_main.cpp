@@ -15,6 +15,7 @@
 #include "shell/screen_query.h"
 #include "shell/shutdown_signals.h"
 #include "shell/window/fetch_watch.h"
+#include "shell/window/raise_request.h"
 #include "shell/window/screenshot.h"
 #include "shell/window/window_app.h"
 
@@ -22,16 +23,25 @@ namespace shell::window {
 
 namespace {
 
+bool in_use(const std::string& store_error) {
+  return store_error.find("in use by another running instance") != std::string::npos;
+}
+
 // A window started from the desktop has no terminal to read: a start it refuses is also said in
-// a message box. A store in use means the app runs already.
+// a message box (a store in use whose window did not answer means the app runs already, in a
+// window of an older version or headless).
 void show_refusal(const std::string& message) {
-  const bool running = message.find("in use by another running instance") != std::string::npos;
+  const bool running = in_use(message);
   const std::string title = running ? "QZT Vantor Miner is already running" : "QZT Vantor Miner cannot start";
   const std::string text = running ? "The app is open in another window: switch to it there. Only one app at a time "
                                      "can use the store.\n\n" + message
                                    : message;
-  SDL_ShowSimpleMessageBox(running ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
-                           nullptr);
+  // With the video subsystem up SDL draws the box itself; without it, it needs zenity.
+  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_ShowSimpleMessageBox(running ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
+                               nullptr) != 0)
+    std::fprintf(stderr, "qzt-miner: no message box: %s\n", SDL_GetError());
+  if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The window's log goes to $XDG_STATE_HOME/qzt-miner/window.log (the run before kept as
@@ -97,12 +107,17 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   if (!services.open_store)
     err << "qzt-miner: this build has no durable store; nothing will be kept after the window closes\n";
   auto opened = services.store_for(settings.store, log, WithoutStoreSetting::DefaultFile);
+  const std::string store_path = settings.store.empty() ? default_store_path() : settings.store;
   if (!opened) {
     err << "qzt-miner: " << opened.error().message << "\n";
-    show_refusal(opened.error().message);
+    if (in_use(opened.error().message) && ask_running_window_to_raise(store_path))
+      err << "qzt-miner: the app runs already; its window was brought to the front\n";
+    else
+      show_refusal(opened.error().message);
     return 2;
   }
   std::unique_ptr<platform::PrefStore> store = std::move(opened).value();
+  RaiseListener raise_listener(store_path);  // now that this app holds the store
   platform::Random random = settings.seed ? platform::Random(*settings.seed) : platform::Random::from_system();
 
   platform::RuntimeConfig config;
@@ -137,6 +152,7 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.report_stats = std::getenv("QZT_WINDOW_STATS") != nullptr;
   options.purchase_test_menu = settings.purchase_test_menu;
   options.take_notice = [watch] { return watch->take_notice(); };
+  options.raise_requested = [&raise_listener] { return raise_listener.take_request(); };
   options.stop_requested = [&signals] { return signals.requested(); };
   std::string error;
   const WindowEnd end = run_window(app->runtime(), app->purchases(), options, error);
