@@ -35,6 +35,7 @@ std::string Runtime::setting(std::string_view name) const {
 
 LocalDateTime Runtime::local_now() const {
   if (config_.clock == ClockMode::System) return system_local_now();
+  if (config_.virtual_local_time) return config_.virtual_local_time(now_);
   return add_seconds(config_.start_local, now_ / kNsPerSecond);
 }
 
