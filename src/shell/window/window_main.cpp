@@ -1,3 +1,4 @@
+#include "shell/window/link_opener.h"
 #include "shell/window/window_main.h"
 
 #include <SDL.h>
@@ -128,6 +129,7 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   config.clock = platform::ClockMode::System;
   config.start_local = platform::system_local_now();
   config.settings = app_settings(settings);
+  config.open_link = [&log](const std::string& address) { window::open_in_browser(address, log); };
   // The documents' fetches are watched, so the window can say why they did not load.
   FetchWatch* watch = nullptr;
   AppServices watched = services;
