@@ -57,7 +57,7 @@ struct SettingSources {
   std::optional<std::string> script;
   std::optional<std::string> screenshot;
   std::optional<std::string> dump_on_exit;
-  std::string default_screen;  // the installed or the source tree's assets/screen.json
+  std::string default_screen;  // share/qzt-miner/screen.json beside the program's bin folder
 };
 
 struct SettingsError {
