@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/error_or.h"
 #include "platform/clock.h"
 
 namespace shell {
@@ -64,6 +65,6 @@ struct SettingsError {
   std::string message;  // names the setting, where its value came from and what is wrong
 };
 
-std::variant<Settings, SettingsError> resolve_settings(const SettingSources& sources);
+platform::ErrorOr<Settings, SettingsError> resolve_settings(const SettingSources& sources);
 
 }  // namespace shell
