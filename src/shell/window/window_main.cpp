@@ -8,7 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/store/store_path.h"
+#include "platform/folders.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
 #include "shell/default_paths.h"
@@ -52,8 +52,9 @@ void add_log_sinks(platform::Log& log, bool verbose, std::ostream& err) {
   bool to_file = false;
   if (const std::string folder = default_state_folder(); !folder.empty()) {
     const std::string path = folder + "/window.log";
-    std::string error;
-    if (platform::store::make_parent_folders(path, error)) {
+    const platform::ErrorOr<void> made = platform::make_parent_folders(path);
+    std::string error = made ? std::string() : made.error().message;
+    if (made) {
       std::rename(path.c_str(), (path + ".1").c_str());  // fails only when there is no log yet
       auto sink = std::make_shared<platform::FileSink>(path);
       if (sink->ok()) {
@@ -84,9 +85,8 @@ void write_dump(const std::string& path, platform::Runtime& runtime, std::ostrea
 int run_window_app(const Settings& settings, const screen::ComponentCatalogue& catalogue, const AppServices& services,
                    std::ostream& err) {
   const auto started = std::chrono::steady_clock::now();
-  std::string why;
-  if (!display_available(why)) {
-    err << "qzt-miner: " << why << ".\n"
+  if (const auto display = display_available(); !display) {
+    err << "qzt-miner: " << display.error().message << ".\n"
         << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
     return 2;
   }
@@ -156,15 +156,15 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.take_notice = [watch] { return watch->take_notice(); };
   options.raise_requested = [&raise_listener] { return raise_listener.take_request(); };
   options.stop_requested = [&signals] { return signals.requested(); };
-  std::string error;
-  const WindowEnd end = run_window(app->runtime(), app->purchases(), options, error);
-  if (end == WindowEnd::NoDisplay) {
-    err << "qzt-miner: " << error << ".\n"
-        << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
-    return 2;
-  }
-  if (end == WindowEnd::Failed) {
-    err << "qzt-miner: " << error << "\n";
+  const auto end = run_window(app->runtime(), app->purchases(), options);
+  if (!end) {
+    const WindowFailure& failure = end.error();
+    if (failure.kind == WindowFailure::Kind::NoDisplay) {
+      err << "qzt-miner: " << failure.message << ".\n"
+          << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
+    } else {
+      err << "qzt-miner: " << failure.message << "\n";
+    }
     return 2;
   }
   // Every end but a failure is orderly: the store keeps what the app holds now.
