@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/testing/case_names.h"
 #include "platform/testing/runtime_fixture.h"
 
 namespace screen {
@@ -323,7 +324,8 @@ const BadScreen kBadScreens[] = {
      "Gadget has no failure handler \"OnLost\""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ScreenLoaderErrors, ::testing::ValuesIn(kBadScreens));
+INSTANTIATE_TEST_SUITE_P(Table, ScreenLoaderErrors, ::testing::ValuesIn(kBadScreens),
+    platform::testing::NameByWhat());
 
 TEST(ComponentCatalogue, FindsByNameAndRefusesASecondClassOfOneName) {
   ComponentCatalogue catalogue{&Gadget::component_class()};
