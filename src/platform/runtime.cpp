@@ -125,6 +125,10 @@ void Runtime::dispatch_tap(std::uint32_t index) {
     case ButtonBinding::Kind::HidePanel:
       if (scene_.alive(b.target)) scene_.ref(b.target).set_active(b.kind == ButtonBinding::Kind::ShowPanel);
       return;
+    case ButtonBinding::Kind::OpenLink:
+      if (config_.open_link) config_.open_link(b.address);
+      else log().write("Link: " + b.address);
+      return;
   }
 }
 

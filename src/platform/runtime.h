@@ -59,6 +59,9 @@ struct RuntimeConfig {
   std::map<std::string, std::string, std::less<>> settings;
   int screen_width = 420;  // pixels
   int screen_height = 860;
+  // Opens a link's address outside the app (the window's shell hands it to the desktop's
+  // browser). Not set: a tapped link is written to the log instead.
+  std::function<void(const std::string& address)> open_link;
 };
 
 class Runtime {

@@ -1,5 +1,6 @@
 #include "shop/purchasescript.h"
 
+#include "state/history.h"
 #include "state/receipt_number.h"
 
 #include "platform/runtime.h"
@@ -195,6 +196,7 @@ void Purchasescript::rent(std::size_t tier_index, std::string_view message) {
   start_routine(rental_countdown(kCountdownSeconds), "BuyMinerE");
   card_registry_[index] = rt().scene().instantiate(card_templates_[tier_index], kCardPosition);
   prefs.set_float(state::kSlotKeys[index], tier.slot_code());
+  state::record_in_history(prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt_number("GXM")});
   prefs.save();
 }
 
@@ -212,6 +214,9 @@ void Purchasescript::top_up(float amount, std::string_view message) {
   receipt_date_label_.set_text(receipt_date());
   receipt_message_label_.set_text(receipt_message(message));
   receipt_number_label_.set_text(receipt_number("GXC"));  // the pair this top-up's countdown has just drawn
+  state::record_in_history(prefs, {state::HistoryKind::TopUp, rt().local_now(),
+                                   platform::text::float_text(amount, platform::text::Culture::invariant_en_us()),
+                                   receipt_number("GXC")});
   prefs.save();
 }
 

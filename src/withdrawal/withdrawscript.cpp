@@ -9,6 +9,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "state/keys.h"
+#include "state/history.h"
 #include "withdrawal/notice_outbox.h"
 
 namespace app {
@@ -93,6 +94,9 @@ void Withdrawscript::WithdrawalPayment() {
   draw_receipt_second();
   // Only the amount comes off: the fee the message names is not deducted.
   prefs.set_float(state::kBalance, prefs.get_float(state::kBalance) - requested);
+  // Recorded before the notice's first post, which may be answered before this operation ends.
+  state::record_in_history(prefs, {state::HistoryKind::Withdrawal, rt().local_now(), std::to_string(amount),
+                                   receipt_number(), state::NoticeState::Pending});
   start_routine(announce_withdrawal(), "EmailEnumerator");
 
   message_label_.set_text(kAccepted);
@@ -103,7 +107,7 @@ void Withdrawscript::WithdrawalPayment() {
   receipt_number_label_.set_text(shown_receipt_);
   if (notice_status_label_) notice_status_label_.set_text(kNoticeSending);
   receipt_panel_.show();
-  // Persists the deduction and the kept notice together: one without the other is never saved.
+  // Persists the deduction, the kept notice and the history entry together: none without the others.
   prefs.save();
 }
 
@@ -177,7 +181,10 @@ bool Withdrawscript::record_outcome(const Notice& notice, const platform::HttpRe
   rt().log().write(accepted ? std::string("Email sent successfully.") : "Error, " + answer.body);
   NoticeOutbox outbox(rt().prefs());
   // Saved at once so that a later start does not send it again.
-  if (accepted && outbox.remove(notice)) rt().prefs().save();
+  if (accepted && outbox.remove(notice)) {
+    state::mark_notice_delivered(rt().prefs(), notice.receipt);
+    rt().prefs().save();
+  }
   show_notice_status(notice);
   return accepted;
 }
