@@ -4,9 +4,10 @@
 # screenshot, the same PNG) byte for byte as the first.
 #   same_output_under_load.sh MINER PARTNERS WORK RUNS SCRIPT[=shot]...
 # Every script runs against a fresh qzt-partners (tests/with-partners) started with its
-# "# partners:" options; its "# args:" options are used as run_scenario.cmake uses them, with
-# @WORK@ a scratch folder emptied before each run (so paths in the output stay the same) and
-# @SOURCE@ the source tree; the first run must end with its "# expect-exit:" status (default 0).
+# "# partners:" options, with a seed and a start time unless its "# args:" give their own. The
+# "# args:" are used as run_scenario.cmake uses them, with @WORK@ a scratch folder emptied before
+# each run (so paths in the output stay the same) and @SOURCE@ the source tree; the first run
+# must end with its "# expect-exit:" status (default 0).
 # SCRIPT=shot runs the script with --screenshot as well and compares the pictures too.
 set -euo pipefail
 miner=$1 partners=$2 work=$3 runs=$4
@@ -42,6 +43,8 @@ for case in "$@"; do
   name=$(basename "$script")
   read -r -a partner_args <<<"$(header "$script" partners)"
   read -r -a args <<<"$(header "$script" args)"
+  # A fixed seed and start time unless the script gives its own (a repeated option's last value wins).
+  args=(--seed 1 --now 2026-12-23T14:07:00 "${args[@]}")
   [ -n "$shot" ] && args+=(--screenshot "$work/run/shot.png")
   for run in $(seq "$runs"); do
     rm -rf "$work/run" && mkdir -p "$work/run"
