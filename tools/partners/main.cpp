@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The installed documents (<prefix>/share/qzt-miner/content beside <prefix>/bin), else the repo's
-// assets/content, looked for above the executable (a build folder inside the repo), then in the
-// source tree this was built from.
+// assets/content, looked for above the executable (a build folder inside the repo).
 fs::path default_content_dir() {
   std::error_code ec;
   fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
@@ -36,8 +35,6 @@ fs::path default_content_dir() {
     if (fs::is_directory(dir / "assets" / "content" / "vantorminer")) return dir / "assets" / "content";
     if (dir == dir.root_path()) break;
   }
-  const fs::path source = fs::path(QZT_SOURCE_DIR) / "assets" / "content";
-  if (fs::is_directory(source)) return source;
   return {};
 }
 
