@@ -2,6 +2,7 @@
 
 #include "screen/app_catalogue.h"
 #include "screen/screen_loader.h"
+#include "shell/app_session.h"
 #include "state/keys.h"
 
 namespace bench {
@@ -24,33 +25,37 @@ void fill_returning_user(platform::PrefStore& prefs) {
   prefs.save();
 }
 
-BenchApp::BenchApp(std::unique_ptr<platform::HttpClient> http, const AppSettings& settings) : http_(std::move(http)) {
+BenchApp::BenchApp(std::unique_ptr<platform::HttpClient> http, const AppSettings& settings) {
   fill_returning_user(prefs_);
+  auto source = screen::read_screen(std::string(QZT_SOURCE_DIR) + "/assets/screen.json");
+  if (!source) {
+    error_ = source.error().text();
+    return;
+  }
+  // The session asks for its client through the services; this one is handed over once.
+  auto given = std::make_shared<std::unique_ptr<platform::HttpClient>>(std::move(http));
+  shell::AppServices services;
+  services.make_http = [given] { return std::move(*given); };
+  services.make_purchases = shell::simulated_purchases;
+
   platform::RuntimeConfig config;
   config.prefs = &prefs_;
   config.log = &log_;
-  config.http = http_.get();
   config.random = &random_;
   config.clock = settings.clock;
   config.start_local = {2026, 12, 23, 14, 7, 0};
   config.settings["content-base"] = settings.content_base;
   config.settings["relay-base"] = settings.relay_base;
-  runtime_ = std::make_unique<platform::Runtime>(std::move(config));
-  auto loaded =
-      screen::load_screen(std::string(QZT_SOURCE_DIR) + "/assets/screen.json", screen::app_catalogue(), *runtime_);
-  if (!loaded) {
-    error_ = loaded.error().text();
+  auto app = shell::AppSession::start(source.value(), std::move(config), screen::app_catalogue(), services);
+  if (!app) {
+    error_ = app.error().message;
     return;
   }
-  purchases_ = std::make_unique<platform::SimulatedPurchaseService>(*runtime_, prefs_, loaded.value().products);
+  app_ = std::move(app).value();
 }
 
 BenchApp::~BenchApp() { end(); }
 
-void BenchApp::end() {
-  purchases_.reset();  // it holds a tap handler in the runtime
-  runtime_.reset();
-  http_.reset();
-}
+void BenchApp::end() { app_.reset(); }
 
 }  // namespace bench

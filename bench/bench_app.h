@@ -10,8 +10,8 @@
 
 #include "platform/http.h"
 #include "platform/prefs.h"
-#include "platform/purchasing/simulated_purchase_service.h"
 #include "platform/runtime.h"
+#include "shell/app_session.h"
 
 namespace bench {
 
@@ -36,9 +36,9 @@ class BenchApp {
   BenchApp& operator=(const BenchApp&) = delete;
 
   const std::string& error() const { return error_; }
-  platform::Runtime& runtime() { return *runtime_; }
+  platform::Runtime& runtime() { return app_->runtime(); }
   platform::MemoryPrefStore& prefs() { return prefs_; }
-  platform::HttpClient& http() { return *http_; }
+  platform::HttpClient& http() { return app_->http(); }
   platform::Log& log() { return log_; }
   // Ends the app as a quit does: the purchase service, the runtime with its components and
   // routines, then the HTTP client with its transfers. Idempotent.
@@ -48,9 +48,7 @@ class BenchApp {
   platform::MemoryPrefStore prefs_;
   platform::Log log_;
   platform::Random random_{7};
-  std::unique_ptr<platform::HttpClient> http_;
-  std::unique_ptr<platform::Runtime> runtime_;
-  std::unique_ptr<platform::SimulatedPurchaseService> purchases_;
+  std::unique_ptr<shell::AppSession> app_;  // last: it goes before the store and the log
   std::string error_;
 };
 

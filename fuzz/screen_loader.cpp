@@ -7,6 +7,7 @@
 
 #include "platform/runtime.h"
 #include "screen/screen_loader.h"
+#include "shell/app_session.h"
 
 namespace {
 
@@ -54,15 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const screen::ComponentCatalogue catalogue{&Widget::component_class()};
   platform::MemoryPrefStore prefs;
   platform::Log log;
-  platform::OfflineHttpClient http;
   platform::Random random(1);
   platform::RuntimeConfig config;
   config.prefs = &prefs;
   config.log = &log;
-  config.http = &http;
   config.random = &random;
-  platform::Runtime runtime(std::move(config));
-  if (!screen::build_screen(source.value(), catalogue, runtime)) return 0;
+  // No services: the offline HTTP client and no purchase service.
+  auto app = shell::AppSession::start(source.value(), std::move(config), catalogue, shell::AppServices{});
+  if (!app) return 0;
+  platform::Runtime& runtime = app.value()->runtime();
   runtime.run_frame(0);
   // Every binding the loader made must name a real component and handler. Only the loaded
   // objects: a call may clone more.

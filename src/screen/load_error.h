@@ -2,8 +2,8 @@
 // What stops a screen from loading, and the result type of the loader's steps.
 
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "platform/error_or.h"
 
 namespace screen {
 
@@ -18,23 +18,8 @@ struct LoadError {
   }
 };
 
-// A value or the error that kept it from being made.
+// A value or the load error that kept it from being made.
 template <class T>
-class Loaded {
- public:
-  Loaded(T value) : state_(std::move(value)) {}            // NOLINT: implicit by design
-  Loaded(LoadError error) : state_(std::move(error)) {}    // NOLINT: implicit by design
-
-  bool ok() const { return std::holds_alternative<T>(state_); }
-  explicit operator bool() const { return ok(); }
-  T& value() { return std::get<T>(state_); }
-  const T& value() const { return std::get<T>(state_); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  const LoadError& error() const { return std::get<LoadError>(state_); }
-
- private:
-  std::variant<T, LoadError> state_;
-};
+using Loaded = platform::ErrorOr<T, LoadError>;
 
 }  // namespace screen

@@ -1,8 +1,23 @@
 #include "shell/default_paths.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 namespace shell {
+
+namespace {
+
+std::string home_folder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return home;
+  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) return pw->pw_dir;
+  return {};
+}
+
+}  // namespace
 
 std::string default_screen_path() {
   std::error_code ec;
@@ -12,6 +27,18 @@ std::string default_screen_path() {
     if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
   }
   return std::string(QZT_SOURCE_DIR) + "/assets/screen.json";
+}
+
+std::string default_store_path() {
+  std::string data_home;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    data_home = xdg;
+  } else {
+    const std::string home = home_folder();
+    if (home.empty()) return {};
+    data_home = home + "/.local/share";
+  }
+  return data_home + "/qzt-miner/prefs.sqlite";
 }
 
 }  // namespace shell

@@ -9,6 +9,7 @@
 
 #include "platform/runtime.h"
 #include "screen/screen_loader.h"
+#include "shell/app_session.h"
 #include "shell/pref_text.h"
 #include "shell/scenario_script.h"
 #include "shell/screen_query.h"
@@ -45,13 +46,9 @@ class ScriptLog final : public platform::LogSink {
   std::vector<std::string> lines_;
 };
 
-// One life of the app, from a start or restart to its end. Members go in reverse: the purchase
-// service (which posts into the runtime) first, the HTTP client (which the runtime polls) last.
+// One life of the app, from a start or restart to its end, with the runner's count of frames.
 struct Session {
-  std::unique_ptr<platform::HttpClient> http;
-  std::unique_ptr<platform::Runtime> runtime;
-  std::unique_ptr<platform::PurchaseService> purchases;
-  screen::LoadedScreen screen;
+  std::unique_ptr<AppSession> app;
   std::int64_t frame = 0;
   bool end_saved = false;
   std::function<void()> teardown;  // runs while the runtime and the purchase service still live
@@ -95,7 +92,7 @@ class Runner {
       io_.err << script_name_ << ":" << error->line << ": " << error->source << "\n  error: " << error->reason << "\n";
       return 2;
     }
-    if (std::string error; !open_store(error)) return stop(error);
+    if (const std::string error = open_store(); !error.empty()) return stop(error);
     random_.emplace(options_.seed ? platform::Random(*options_.seed) : platform::Random::from_system());
 
     for (const Command& command : std::get<Script>(parsed).commands) {
@@ -113,7 +110,7 @@ class Runner {
       }
     }
     if (options_.at_end && session_)
-      if (const int status = options_.at_end(*session_->runtime, io_.err); status != 0) return status;
+      if (const int status = options_.at_end(session_->app->runtime(), io_.err); status != 0) return status;
     // The script's end is a kill: nothing more is saved.
     session_.reset();
     io_.out.flush();
@@ -126,62 +123,43 @@ class Runner {
     return 2;
   }
 
-  bool open_store(std::string& error) {
-    if (options_.store.empty()) {
-      auto memory = std::make_unique<platform::MemoryPrefStore>();
-      memory_ = memory.get();
-      store_ = std::move(memory);
-      return true;
-    }
-    if (!services_.open_store) {
-      error = "setting store: this build has no durable store; run without --store for an in-memory one";
-      return false;
-    }
-    std::string why;
-    store_ = services_.open_store(options_.store, log_, why);
-    if (!store_) error = "setting store (" + options_.store + ") cannot be opened: " + why;
-    return store_ != nullptr;
+  std::string open_store() {
+    auto store = services_.store_for(options_.store, log_, WithoutStoreSetting::InMemory);
+    if (!store) return store.error().message;
+    store_ = std::move(store).value();
+    return {};
   }
 
   // --- the app's lives --------------------------------------------------------------------------
   void start_session() {
     auto source = screen::read_screen(options_.screen);
     if (!source) throw Unusable{source.error().text()};
-    auto s = std::make_unique<Session>();
-    if (services_.make_http) s->http = services_.make_http();
-    if (!s->http) s->http = std::make_unique<platform::OfflineHttpClient>();
-
     platform::RuntimeConfig config;
     config.prefs = store_.get();
     config.log = &log_;
-    config.http = s->http.get();
     config.random = &*random_;
     config.culture = culture_;
     config.clock = platform::ClockMode::Virtual;
     config.start_local = platform::add_seconds(start_local_, elapsed_before_ / platform::kNsPerSecond);
     config.settings = options_.app_settings;
-    if (source->width > 0) config.screen_width = source->width;
-    if (source->height > 0) config.screen_height = source->height;
-    s->runtime = std::make_unique<platform::Runtime>(std::move(config));
-
-    auto loaded = screen::build_screen(source.value(), catalogue_, *s->runtime);
-    if (!loaded) throw Unusable{loaded.error().text()};
-    s->screen = std::move(loaded.value());
-    if (services_.make_purchases) s->purchases = services_.make_purchases(*s->runtime, s->screen);
-    if (options_.on_start) options_.on_start(*s->runtime, s->purchases.get());
+    auto app = AppSession::start(source.value(), std::move(config), catalogue_, services_);
+    if (!app) throw Unusable{app.error().message};
+    auto s = std::make_unique<Session>();
+    s->app = std::move(app).value();
+    if (options_.on_start) options_.on_start(s->app->runtime(), s->app->purchases());
     s->teardown = options_.on_teardown;
     session_ = std::move(s);
     run_frames(1);
   }
 
   void restart_session() {
-    elapsed_before_ += session_->runtime->now();
+    elapsed_before_ += session_->app->runtime().now();
     session_.reset();
-    if (memory_ != nullptr) {
-      memory_->discard_unsaved();
+    if (auto* memory = dynamic_cast<platform::MemoryPrefStore*>(store_.get())) {
+      memory->discard_unsaved();
     } else {
       store_.reset();  // a killed process keeps only what its last save wrote
-      if (std::string error; !open_store(error)) throw Unusable{error};
+      if (const std::string error = open_store(); !error.empty()) throw Unusable{error};
     }
     start_session();
   }
@@ -190,7 +168,7 @@ class Runner {
 
   void run_frames(std::int64_t n) {
     Session& s = *session_;
-    platform::Runtime& rt = *s.runtime;
+    platform::Runtime& rt = s.app->runtime();
     if (n > kMaxFramesPerCommand || s.frame + n > kMaxFrameIndex)
       throw Unusable{"virtual time would run past " + std::to_string(kMaxFrameIndex) + " frames"};
     for (std::int64_t i = 0; i < n && !rt.ended(); ++i) rt.run_frame(frame_time(s.frame++));
@@ -201,7 +179,7 @@ class Runner {
   }
 
   void settle(double seconds) {
-    platform::HttpClient& http = *session_->http;
+    platform::HttpClient& http = session_->app->http();
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -216,7 +194,7 @@ class Runner {
   }
 
   // --- commands ---------------------------------------------------------------------------------
-  platform::Runtime& runtime() { return *session_->runtime; }
+  platform::Runtime& runtime() { return session_->app->runtime(); }
   platform::Scene& scene() { return runtime().scene(); }
 
   void require_running() {
@@ -232,10 +210,11 @@ class Runner {
   std::string kind_of(std::uint32_t index) { return std::string(platform::kind_name(scene().at(index).kind)); }
 
   platform::PurchaseService& purchases(const std::string& product) {
-    if (!session_->purchases) throw Unusable{"this build has no purchase service"};
-    if (session_->purchases->product(product) == nullptr)
+    platform::PurchaseService* service = session_->app->purchases();
+    if (service == nullptr) throw Unusable{"this build has no purchase service"};
+    if (service->product(product) == nullptr)
       throw Unusable{"unknown product " + quote_text(product) + " (not in the screen's catalogue)"};
-    return *session_->purchases;
+    return *service;
   }
 
   void execute(const Command& c) {
@@ -395,7 +374,6 @@ class Runner {
   platform::Log log_;
   std::shared_ptr<ScriptLog> sink_;
   std::unique_ptr<platform::PrefStore> store_;
-  platform::MemoryPrefStore* memory_ = nullptr;
   std::optional<platform::Random> random_;
   platform::text::Culture culture_ = platform::text::Culture::invariant_en_us();
   platform::LocalDateTime start_local_;
@@ -415,8 +393,7 @@ HeadlessOptions HeadlessOptions::from(const Settings& settings) {
   o.now = settings.now;
   o.culture = settings.culture;
   o.fps = settings.fps;
-  o.app_settings["content-base"] = settings.content_base;
-  o.app_settings["relay-base"] = settings.relay_base;
+  o.app_settings = shell::app_settings(settings);
   return o;
 }
 

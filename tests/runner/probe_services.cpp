@@ -163,8 +163,12 @@ const platform::PrefValue* FilePrefStore::find_saved(std::string_view key) const
 
 shell::AppServices probe_services() {
   shell::AppServices services;
-  services.open_store = [](const std::string& path, platform::Log&, std::string& error) {
-    return FilePrefStore::open(path, error);
+  services.open_store = [](const std::string& path,
+                           platform::Log&) -> platform::ErrorOr<std::unique_ptr<platform::PrefStore>> {
+    std::string error;
+    auto store = FilePrefStore::open(path, error);
+    if (!store) return platform::Error{error};
+    return store;
   };
   services.make_http = [] { return std::make_unique<RealTimeHttpClient>(); };
   services.make_purchases = [](platform::Runtime& runtime, const screen::LoadedScreen& screen) {

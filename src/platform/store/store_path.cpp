@@ -1,39 +1,12 @@
 #include "platform/store/store_path.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace platform::store {
-
-namespace {
-
-std::string home_folder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return home;
-  if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-    return pw->pw_dir;
-  }
-  return {};
-}
-
-}  // namespace
-
-std::string default_store_path() {
-  std::string data_home;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-    data_home = xdg;
-  } else {
-    const std::string home = home_folder();
-    if (home.empty()) return {};
-    data_home = home + "/.local/share";
-  }
-  return data_home + "/qzt-miner/prefs.sqlite";
-}
 
 std::string parent_folder(const std::string& file_path) {
   const auto slash = file_path.find_last_of('/');

@@ -1,14 +1,9 @@
 #pragma once
-// Where the store lives, and the folders it needs.
+// The folders a store file needs.
 
 #include <string>
 
 namespace platform::store {
-
-// $XDG_DATA_HOME/qzt-miner/prefs.sqlite, or ~/.local/share/qzt-miner/prefs.sqlite when that
-// is unset, empty or relative (such a value is to be ignored). Empty when no home folder is
-// known either.
-std::string default_store_path();
 
 // Creates every missing folder above `file_path`, each 0700: the store holds the user's
 // profile. Folders that exist keep their mode. False with `error` set when one cannot be made.

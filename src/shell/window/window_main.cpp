@@ -6,38 +6,17 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/store/shutdown_signals.h"
-#include "platform/store/store_path.h"
 #include "screen/screen_loader.h"
+#include "shell/app_session.h"
 #include "shell/scenario_script.h"
 #include "shell/screen_query.h"
+#include "shell/shutdown_signals.h"
 #include "shell/window/screenshot.h"
 #include "shell/window/window_app.h"
 
 namespace shell::window {
 
 namespace {
-
-std::unique_ptr<platform::PrefStore> open_store(const Settings& settings, const AppServices& services,
-                                                platform::Log& log, std::ostream& err) {
-  if (!services.open_store) {
-    err << "qzt-miner: this build has no durable store; nothing will be kept after the window closes\n";
-    return std::make_unique<platform::MemoryPrefStore>();
-  }
-  const std::string path = settings.store.empty() ? platform::store::default_store_path() : settings.store;
-  if (path.empty()) {
-    err << "qzt-miner: setting store: no home folder is known; give --store PATH\n";
-    return nullptr;
-  }
-  std::string error;
-  if (!platform::store::make_parent_folders(path, error)) {
-    err << "qzt-miner: setting store (" << path << "): " << error << "\n";
-    return nullptr;
-  }
-  auto store = services.open_store(path, log, error);
-  if (!store) err << "qzt-miner: setting store (" << path << ") cannot be opened: " << error << "\n";
-  return store;
-}
 
 // What a scenario's `dump` prints, then every entry with its text, shown or not: what a person
 // typed stays in an entry after its panel has closed.
@@ -75,35 +54,33 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   }
   // SIGINT and SIGTERM end the window in order; SDL must not put its own handlers over ours.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  platform::ShutdownSignals signals;
+  ShutdownSignals signals;
   platform::Log log;
   log.add_sink(std::make_shared<platform::StderrSink>());
-  std::unique_ptr<platform::PrefStore> store = open_store(settings, services, log, err);
-  if (!store) return 2;
-  std::unique_ptr<platform::HttpClient> http = services.make_http ? services.make_http() : nullptr;
-  if (!http) http = std::make_unique<platform::OfflineHttpClient>();
+  if (!services.open_store)
+    err << "qzt-miner: this build has no durable store; nothing will be kept after the window closes\n";
+  auto opened = services.store_for(settings.store, log, WithoutStoreSetting::DefaultFile);
+  if (!opened) {
+    err << "qzt-miner: " << opened.error().message << "\n";
+    return 2;
+  }
+  std::unique_ptr<platform::PrefStore> store = std::move(opened).value();
   platform::Random random = settings.seed ? platform::Random(*settings.seed) : platform::Random::from_system();
 
   platform::RuntimeConfig config;
   config.prefs = store.get();
   config.log = &log;
-  config.http = http.get();
   config.random = &random;
   config.culture = *culture;
   config.clock = platform::ClockMode::System;
   config.start_local = platform::system_local_now();
-  config.settings["content-base"] = settings.content_base;
-  config.settings["relay-base"] = settings.relay_base;
-  if (source->width > 0) config.screen_width = source->width;
-  if (source->height > 0) config.screen_height = source->height;
-  auto runtime = std::make_unique<platform::Runtime>(std::move(config));
-  auto loaded = screen::build_screen(source.value(), catalogue, *runtime);
-  if (!loaded) {
-    err << "qzt-miner: " << loaded.error().text() << "\n";
+  config.settings = app_settings(settings);
+  auto started_app = AppSession::start(source.value(), std::move(config), catalogue, services);
+  if (!started_app) {
+    err << "qzt-miner: " << started_app.error().message << "\n";
     return 2;
   }
-  std::unique_ptr<platform::PurchaseService> purchases =
-      services.make_purchases ? services.make_purchases(*runtime, loaded.value()) : nullptr;
+  std::unique_ptr<AppSession> app = std::move(started_app).value();
 
   WindowOptions options;
   options.fps = settings.fps;
@@ -112,7 +89,7 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.report_stats = std::getenv("QZT_WINDOW_STATS") != nullptr;
   options.stop_requested = [&signals] { return signals.requested(); };
   std::string error;
-  const WindowEnd end = run_window(*runtime, purchases.get(), options, error);
+  const WindowEnd end = run_window(app->runtime(), app->purchases(), options, error);
   if (end == WindowEnd::NoDisplay) {
     err << "qzt-miner: " << error << ".\n"
         << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
@@ -128,8 +105,7 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
     err << "qzt-miner: the store could not be saved at the end\n";
     status = 1;
   }
-  if (!settings.dump_on_exit.empty()) write_dump(settings.dump_on_exit, *runtime, err);
-  purchases.reset();  // it posts into the runtime
+  if (!settings.dump_on_exit.empty()) write_dump(settings.dump_on_exit, app->runtime(), err);
   return status;
 }
 

@@ -1,10 +1,10 @@
-#include "platform/store/shutdown_signals.h"
+#include "shell/shutdown_signals.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
-namespace platform {
+namespace shell {
 namespace {
 
 int g_seen = 0;
@@ -59,4 +59,4 @@ INSTANTIATE_TEST_SUITE_P(Signals, ShutdownSignalsTest, ::testing::Values(SIGINT,
                          });
 
 }  // namespace
-}  // namespace platform
+}  // namespace shell

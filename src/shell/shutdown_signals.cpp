@@ -1,9 +1,9 @@
-#include "platform/store/shutdown_signals.h"
+#include "shell/shutdown_signals.h"
 
 #include <atomic>
 #include <cassert>
 
-namespace platform {
+namespace shell {
 
 namespace {
 
@@ -46,4 +46,4 @@ bool ShutdownSignals::requested() const { return g_signal.load() != 0; }
 
 int ShutdownSignals::signal_number() const { return g_signal.load(); }
 
-}  // namespace platform
+}  // namespace shell

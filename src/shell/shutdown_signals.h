@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-namespace platform {
+namespace shell {
 
 class ShutdownSignals {
  public:
@@ -29,4 +29,4 @@ class ShutdownSignals {
   struct sigaction previous_term_ {};
 };
 
-}  // namespace platform
+}  // namespace shell
