@@ -76,11 +76,16 @@ qzt_target(qzt_app)
 target_link_libraries(qzt_app PUBLIC qzt_platform qzt_purchasing)
 
 # The shell without the native front ends and backends.
-qzt_web_sources(shell_sources shell main.cpp run_beside.cpp app_services.cpp)
+qzt_web_sources(shell_sources shell main.cpp run_beside.cpp app_services.cpp shutdown_signals.cpp)
 add_library(qzt_shell ${shell_sources})
 qzt_target(qzt_shell)
 target_link_libraries(qzt_shell PUBLIC qzt_app)
 target_compile_definitions(qzt_shell PRIVATE QZT_VERSION="${PROJECT_VERSION}")
+
+# Node: the real file system (NODERAWFS), memory that grows with the documents, and the helper
+# that runs HTTP requests beside the file.
+set(qzt_node_link -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/shell/web/node_environment.js")
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/shell/web ${CMAKE_BINARY_DIR}/shell-web)
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/web ${CMAKE_BINARY_DIR}/tests-web)
