@@ -87,5 +87,7 @@ target_compile_definitions(qzt_shell PRIVATE QZT_VERSION="${PROJECT_VERSION}")
 set(qzt_node_link -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/shell/web/node_environment.js")
 
+# The page folder that qzt-partners serves at /.
+set(qzt_web_out ${CMAKE_BINARY_DIR}/web)
 add_subdirectory(${PROJECT_SOURCE_DIR}/src/shell/web ${CMAKE_BINARY_DIR}/shell-web)
 add_subdirectory(${PROJECT_SOURCE_DIR}/tests/web ${CMAKE_BINARY_DIR}/tests-web)

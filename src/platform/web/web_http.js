@@ -6,12 +6,11 @@ mergeInto(LibraryManager.library, {
     maxBytes: 8 * 1024 * 1024,
     connectMs: 15000,
     transferMs: 120000,
-    // Made at start-up: a library object's members are copied as text into the output.
+    // Set at start-up: the members of a library object are evaluated when the output is made.
     done: null,     // client -> completed [request, status, success, body bytes, error]
     queued: null,   // client -> requests not yet sent (Node)
     running: null,  // client -> AbortControllers (browser)
-    isNode: typeof process === 'object' && typeof process.versions === 'object' &&
-            typeof process.versions.node === 'string',
+    isNode: false,
     finish: function (client, result) {
       if (!QztHttp.done.has(client)) return;  // dropped meanwhile
       QztHttp.done.get(client).push(result);
@@ -73,7 +72,9 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  $QztHttp__postset: 'QztHttp.done = new Map(); QztHttp.queued = new Map(); QztHttp.running = new Map();',
+  $QztHttp__postset: 'QztHttp.done = new Map(); QztHttp.queued = new Map(); QztHttp.running = new Map(); ' +
+                     'QztHttp.isNode = typeof process === "object" && typeof process.versions === "object" && ' +
+                     'typeof process.versions.node === "string";',
 
   qzt_http_start__deps: ['$QztHttp'],
   qzt_http_start: function (client, id, methodPtr, urlPtr, bodyPtr, bodySize, caPtr) {
