@@ -23,9 +23,14 @@ TEST(MainScreenFile, EveryFieldIsWiredToAnObjectOfItsKind) {
   for (const auto& object : screen.at("objects")) collect(object, kinds);
   kinds.emplace("Quit", "panel");  // the quit dialog comes from the panels' file
 
-  ASSERT_EQ(screen.at("components").size(), 1u);
-  const nlohmann::json& entry = screen.at("components").at(0);
-  EXPECT_EQ(entry.at("class"), "Mainscript");
+  const nlohmann::json* found = nullptr;
+  for (const nlohmann::json& component : screen.at("components"))
+    if (component.at("class") == "Mainscript") {
+      EXPECT_EQ(found, nullptr) << "one Mainscript";
+      found = &component;
+    }
+  ASSERT_NE(found, nullptr);
+  const nlohmann::json& entry = *found;
   EXPECT_EQ(entry.at("object"), "Canvas");
   const nlohmann::json& fields = entry.at("fields");
   EXPECT_EQ(fields.size(), Mainscript::component_class().fields.size()) << "no unknown field names";

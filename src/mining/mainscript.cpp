@@ -19,71 +19,51 @@ constexpr platform::Vec3 kCardPosition{-999, -999, -999};
 
 const platform::ComponentClass& Mainscript::component_class() {
   static const platform::ComponentClass c = [] {
+    using M = Mainscript;
     const std::vector<ObjectKind> label{ObjectKind::Label};
     const std::vector<ObjectKind> templ{ObjectKind::Template};
-    return platform::ClassBuilder<Mainscript>("Mainscript")
-        .field("balance1", &Mainscript::balance1, label)
-        .field("balance2", &Mainscript::balance2, label)
-        .field("supply", &Mainscript::supply, label)
-        .field("fullname1", &Mainscript::fullname1, label)
-        .field("googleid1", &Mainscript::googleid1, label)
-        .field("googleid2", &Mainscript::googleid2, label)
-        .field("googleid3", &Mainscript::googleid3, label)
-        .field("wallet1", &Mainscript::wallet1, label)
-        .field("wallet2", &Mainscript::wallet2, label)
-        .field("kelbm1pcs", &Mainscript::kelbm1pcs, label)
-        .field("kelbm2pcs", &Mainscript::kelbm2pcs, label)
-        .field("kelbm5pcs", &Mainscript::kelbm5pcs, label)
-        .field("kelbm9pcs", &Mainscript::kelbm9pcs, label)
-        .field("totalpcs1", &Mainscript::totalpcs1, label)
-        .field("date1", &Mainscript::date1, label)
-        .field("kelbm1miner", &Mainscript::kelbm1miner, templ)
-        .field("kelbm2miner", &Mainscript::kelbm2miner, templ)
-        .field("kelbm5miner", &Mainscript::kelbm5miner, templ)
-        .field("kelbm9miner", &Mainscript::kelbm9miner, templ)
-        .field("Quit", &Mainscript::Quit, {ObjectKind::Panel})
-        .field("rules", &Mainscript::rules, label)
-        .field("privacy", &Mainscript::privacy, label)
-        .field("terms", &Mainscript::terms, label)
-        .field("textItem", &Mainscript::textItem, label)
-        .operation("LoadGame", &Mainscript::LoadGame)
-        .operation("EverySecond", &Mainscript::EverySecond, platform::Access::Private)
+    return platform::ClassBuilder<M>("Mainscript")
+        .field("balance1", &M::balance_label_, label)
+        .field("balance2", &M::withdrawal_balance_label_, label)
+        .field("supply", &M::supply_label_, label)
+        .field("fullname1", &M::name_label_, label)
+        .field("googleid1", &M::email_labels_, 0, label)
+        .field("googleid2", &M::email_labels_, 1, label)
+        .field("googleid3", &M::email_labels_, 2, label)
+        .field("wallet1", &M::wallet_label_, label)
+        .field("wallet2", &M::wallet_and_tag_label_, label)
+        .field("kelbm1pcs", &M::count_labels_, 0, label)
+        .field("kelbm2pcs", &M::count_labels_, 1, label)
+        .field("kelbm5pcs", &M::count_labels_, 2, label)
+        .field("kelbm9pcs", &M::count_labels_, 3, label)
+        .field("totalpcs1", &M::total_count_label_, label)
+        .field("date1", &M::date_label_, label)
+        .field("kelbm1miner", &M::card_templates_, 0, templ)
+        .field("kelbm2miner", &M::card_templates_, 1, templ)
+        .field("kelbm5miner", &M::card_templates_, 2, templ)
+        .field("kelbm9miner", &M::card_templates_, 3, templ)
+        .unused_field("Quit", {ObjectKind::Panel})
+        .field("rules", &M::rules_label_, label)
+        .field("privacy", &M::privacy_label_, label)
+        .field("terms", &M::terms_label_, label)
+        .field("textItem", &M::info_label_, label)
+        .operation("LoadGame", &M::LoadGame)
+        .operation("EverySecond", &M::EverySecond, platform::Access::Private)
         .build();
   }();
   return c;
 }
 
 Mainscript::Mainscript()
-    : kelbm1earn(state::kTiers[0].earn_rate()),
-      kelbm2earn(state::kTiers[1].earn_rate()),
-      kelbm5earn(state::kTiers[2].earn_rate()),
-      kelbm9earn(state::kTiers[3].earn_rate()),
-      balance1_text_("", kCoinSuffix),
-      balance2_text_("", kCoinSuffix),
+    : balance_text_("", kCoinSuffix),
+      withdrawal_balance_text_("", kCoinSuffix),
       count_texts_{NumberText("R1 : ", "x"), NumberText("R2 : ", "x"), NumberText("R3 : ", "x"),
                    NumberText("R4 : ", "x")},
       total_text_("", "x"),
       date_text_("MMM d, yyyy H:mm") {
   // A field the screen leaves unwired still names itself when it is used.
-  for (const platform::FieldSpec& f : component_class().fields) f.ref(*this).set_label(f.name);
-}
-
-float Mainscript::earn_rate(std::size_t tier) const {
-  static constexpr std::array<float Mainscript::*, 4> rates{&Mainscript::kelbm1earn, &Mainscript::kelbm2earn,
-                                                            &Mainscript::kelbm5earn, &Mainscript::kelbm9earn};
-  return this->*rates.at(tier);
-}
-
-const ObjectRef& Mainscript::card_template(std::size_t tier) const {
-  static constexpr std::array<ObjectRef Mainscript::*, 4> templates{&Mainscript::kelbm1miner, &Mainscript::kelbm2miner,
-                                                                    &Mainscript::kelbm5miner, &Mainscript::kelbm9miner};
-  return this->*templates.at(tier);
-}
-
-const ObjectRef& Mainscript::count_label(std::size_t tier) const {
-  static constexpr std::array<ObjectRef Mainscript::*, 4> labels{&Mainscript::kelbm1pcs, &Mainscript::kelbm2pcs,
-                                                                 &Mainscript::kelbm5pcs, &Mainscript::kelbm9pcs};
-  return this->*labels.at(tier);
+  for (const platform::FieldSpec& f : component_class().fields)
+    if (f.ref) f.ref(*this).set_label(f.name);
 }
 
 void Mainscript::start() {
@@ -98,19 +78,19 @@ void Mainscript::start() {
 
 void Mainscript::LoadGame() {
   platform::PrefStore& prefs = rt().prefs();
-  score = static_cast<double>(prefs.get_float(state::kBalance));
-  score = platform::text::round_half_away(score, 5);
-  balance1.set_text(platform::text::double_text(score, rt().culture()).append(kCoinSuffix));
+  score_ = static_cast<double>(prefs.get_float(state::kBalance));
+  score_ = platform::text::round_half_away(score_, 5);
+  balance_label_.set_text(platform::text::double_text(score_, rt().culture()).append(kCoinSuffix));
 
   // Only slot 2's card is taken away before a rebuild; the cards of the other slots stay on the
   // screen when their elements get new ones.
-  rt().scene().remove(card[1]);
+  rt().scene().remove(cards_[1]);
 
   // Tier by tier, so all R1 cards come first; each slot is read anew for each tier.
   for (std::size_t tier = 0; tier < state::kTiers.size(); ++tier) {
     for (std::size_t k = 0; k < state::kSlotKeys.size(); ++k) {
       if (prefs.get_float(state::kSlotKeys[k]) == state::kTiers[tier].slot_code())
-        card[k] = rt().scene().instantiate(card_template(tier), kCardPosition);
+        cards_[k] = rt().scene().instantiate(card_templates_[tier], kCardPosition);
     }
   }
 }
@@ -125,7 +105,7 @@ void Mainscript::EverySecond() {
   for (std::size_t tier = 0; tier < state::kTiers.size(); ++tier) {
     for (std::size_t k = 0; k < state::kSlotKeys.size(); ++k) {
       if (prefs.get_float(state::kSlotKeys[k]) == state::kTiers[tier].slot_code())
-        prefs.set_float(state::kBalance, prefs.get_float(state::kBalance) + earn_rate(tier));
+        prefs.set_float(state::kBalance, prefs.get_float(state::kBalance) + state::kTiers[tier].earn_rate());
     }
   }
 }

@@ -36,51 +36,8 @@ class Mainscript : public platform::Component {
   void LoadGame();
 
   // Read-only views of the private state, for tests and tools.
-  double current_score() const { return score; }
-  const std::array<platform::ObjectRef, state::kSlotCount>& cards() const { return card; }
-
-  // The fields in their declared order; the screen wires the public ones.
- private:
-  float kelbm1earn;
-  float kelbm2earn;
-  float kelbm5earn;
-  float kelbm9earn;
-
- public:
-  platform::ObjectRef balance1;
-  platform::ObjectRef balance2;
-  platform::ObjectRef supply;
-  platform::ObjectRef fullname1;
-  platform::ObjectRef googleid1;
-  platform::ObjectRef googleid2;
-  platform::ObjectRef googleid3;
-  platform::ObjectRef wallet1;
-  platform::ObjectRef wallet2;
-  platform::ObjectRef kelbm1pcs;
-  platform::ObjectRef kelbm2pcs;
-  platform::ObjectRef kelbm5pcs;
-  platform::ObjectRef kelbm9pcs;
-  platform::ObjectRef totalpcs1;
-  platform::ObjectRef date1;
-
- private:
-  double score = 0;
-
- public:
-  platform::ObjectRef kelbm1miner;
-  platform::ObjectRef kelbm2miner;
-  platform::ObjectRef kelbm5miner;
-  platform::ObjectRef kelbm9miner;
-
- private:
-  std::array<platform::ObjectRef, state::kSlotCount> card;
-
- public:
-  platform::ObjectRef Quit;  // wired by the screen; nothing here uses it
-  platform::ObjectRef rules;
-  platform::ObjectRef privacy;
-  platform::ObjectRef terms;
-  platform::ObjectRef textItem;
+  double current_score() const { return score_; }
+  const std::array<platform::ObjectRef, state::kSlotCount>& cards() const { return cards_; }
 
  private:
   void EverySecond();
@@ -93,18 +50,36 @@ class Mainscript : public platform::Component {
   // One document into one label; the five routines differ only in these two.
   platform::Routine Fetch(std::string_view path, platform::ObjectRef Mainscript::*label);
 
-  // The tier table's fields of this object, in tier order R1..R4.
-  float earn_rate(std::size_t tier) const;
-  const platform::ObjectRef& card_template(std::size_t tier) const;
-  const platform::ObjectRef& count_label(std::size_t tier) const;
+  // Wired by the screen; the class table (mainscript.cpp) holds the screen's names.
+  platform::ObjectRef balance_label_;
+  platform::ObjectRef withdrawal_balance_label_;
+  platform::ObjectRef name_label_;
+  std::array<platform::ObjectRef, 3> email_labels_;
+  platform::ObjectRef wallet_label_;
+  platform::ObjectRef wallet_and_tag_label_;
+  std::array<platform::ObjectRef, state::kTiers.size()> count_labels_;  // by tier
+  platform::ObjectRef total_count_label_;
+  platform::ObjectRef date_label_;
+  std::array<platform::ObjectRef, state::kTiers.size()> card_templates_;  // by tier
+  // The fetched documents' labels.
+  platform::ObjectRef supply_label_;
+  platform::ObjectRef info_label_;
+  platform::ObjectRef rules_label_;
+  platform::ObjectRef privacy_label_;
+  platform::ObjectRef terms_label_;
+
+  // The balance rounded to five decimals, as last shown.
+  double score_ = 0;
+  // The card of each slot, "zan1" first.
+  std::array<platform::ObjectRef, state::kSlotCount> cards_;
 
   // Text caches of the refresh; they hold texts only, never a stored value.
-  NumberText balance1_text_;
-  NumberText balance2_text_;
-  std::array<NumberText, 4> count_texts_;
+  NumberText balance_text_;
+  NumberText withdrawal_balance_text_;
+  std::array<NumberText, state::kTiers.size()> count_texts_;
   NumberText total_text_;
   MinuteDateText date_text_;
-  std::string wallet2_text_;
+  std::string wallet_and_tag_text_;
 };
 
 }  // namespace app

@@ -7,11 +7,11 @@
 
 namespace app {
 
-platform::Routine Mainscript::GetText() { return Fetch("/vantorminer/supply.txt", &Mainscript::supply); }
-platform::Routine Mainscript::GetInfo() { return Fetch("/vantorminer/info.txt", &Mainscript::textItem); }
-platform::Routine Mainscript::Rules() { return Fetch("/vantorminer/rules.txt", &Mainscript::rules); }
-platform::Routine Mainscript::Privacy() { return Fetch("/vantorminer/privacy/privacy.txt", &Mainscript::privacy); }
-platform::Routine Mainscript::Terms() { return Fetch("/vantorminer/terms/terms.txt", &Mainscript::terms); }
+platform::Routine Mainscript::GetText() { return Fetch("/vantorminer/supply.txt", &Mainscript::supply_label_); }
+platform::Routine Mainscript::GetInfo() { return Fetch("/vantorminer/info.txt", &Mainscript::info_label_); }
+platform::Routine Mainscript::Rules() { return Fetch("/vantorminer/rules.txt", &Mainscript::rules_label_); }
+platform::Routine Mainscript::Privacy() { return Fetch("/vantorminer/privacy/privacy.txt", &Mainscript::privacy_label_); }
+platform::Routine Mainscript::Terms() { return Fetch("/vantorminer/terms/terms.txt", &Mainscript::terms_label_); }
 
 // A failed fetch only logs: the label keeps the text the screen gave it. A missing label throws
 // before the log line, so that routine logs nothing of its own.

@@ -21,38 +21,41 @@ const std::vector<ObjectKind> kScreenObject{ObjectKind::Panel, ObjectKind::Label
 
 }  // namespace
 
+// The page each welcome object belongs to, in the order of Buttonscript::welcome_page_objects_.
+constexpr std::array<int, 11> kWelcomePageOf{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3};
+
 const platform::ComponentClass& Buttonscript::component_class() {
   using B = Buttonscript;
   static const platform::ComponentClass c = platform::ClassBuilder<B>("Buttonscript")
-                                                .field("Login", &B::Login, kPanel)
-                                                .field("Rules", &B::Rules, kPanel)
-                                                .field("Home", &B::Home, kPanel)
-                                                .field("BuyCoin", &B::BuyCoin, kPanel)
-                                                .field("Withdrawal", &B::Withdrawal, kPanel)
-                                                .field("Profile", &B::Profile, kPanel)
-                                                .field("Payment", &B::Payment, kPanel)
-                                                .field("Quit", &B::Quit, kPanel)
-                                                .field("fullnameid", &B::fullnameid, kTextLabel)
-                                                .field("googleid", &B::googleid, kTextLabel)
-                                                .field("walletid", &B::walletid, kTextLabel)
-                                                .field("tagid", &B::tagid, kTextLabel)
-                                                .field("tabrules", &B::tabrules, kScreenObject)
-                                                .field("tabprivacy", &B::tabprivacy, kScreenObject)
-                                                .field("tabterms", &B::tabterms, kScreenObject)
-                                                .field("AcceptButton", &B::AcceptButton, kScreenObject)
-                                                .field("BlockCheck", &B::BlockCheck, kScreenObject)
-                                                .field("IsFirstWelcome", &B::IsFirstWelcome, kPanel)
-                                                .field("a1", &B::a1, kScreenObject)
-                                                .field("a2", &B::a2, kScreenObject)
-                                                .field("a3", &B::a3, kScreenObject)
-                                                .field("b1", &B::b1, kScreenObject)
-                                                .field("b2", &B::b2, kScreenObject)
-                                                .field("b3", &B::b3, kScreenObject)
-                                                .field("c1", &B::c1, kScreenObject)
-                                                .field("c2", &B::c2, kScreenObject)
-                                                .field("c3", &B::c3, kScreenObject)
-                                                .field("d1", &B::d1, kScreenObject)
-                                                .field("d2", &B::d2, kScreenObject)
+                                                .field("Login", &B::login_panel_, kPanel)
+                                                .field("Rules", &B::rules_panel_, kPanel)
+                                                .field("Home", &B::home_panel_, kPanel)
+                                                .field("BuyCoin", &B::top_up_panel_, kPanel)
+                                                .field("Withdrawal", &B::withdrawal_panel_, kPanel)
+                                                .field("Profile", &B::profile_panel_, kPanel)
+                                                .unused_field("Payment", kPanel)
+                                                .field("Quit", &B::quit_panel_, kPanel)
+                                                .field("fullnameid", &B::name_entry_, kTextLabel)
+                                                .field("googleid", &B::email_entry_, kTextLabel)
+                                                .field("walletid", &B::wallet_entry_, kTextLabel)
+                                                .field("tagid", &B::tag_entry_, kTextLabel)
+                                                .field("tabrules", &B::tab_pages_, 0, kScreenObject)
+                                                .field("tabprivacy", &B::tab_pages_, 1, kScreenObject)
+                                                .field("tabterms", &B::tab_pages_, 2, kScreenObject)
+                                                .field("AcceptButton", &B::accept_button_, kScreenObject)
+                                                .field("BlockCheck", &B::accept_check_cover_, kScreenObject)
+                                                .field("IsFirstWelcome", &B::welcome_panel_, kPanel)
+                                                .field("a1", &B::welcome_page_objects_, 0, kScreenObject)
+                                                .field("a2", &B::welcome_page_objects_, 1, kScreenObject)
+                                                .field("a3", &B::welcome_page_objects_, 2, kScreenObject)
+                                                .field("b1", &B::welcome_page_objects_, 3, kScreenObject)
+                                                .field("b2", &B::welcome_page_objects_, 4, kScreenObject)
+                                                .field("b3", &B::welcome_page_objects_, 5, kScreenObject)
+                                                .field("c1", &B::welcome_page_objects_, 6, kScreenObject)
+                                                .field("c2", &B::welcome_page_objects_, 7, kScreenObject)
+                                                .field("c3", &B::welcome_page_objects_, 8, kScreenObject)
+                                                .field("d1", &B::welcome_page_objects_, 9, kScreenObject)
+                                                .field("d2", &B::welcome_page_objects_, 10, kScreenObject)
                                                 .operation("HomeButton", &B::HomeButton)
                                                 .operation("BuyCoinButton", &B::BuyCoinButton)
                                                 .operation("WithdrawalButton", &B::WithdrawalButton)
@@ -81,78 +84,64 @@ const platform::ComponentClass& Buttonscript::component_class() {
 
 void Buttonscript::start() {
   platform::PrefStore& prefs = rt().prefs();
-  IsFirst = prefs.get_int(state::kIsFirst);
-  IsFirstWelcome.set_active(IsFirst == 0);
-  IsSecond = prefs.get_int(state::kIsSecond);
-  Rules.set_active(IsSecond == 0);
-  IsThird = prefs.get_int(state::kIsThird);
-  Profile.set_active(IsThird == 0);
+  welcome_panel_.set_active(prefs.get_int(state::kIsFirst) == 0);
+  rules_panel_.set_active(prefs.get_int(state::kIsSecond) == 0);
+  profile_panel_.set_active(prefs.get_int(state::kIsThird) == 0);
 }
 
 void Buttonscript::update() {
   // The input reports a held key as gone down only in its first frame.
   if (!rt().input().key_down(platform::kBackKeyCode)) return;
-  BuyCoin.hide();
-  Withdrawal.hide();
-  Quit.hide();
-  ++clicks;
+  top_up_panel_.hide();
+  withdrawal_panel_.hide();
+  quit_panel_.hide();
+  ++back_presses_;
   // Every press gets its own reset; earlier ones keep running.
   start_routine(ClickTime(), "ClickTime");
-  if (clicks >= 2) {
+  if (back_presses_ >= 2) {
     rt().prefs().save();
-    Quit.show();
+    quit_panel_.show();
   }
 }
 
 platform::Routine Buttonscript::ClickTime() {
   co_await wait_seconds(1);
-  clicks = 0;
+  back_presses_ = 0;
 }
 
 // --- menu and quit dialog ----------------------------------------------------------------------
 
 void Buttonscript::HomeButton() {
-  Home.show();
-  BuyCoin.hide();
-  Withdrawal.hide();
+  home_panel_.show();
+  top_up_panel_.hide();
+  withdrawal_panel_.hide();
 }
 
 void Buttonscript::BuyCoinButton() {
-  BuyCoin.show();
-  Withdrawal.hide();
+  top_up_panel_.show();
+  withdrawal_panel_.hide();
 }
 
 void Buttonscript::WithdrawalButton() {
-  BuyCoin.hide();
-  Withdrawal.show();
+  top_up_panel_.hide();
+  withdrawal_panel_.show();
 }
 
-void Buttonscript::LoginButton() { Login.show(); }
-void Buttonscript::RulesButton() { Rules.show(); }
-void Buttonscript::ProfileButton() { Profile.show(); }
-void Buttonscript::QuitButton() { Quit.show(); }
+void Buttonscript::LoginButton() { login_panel_.show(); }
+void Buttonscript::RulesButton() { rules_panel_.show(); }
+void Buttonscript::ProfileButton() { profile_panel_.show(); }
+void Buttonscript::QuitButton() { quit_panel_.show(); }
 
 // No save here: the shell saves at an orderly end.
 void Buttonscript::QuitButtonOK() { rt().quit(); }
 
-void Buttonscript::QuitButtonCANCEL() { Quit.hide(); }
+void Buttonscript::QuitButtonCANCEL() { quit_panel_.hide(); }
 
 // --- welcome pages -----------------------------------------------------------------------------
 
 void Buttonscript::show_page(Page page) {
-  const bool first = page == Page::First, second = page == Page::Second, third = page == Page::Third,
-             fourth = page == Page::Fourth;
-  a1.set_active(first);
-  a2.set_active(first);
-  a3.set_active(first);
-  b1.set_active(second);
-  b2.set_active(second);
-  b3.set_active(second);
-  c1.set_active(third);
-  c2.set_active(third);
-  c3.set_active(third);
-  d1.set_active(fourth);
-  d2.set_active(fourth);
+  for (std::size_t i = 0; i < welcome_page_objects_.size(); ++i)
+    welcome_page_objects_[i].set_active(kWelcomePageOf[i] == static_cast<int>(page));
 }
 
 void Buttonscript::Skip() { show_page(Page::Fourth); }
@@ -161,7 +150,7 @@ void Buttonscript::Next2() { show_page(Page::Third); }
 void Buttonscript::Next3() { show_page(Page::Fourth); }
 
 void Buttonscript::Next4() {
-  IsFirstWelcome.hide();
+  welcome_panel_.hide();
   platform::PrefStore& prefs = rt().prefs();
   prefs.set_int(state::kIsFirst, 1);
   for (const state::Tier& tier : state::kTiers) prefs.set_string(tier.flag_key, "OFF");
@@ -172,9 +161,7 @@ void Buttonscript::Next4() {
 
 // The three pages are set in their own order whichever tab was pressed.
 void Buttonscript::show_tab(Tab tab) {
-  tabrules.set_active(tab == Tab::Rules);
-  tabprivacy.set_active(tab == Tab::Privacy);
-  tabterms.set_active(tab == Tab::Terms);
+  for (std::size_t i = 0; i < tab_pages_.size(); ++i) tab_pages_[i].set_active(static_cast<int>(tab) == static_cast<int>(i));
 }
 
 void Buttonscript::TabrulesButton() { show_tab(Tab::Rules); }
@@ -182,12 +169,12 @@ void Buttonscript::TabprivacyButton() { show_tab(Tab::Privacy); }
 void Buttonscript::TabtermsButton() { show_tab(Tab::Terms); }
 
 void Buttonscript::AcceptCheck() {
-  AcceptButton.show();
-  BlockCheck.show();
+  accept_button_.show();
+  accept_check_cover_.show();
 }
 
 void Buttonscript::AcceptCheckOK() {
-  Rules.hide();
+  rules_panel_.hide();
   platform::PrefStore& prefs = rt().prefs();
   prefs.set_int(state::kIsSecond, 1);
   prefs.save();
@@ -197,12 +184,12 @@ void Buttonscript::AcceptCheckOK() {
 
 // The texts go in as typed: an empty or odd entry still marks the profile as saved.
 void Buttonscript::ProfileButtonOK() {
-  Profile.hide();
+  profile_panel_.hide();
   platform::PrefStore& prefs = rt().prefs();
-  prefs.set_string(state::kName, fullnameid.text());
-  prefs.set_string(state::kEmail, googleid.text());
-  prefs.set_string(state::kWallet, walletid.text());
-  prefs.set_string(state::kTag, tagid.text());
+  prefs.set_string(state::kName, name_entry_.text());
+  prefs.set_string(state::kEmail, email_entry_.text());
+  prefs.set_string(state::kWallet, wallet_entry_.text());
+  prefs.set_string(state::kTag, tag_entry_.text());
   prefs.set_int(state::kIsThird, 1);
   prefs.save();
 }

@@ -7,6 +7,7 @@
 // and the quit dialog; a second press within a second of the one before saves the store and
 // opens the quit dialog. The public operations are what the screen's buttons call.
 
+#include <array>
 #include <cstdint>
 
 #include "platform/component.h"
@@ -50,38 +51,6 @@ class Buttonscript : public platform::Component {
   // Profile form.
   void ProfileButtonOK();
 
-  // Fields in the order the screen knows them.
-  platform::ObjectRef Login;
-  platform::ObjectRef Rules;
-  platform::ObjectRef Home;
-  platform::ObjectRef BuyCoin;
-  platform::ObjectRef Withdrawal;
-  platform::ObjectRef Profile;
-  platform::ObjectRef Payment;  // wired with the others; nothing here touches it
-  platform::ObjectRef Quit;
-  platform::ObjectRef fullnameid;
-  platform::ObjectRef googleid;
-  platform::ObjectRef walletid;
-  platform::ObjectRef tagid;
-  platform::ObjectRef tabrules;
-  platform::ObjectRef tabprivacy;
-  platform::ObjectRef tabterms;
-  platform::ObjectRef AcceptButton;
-  platform::ObjectRef BlockCheck;
-
- private:
-  // The flags as start() read them; nothing reads them afterwards.
-  std::int32_t IsFirst = 0;
-  std::int32_t IsSecond = 0;
-  std::int32_t IsThird = 0;
-
- public:
-  platform::ObjectRef IsFirstWelcome;
-  platform::ObjectRef a1, a2, a3;
-  platform::ObjectRef b1, b2, b3;
-  platform::ObjectRef c1, c2, c3;
-  platform::ObjectRef d1, d2;
-
  private:
   // Which welcome page is on view: sets all eleven page objects, first page to last.
   enum class Page { First, Second, Third, Fourth };
@@ -90,10 +59,31 @@ class Buttonscript : public platform::Component {
   enum class Tab { Rules, Privacy, Terms };
   void show_tab(Tab tab);
 
-  // Sets clicks back to 0 one second after the press that started it.
+  // Sets the back presses back to 0 one second after the press that started it.
   platform::Routine ClickTime();
 
-  std::int32_t clicks = 0;  // back presses since the last reset
+  // Wired by the screen; the class table (buttonscript.cpp) holds the screen's names.
+  platform::ObjectRef login_panel_;
+  platform::ObjectRef rules_panel_;
+  platform::ObjectRef home_panel_;
+  platform::ObjectRef top_up_panel_;
+  platform::ObjectRef withdrawal_panel_;
+  platform::ObjectRef profile_panel_;
+  platform::ObjectRef quit_panel_;
+  // The profile form.
+  platform::ObjectRef name_entry_;
+  platform::ObjectRef email_entry_;
+  platform::ObjectRef wallet_entry_;
+  platform::ObjectRef tag_entry_;
+  // The rules panel: its tab pages by Tab, the accept button and the check's cover.
+  std::array<platform::ObjectRef, 3> tab_pages_;
+  platform::ObjectRef accept_button_;
+  platform::ObjectRef accept_check_cover_;
+  // The welcome: its panel, and the objects of its four pages in screen order.
+  platform::ObjectRef welcome_panel_;
+  std::array<platform::ObjectRef, 11> welcome_page_objects_;
+
+  std::int32_t back_presses_ = 0;  // since the last reset
 };
 
 }  // namespace app

@@ -86,7 +86,7 @@ class ButtonscriptTest : public ::testing::Test {
       const platform::FieldSpec* spec = klass.field(fo.name);
       ASSERT_NE(spec, nullptr) << fo.name;
       ASSERT_NE(std::find(spec->kinds.begin(), spec->kinds.end(), fo.kind), spec->kinds.end()) << fo.name;
-      spec->ref(bs()) = scene.ref(index.at(fo.name));
+      if (spec->ref) spec->ref(bs()) = scene.ref(index.at(fo.name));
     }
   }
 

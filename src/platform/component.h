@@ -6,6 +6,7 @@
 // Public operations run when a button bound to them is tapped; any operation, public or
 // private, can be invoked by name by a repeating invocation.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +30,8 @@ enum class Access { Public, Private };
 struct FieldSpec {
   std::string name;
   std::vector<ObjectKind> kinds;  // the kinds of object it accepts
+  // Empty for a field the screen wires but the class does not use: the wiring is checked like
+  // any other and then dropped.
   std::function<ObjectRef&(Component&)> ref;
 };
 
@@ -125,6 +128,20 @@ class ClassBuilder {
                              }});
     return *this;
   }
+  // One element of an array member: the screen names each element on its own ("kelbm1pcs").
+  template <std::size_t N>
+  ClassBuilder& field(std::string name, std::array<ObjectRef, N> C::*member, std::size_t index,
+                      std::vector<ObjectKind> kinds) {
+    class_.fields.push_back({std::move(name), std::move(kinds), [member, index](Component& c) -> ObjectRef& {
+                               return (static_cast<C&>(c).*member).at(index);
+                             }});
+    return *this;
+  }
+  // A field the screen wires that this class has no use for.
+  ClassBuilder& unused_field(std::string name, std::vector<ObjectKind> kinds) {
+    class_.fields.push_back({std::move(name), std::move(kinds), {}});
+    return *this;
+  }
   template <class T>
   ClassBuilder& value(std::string name, T C::*member) {
     class_.values.push_back({std::move(name), [member](Component& c, const FieldValue& v) {
@@ -136,9 +153,12 @@ class ClassBuilder {
     class_.operations.push_back({std::move(name), access, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
     return *this;
   }
-  ClassBuilder& purchase_handler(std::string name, void (C::*fn)(const Product&)) {
+  // `fn` is a member function or any callable taking (C&, const Product&), so one table of
+  // products can give every handler.
+  template <class F>
+  ClassBuilder& purchase_handler(std::string name, F fn) {
     class_.purchase_handlers.push_back(
-        {std::move(name), [fn](Component& c, const Product& p) { (static_cast<C&>(c).*fn)(p); }});
+        {std::move(name), [fn](Component& c, const Product& p) { std::invoke(fn, static_cast<C&>(c), p); }});
     return *this;
   }
   ClassBuilder& failure_handler(std::string name, void (C::*fn)(const Product&, FailureReason)) {

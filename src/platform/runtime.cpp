@@ -35,6 +35,7 @@ std::string Runtime::setting(std::string_view name) const {
 
 LocalDateTime Runtime::local_now() const {
   if (config_.clock == ClockMode::System) return system_local_now();
+  if (config_.virtual_local_time) return config_.virtual_local_time(now_);
   return add_seconds(config_.start_local, now_ / kNsPerSecond);
 }
 
@@ -123,6 +124,10 @@ void Runtime::dispatch_tap(std::uint32_t index) {
     case ButtonBinding::Kind::ShowPanel:
     case ButtonBinding::Kind::HidePanel:
       if (scene_.alive(b.target)) scene_.ref(b.target).set_active(b.kind == ButtonBinding::Kind::ShowPanel);
+      return;
+    case ButtonBinding::Kind::OpenLink:
+      if (config_.open_link) config_.open_link(b.address);
+      else log().write("Link: " + b.address);
       return;
   }
 }

@@ -50,12 +50,18 @@ struct RuntimeConfig {
   HttpClient* http = nullptr;
   Random* random = nullptr;
   text::Culture culture = text::Culture::invariant_en_us();
-  // Virtual: the local date and time is `start_local` moved on by the frame time.
+  // Virtual: the local date and time is `start_local` moved on by the frame time, or, when
+  // `virtual_local_time` is set, what it gives for the frame time (a clock that goes on across
+  // the app's restarts, exact to the frame).
   ClockMode clock = ClockMode::Virtual;
   LocalDateTime start_local;
+  std::function<LocalDateTime(TimeNs frame_time)> virtual_local_time;
   std::map<std::string, std::string, std::less<>> settings;
   int screen_width = 420;  // pixels
   int screen_height = 860;
+  // Opens a link's address outside the app (the window's shell hands it to the desktop's
+  // browser). Not set: a tapped link is written to the log instead.
+  std::function<void(const std::string& address)> open_link;
 };
 
 class Runtime {

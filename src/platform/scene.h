@@ -25,11 +25,12 @@ std::optional<ObjectKind> kind_from_name(std::string_view name);
 
 // What a button does when tapped. The screen loader fills it; the runtime dispatches it.
 struct ButtonBinding {
-  enum class Kind { None, Operation, ShowPanel, HidePanel };
+  enum class Kind { None, Operation, ShowPanel, HidePanel, OpenLink };
   Kind kind = Kind::None;
   int component = -1;      // index of the component in screen order (Operation)
   std::string operation;   // public operation name (Operation)
   std::uint32_t target = UINT32_MAX;  // object index (ShowPanel, HidePanel)
+  std::string address;     // an http(s) address for the desktop's browser (OpenLink)
 };
 
 // A purchase button's product and the handlers of the component it calls.

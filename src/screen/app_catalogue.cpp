@@ -1,6 +1,8 @@
 #include "screen/app_catalogue.h"
 
+#include "history/history_list.h"
 #include "mining/mainscript.h"
+#include "mining/miner_summary.h"
 #include "navigation/buttonscript.h"
 #include "shop/purchasescript.h"
 #include "shop/rental_offer.h"
@@ -14,6 +16,7 @@ const ComponentCatalogue& app_catalogue() {
       &app::Mainscript::component_class(),   &app::Purchasescript::component_class(),
       &app::RentalOffer::component_class(),  &app::Withdrawscript::component_class(),
       &app::Buttonscript::component_class(), &widgets::Scroll::component_class(),
+      &app::MinerSummary::component_class(), &app::HistoryList::component_class(),
   };
   return catalogue;
 }

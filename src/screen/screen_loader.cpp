@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/link_address.h"
 #include "screen/json_place.h"
 
 namespace screen {
@@ -73,6 +74,7 @@ class Builder {
     for (file_ = 0; file_ < source_.files.size(); ++file_) read_cameras();
     for (file_ = 0; file_ < source_.files.size(); ++file_) read_products();
     for (file_ = 0; file_ < source_.files.size(); ++file_) read_objects();
+    if (source_.project_info) add_project_info(*source_.project_info);
     for (file_ = 0; file_ < source_.files.size(); ++file_) read_components();
     for (const PendingBinding& b : taps_) bind_tap(b);
     for (const PendingBinding& b : purchases_) bind_purchase(b);
@@ -166,7 +168,7 @@ class Builder {
   // --- top level --------------------------------------------------------------------------------
   void check_top_level() const {
     if (file_ == 0)
-      check_keys(document(), "", {"include", "screen", "cameras", "products", "objects", "components"});
+      check_keys(document(), "", {"include", "screen", "project_info", "cameras", "products", "objects", "components"});
     else
       check_keys(document(), "", {"cameras", "products", "objects", "components"});
   }
@@ -302,6 +304,86 @@ class Builder {
     }
   }
 
+  // --- project information ------------------------------------------------------------------------
+  // Data only: the file's icon, title and sections become objects of the panel the main file
+  // names, each section a card with a heading, a text and a link button; the version follows the
+  // title. The layout flag is kept in the file and given no behaviour.
+  [[noreturn]] void fail_in(const ScreenFile& file, const std::string& place, std::string message) const {
+    throw Failure{LoadError{file.name, place, std::move(message)}};
+  }
+  const std::string& info_text(const ScreenFile& file, const json& j, std::string_view key, const std::string& place) const {
+    const auto it = j.find(key);
+    if (it == j.end()) fail_in(file, place, "missing " + in_quotes(key));
+    if (!it->is_string()) fail_in(file, child_place(place, std::string(key)), "must be a string, not " + type_name(*it));
+    return it->get_ref<const std::string&>();
+  }
+  std::uint32_t info_object(std::string name, ObjectKind kind, std::uint32_t parent, std::string text,
+                            std::initializer_list<std::pair<const char*, const char*>> style) {
+    platform::Object o;
+    o.name = std::move(name);
+    o.kind = kind;
+    o.text = std::move(text);
+    for (const auto& [k, v] : style) o.style[k] = v;
+    const std::uint32_t index = scene_.create(std::move(o), parent);
+    names_[scene_.at(index).name].push_back(index);
+    return index;
+  }
+
+  void add_project_info(const ScreenFile& file) {
+    const json& j = file.document;
+    if (!j.is_object()) fail_in(file, "", "the top level must be an object");
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
+      if (key != "icon" && key != "title" && key != "sections" && key != "loaded_layout")
+        fail_in(file, child_place("", key), "unknown key " + in_quotes(key));
+    }
+    const std::string& icon = info_text(file, j, "icon", "");
+    const std::string& title = info_text(file, j, "title", "");
+    const auto flag = j.find("loaded_layout");
+    if (flag == j.end()) fail_in(file, "", "missing \"loaded_layout\"");
+    if (!flag->is_boolean()) fail_in(file, "/loaded_layout", "must be true or false, not " + type_name(*flag));
+    const auto sections = j.find("sections");
+    if (sections == j.end()) fail_in(file, "", "missing \"sections\"");
+    if (!sections->is_array()) fail_in(file, "/sections", "must be a list, not " + type_name(*sections));
+
+    file_ = 0;  // the panel is named by the main file
+    const std::uint32_t panel = unique_object(source_.project_info_panel, "/project_info/panel", "the project information's panel");
+    const std::uint32_t header = info_object("AboutHeader", ObjectKind::Panel, panel, "", {{"layout", "row"}, {"height", "64"}, {"gap", "14"}});
+    info_object("AboutIcon", ObjectKind::Panel, header, "", {{"art", icon.c_str()}, {"art_size", "50"}, {"width", "80"}});
+    const std::uint32_t titles = info_object("AboutTitles", ObjectKind::Panel, header, "", {{"layout", "column"}, {"gap", "2"}});
+    info_object("AboutTitle", ObjectKind::Label, titles, title, {{"role", "heading"}, {"font_size", "22"}});
+    const std::string version = runtime_.setting("version");
+    if (!version.empty()) info_object("AboutVersion", ObjectKind::Label, titles, "Version " + version, {{"role", "caption"}});
+    for (std::size_t i = 0; i < sections->size(); ++i) {
+      const std::string place = child_place("/sections", i);
+      const json& section = (*sections)[i];
+      if (!section.is_object()) fail_in(file, place, "a section must be an object, not " + type_name(section));
+      for (const auto& item : section.items()) {
+        const std::string& key = item.key();
+        if (key != "heading" && key != "text" && key != "link_text" && key != "link_address")
+          fail_in(file, child_place(place, key), "unknown key " + in_quotes(key));
+      }
+      const std::string name = "AboutSection" + std::to_string(i + 1);
+      const std::uint32_t card = info_object(name, ObjectKind::Panel, panel, "",
+                                             {{"role", "card"}, {"layout", "column"}, {"height", "auto"}, {"align", "left"},
+                                              {"padding", "14"}, {"gap", "6"}});
+      info_object(name + "Heading", ObjectKind::Label, card, info_text(file, section, "heading", place), {{"role", "heading"}});
+      info_object(name + "Text", ObjectKind::Label, card, info_text(file, section, "text", place), {{"role", "body"}});
+      const std::string& link_text = info_text(file, section, "link_text", place);
+      const std::string& address = info_text(file, section, "link_address", place);
+      if (link_text.empty() != address.empty())
+        fail_in(file, place, "\"link_text\" and \"link_address\" are both given or both empty");
+      if (address.empty()) continue;
+      if (!platform::is_link_address(address))
+        fail_in(file, place + "/link_address", in_quotes(address) + " is not an http or https address");
+      const std::uint32_t link = info_object(name + "Link", ObjectKind::Button, card, link_text, {{"role", "secondary"}});
+      platform::ButtonBinding binding;
+      binding.kind = platform::ButtonBinding::Kind::OpenLink;
+      binding.address = address;
+      scene_.at(link).button = std::move(binding);
+    }
+  }
+
   // --- components -------------------------------------------------------------------------------
   void read_components() {
     const auto it = document().find("components");
@@ -317,7 +399,8 @@ class Builder {
           unique_object(name_of(required(j, "object", place), place + "/object"), place + "/object", "a component's object");
       platform::Component& component = runtime_.component(static_cast<std::size_t>(runtime_.add_component(klass, on)));
       // Unwired fields too: a MissingObject then names the field that was left out.
-      for (const platform::FieldSpec& field : klass.fields) field.ref(component).set_label(field.name);
+      for (const platform::FieldSpec& field : klass.fields)
+        if (field.ref) field.ref(component).set_label(field.name);
       if (const auto f = j.find("fields"); f != j.end()) wire_fields(*f, place + "/fields", klass, component);
       if (const auto v = j.find("values"); v != j.end()) set_values(*v, place + "/values", klass, component);
     }
@@ -337,6 +420,7 @@ class Builder {
       if (!accepted)
         fail(at, "field " + in_quotes(name) + " of " + klass.name + " takes a " + kinds_text(field->kinds) + "; " +
                      in_quotes(value.get<std::string>()) + " is a " + std::string(platform::kind_name(kind)));
+      if (!field->ref) continue;  // checked, and of no use to the class
       platform::ObjectRef& ref = field->ref(component);
       ref = scene_.ref(index);
       ref.set_label(name);
@@ -361,17 +445,27 @@ class Builder {
     }
   }
 
+  std::string link_address(const json& j, const std::string& place) const {
+    const std::string& address = text_of(j, place);
+    if (!platform::is_link_address(address)) fail(place, in_quotes(address) + " is not an http or https address");
+    return address;
+  }
+
   // --- bindings ---------------------------------------------------------------------------------
   void bind_tap(const PendingBinding& b) {
     file_ = b.file;
     const json& j = object_at(*b.node, b.place, "\"on_tap\"");
-    check_keys(j, b.place, {"component", "operation", "show", "hide"});
+    check_keys(j, b.place, {"component", "operation", "show", "hide", "open"});
     platform::ButtonBinding binding;
     const bool op = j.contains("component") || j.contains("operation");
-    const int forms = (op ? 1 : 0) + (j.contains("show") ? 1 : 0) + (j.contains("hide") ? 1 : 0);
+    const int forms = (op ? 1 : 0) + (j.contains("show") ? 1 : 0) + (j.contains("hide") ? 1 : 0) + (j.contains("open") ? 1 : 0);
     if (forms != 1)
-      fail(b.place, "must be one of {\"component\", \"operation\"}, {\"show\": NAME} or {\"hide\": NAME}");
-    if (op) {
+      fail(b.place,
+           "must be one of {\"component\", \"operation\"}, {\"show\": NAME}, {\"hide\": NAME} or {\"open\": ADDRESS}");
+    if (j.contains("open")) {
+      binding.kind = platform::ButtonBinding::Kind::OpenLink;
+      binding.address = link_address(j.at("open"), b.place + "/open");
+    } else if (op) {
       const std::string& class_name = name_of(required(j, "component", b.place), b.place + "/component");
       const std::string& operation = name_of(required(j, "operation", b.place), b.place + "/operation");
       binding.kind = platform::ButtonBinding::Kind::Operation;

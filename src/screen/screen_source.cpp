@@ -78,6 +78,29 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path) {
       fragments.emplace_back(fragment, place);
     }
   }
+  if (const auto it = main.find("project_info"); it != main.end()) {
+    const std::string place = "/project_info";
+    if (!it->is_object()) return LoadError{name, place, "must be an object {\"file\": NAME, \"panel\": NAME}"};
+    for (const auto& [key, value] : it->items())
+      if (key != "file" && key != "panel") return LoadError{name, child_place(place, key), "unknown key " + in_quotes(key)};
+    for (const char* key : {"file", "panel"}) {
+      const auto v = it->find(key);
+      if (v == it->end()) return LoadError{name, place, std::string("missing \"") + key + "\""};
+      if (!v->is_string() || v->get_ref<const std::string&>().empty())
+        return LoadError{name, child_place(place, key), "must be a name"};
+    }
+    const std::filesystem::path file = (path.parent_path() / it->at("file").get<std::string>()).lexically_normal();
+    Loaded<std::string> text = read_file(file, file.string());
+    if (!text) {
+      LoadError error = text.error();
+      error.message += " (named by " + name + " " + place + "/file)";
+      return error;
+    }
+    Loaded<json> document = parse(text.value(), file.string());
+    if (!document) return document.error();
+    source.project_info = ScreenFile{file.string(), std::move(document.value()), place + "/file"};
+    source.project_info_panel = it->at("panel").get<std::string>();
+  }
   source.files.push_back(ScreenFile{name, std::move(main), ""});
 
   for (const auto& [fragment, place] : fragments) {

@@ -4,6 +4,7 @@
 // before it makes the runtime that the screen is built into.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ struct ScreenFile {
 
 struct ScreenSource {
   std::vector<ScreenFile> files;  // the main file first, then the fragments in include order
+  // The app's project information (an icon, a title, sections with links, a layout flag), a data
+  // file the main file names under "project_info", shown in the panel named there.
+  std::optional<ScreenFile> project_info;
+  std::string project_info_panel;
   int width = 0;                  // logical pixels from "screen"; 0 when the file gives none
   int height = 0;
 };

@@ -1,5 +1,7 @@
 #include "shell/app_session.h"
 
+#include "shell/app_version.h"
+
 namespace shell {
 
 platform::ErrorOr<std::unique_ptr<AppSession>> AppSession::start(const screen::ScreenSource& source,
@@ -28,7 +30,8 @@ AppSession::~AppSession() {
 }
 
 std::map<std::string, std::string, std::less<>> app_settings(const Settings& settings) {
-  return {{"content-base", settings.content_base}, {"relay-base", settings.relay_base}};
+  return {{"content-base", settings.content_base}, {"relay-base", settings.relay_base},
+          {"version", std::string(app_version())}};
 }
 
 }  // namespace shell

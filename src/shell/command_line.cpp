@@ -38,6 +38,10 @@ int parse_command_line(int argc, const char* const* argv, CommandLine& out, std:
       "QZT_SEED, QZT_NOW, QZT_SCREEN) or from $XDG_CONFIG_HOME/qzt-miner/config.toml, in that order\n"
       "after the command line.");
 
+  // A repeated option takes its last value, as in most command-line tools: a wrapper can give
+  // a default and its caller override it.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
   std::map<std::string, std::string> values;
   std::map<std::string, CLI::Option*> options;
   for (const FlagHelp& flag : kFlagHelp) {

@@ -35,6 +35,21 @@ TEST(CommandLine, GivesOnlyTheFlagsThatWereGiven) {
   EXPECT_FALSE(parse({}).line.flags.script.has_value());
 }
 
+TEST(CommandLine, ARepeatedOptionTakesItsLastValue) {
+  Parsed p = parse({"--culture", "en-US", "--culture=de-DE", "--headless", "--headless", "--script", "a", "--script",
+                    "b", "--fps", "30", "--content-base", "https://c.example", "--fps", "7"});
+  ASSERT_EQ(p.status, -1) << p.err;
+  EXPECT_EQ(p.line.flags.flags.at("culture"), "de-DE");
+  EXPECT_EQ(p.line.flags.flags.at("fps"), "7");
+  EXPECT_EQ(p.line.flags.flags.at("content-base"), "https://c.example");
+  EXPECT_TRUE(p.line.flags.headless);
+  EXPECT_EQ(p.line.flags.script, "b");
+  Parsed shots = parse({"--screenshot", "a.png", "--screenshot", "b.png", "--dump-on-exit", "x", "--dump-on-exit", "y"});
+  ASSERT_EQ(shots.status, -1) << shots.err;
+  EXPECT_EQ(shots.line.flags.screenshot, "b.png");
+  EXPECT_EQ(shots.line.flags.dump_on_exit, "y");
+}
+
 TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   Parsed help = parse({"--help"});
   EXPECT_EQ(help.status, 0);

@@ -1,7 +1,6 @@
 #include "shell/headless_runner.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -10,6 +9,8 @@
 #include "platform/runtime.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
+#include "shell/escaped_text.h"
+#include "shell/gated_http_client.h"
 #include "shell/pref_text.h"
 #include "shell/scenario_script.h"
 #include "shell/screen_query.h"
@@ -29,14 +30,16 @@ struct Unusable {
   std::string reason;
 };
 
-// Writes each log line to standard output as it comes and keeps it for `expect log`. Each line
-// is flushed at once: a run that is killed, as a crashing app would be, still leaves every line
-// it logged before the kill, and whoever reads the pipe sees what happened in the order it did.
+// Writes each log line to standard output as it comes and keeps it for `expect log`. The text
+// is escaped as `dump` escapes texts, so an entry holding line breaks (a fetched document) stays
+// one line and can never pass for another line of output. Each line is flushed at once: a run
+// that is killed, as a crashing app would be, still leaves every line it logged before the
+// kill, and whoever reads the pipe sees what happened in the order it did.
 class ScriptLog final : public platform::LogSink {
  public:
   explicit ScriptLog(std::ostream& out) : out_(out) {}
   void write(std::string_view line) override {
-    out_ << "log: " << line << '\n' << std::flush;
+    out_ << "log: " << escape_text(line) << '\n' << std::flush;
     lines_.emplace_back(line);
   }
   const std::vector<std::string>& lines() const { return lines_; }
@@ -49,6 +52,7 @@ class ScriptLog final : public platform::LogSink {
 // One life of the app, from a start or restart to its end, with the runner's count of frames.
 struct Session {
   std::unique_ptr<AppSession> app;
+  GatedHttpClient* http = nullptr;  // the app's HTTP client, owned by `app`
   std::int64_t frame = 0;
   bool end_saved = false;
   std::function<void()> teardown;  // runs while the runtime and the purchase service still live
@@ -64,7 +68,11 @@ class Runner {
  public:
   Runner(const HeadlessOptions& options, const screen::ComponentCatalogue& catalogue, const AppServices& services,
          HeadlessIo io)
-      : options_(options), catalogue_(catalogue), services_(services), io_(io), sink_(std::make_shared<ScriptLog>(io.out)) {
+      : options_(options),
+        catalogue_(catalogue),
+        services_(gated(services)),
+        io_(io),
+        sink_(std::make_shared<ScriptLog>(io.out)) {
     log_.add_sink(sink_);
   }
 
@@ -140,12 +148,14 @@ class Runner {
     config.random = &*random_;
     config.culture = culture_;
     config.clock = platform::ClockMode::Virtual;
-    config.start_local = platform::add_seconds(start_local_, elapsed_before_ / platform::kNsPerSecond);
+    config.start_local = start_local_;
+    config.virtual_local_time = [this](platform::TimeNs time) { return local_time(time); };
     config.settings = options_.app_settings;
     auto app = AppSession::start(source.value(), std::move(config), catalogue_, services_);
     if (!app) throw Unusable{app.error().message};
     auto s = std::make_unique<Session>();
     s->app = std::move(app).value();
+    s->http = last_gate_;
     if (options_.on_start) options_.on_start(s->app->runtime(), s->app->purchases());
     s->teardown = options_.on_teardown;
     session_ = std::move(s);
@@ -153,7 +163,7 @@ class Runner {
   }
 
   void restart_session() {
-    elapsed_before_ += session_->app->runtime().now();
+    frames_before_ += session_->frame - 1;  // the new start's frame 0 comes at the old one's last frame
     session_.reset();
     if (auto* memory = dynamic_cast<platform::MemoryPrefStore*>(store_.get())) {
       memory->discard_unsaved();
@@ -165,6 +175,29 @@ class Runner {
   }
 
   platform::TimeNs frame_time(std::int64_t k) const { return k * platform::kNsPerSecond / options_.fps; }
+
+  // The local clock goes on across restarts: the start time moved on by every frame run so far.
+  // It counts whole frames rather than adding up each start's nanoseconds, which would lose a
+  // nanosecond of rounding at every restart and then a second at a boundary. Frame times are
+  // strictly increasing, so the frame whose time is `time` is the least k with
+  // k * 1e9 / fps >= time (no overflow: time * fps stays within k * 1e9, and k below kMaxFrameIndex).
+  platform::LocalDateTime local_time(platform::TimeNs time) const {
+    const std::int64_t k = (time * options_.fps + platform::kNsPerSecond - 1) / platform::kNsPerSecond;
+    return platform::add_seconds(start_local_, (frames_before_ + k) / options_.fps);
+  }
+
+  // The services with every start's HTTP client behind a gate that only `settle` opens.
+  AppServices gated(const AppServices& services) {
+    AppServices out = services;
+    out.make_http = [this, make = services.make_http]() -> std::unique_ptr<platform::HttpClient> {
+      std::unique_ptr<platform::HttpClient> transfers = make ? make() : nullptr;
+      if (!transfers) transfers = std::make_unique<platform::OfflineHttpClient>();
+      auto gate = std::make_unique<GatedHttpClient>(std::move(transfers));
+      last_gate_ = gate.get();
+      return gate;
+    };
+    return out;
+  }
 
   void run_frames(std::int64_t n) {
     Session& s = *session_;
@@ -178,18 +211,9 @@ class Runner {
     }
   }
 
+  // The only place network outcomes reach the app (see GatedHttpClient).
   void settle(double seconds) {
-    platform::HttpClient& http = session_->app->http();
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    http.poll();
-    while (http.busy()) {
-      const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-      if (left <= 0) break;
-      http.wait(std::min(left, 0.1));
-      http.poll();
-    }
+    session_->http->settle(seconds);
     run_frames(1);
   }
 
@@ -368,7 +392,7 @@ class Runner {
 
   const HeadlessOptions& options_;
   const screen::ComponentCatalogue& catalogue_;
-  const AppServices& services_;
+  const AppServices services_;
   HeadlessIo io_;
   std::string script_name_;
   platform::Log log_;
@@ -377,7 +401,8 @@ class Runner {
   std::optional<platform::Random> random_;
   platform::text::Culture culture_ = platform::text::Culture::invariant_en_us();
   platform::LocalDateTime start_local_;
-  platform::TimeNs elapsed_before_ = 0;
+  std::int64_t frames_before_ = 0;  // frames run by the starts before this one
+  GatedHttpClient* last_gate_ = nullptr;  // the HTTP client of the latest start
   std::size_t log_cursor_ = 0;
   std::unique_ptr<Session> session_;  // last: it goes before the store and the log it uses
 };

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <optional>
 
+#include "shell/escaped_text.h"
+
 namespace shell {
 
 namespace {
@@ -98,6 +100,7 @@ std::vector<Word> split_words(std::string_view line) {
             case '"': word.text += '"'; break;
             case '\\': word.text += '\\'; break;
             case 'n': word.text += '\n'; break;
+            case 'r': word.text += '\r'; break;
             case 't': word.text += '\t'; break;
             case 'u': {
               std::uint32_t cp = hex4(line, i);
@@ -114,7 +117,7 @@ std::vector<Word> split_words(std::string_view line) {
               append_utf8(word.text, cp);
               break;
             }
-            default: throw Unusable{std::string("unknown escape \\") + e + " (use \\\", \\\\, \\n, \\t or \\uXXXX)"};
+            default: throw Unusable{std::string("unknown escape \\") + e + " (use \\\", \\\\, \\n, \\r, \\t or \\uXXXX)"};
           }
         }
       }
@@ -382,24 +385,6 @@ std::variant<Script, ScriptError> parse_script(std::string_view text) {
   return script;
 }
 
-std::string quote_text(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (ch == '"') out += "\\\"";
-    else if (ch == '\\') out += "\\\\";
-    else if (ch == '\n') out += "\\n";
-    else if (ch == '\t') out += "\\t";
-    else if (c < 0x20 || c == 0x7F) {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
+std::string quote_text(std::string_view text) { return "\"" + escape_text(text, EscapeQuotes::Yes) + "\""; }
 
 }  // namespace shell

@@ -81,6 +81,10 @@ TEST(ScenarioScript, QuotedWordsTakeEscapes) {
   const Script s = parsed(R"(pref set k string "q\"b\\s\nl\u00e9\ud83d\ude00")");
   EXPECT_EQ(s.commands[0].value.string_value, "q\"b\\s\nl\xC3\xA9\xF0\x9F\x98\x80");
   EXPECT_EQ(quote_text("q\"b\\s\nt\tc\x01"), R"("q\"b\\s\nt\tc\u0001")");
+  // What dump prints can be pasted back into a script: the quoting reads back as the text.
+  const std::string text = "a\"b\\c\nd\r\ne\tf\x01g\x7F\xC3\xA9";
+  const Script back = parsed("pref set k string " + quote_text(text) + "\n");
+  EXPECT_EQ(back.commands[0].value.string_value, text);
 }
 
 TEST(ScenarioScript, WaitRoundsUpInExactArithmetic) {

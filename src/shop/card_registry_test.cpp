@@ -1,4 +1,4 @@
-// The card registry that the shop's first start-up in a process fills from the main screen's cards.
+// The card registry that the app's first shop start-up fills from the main screen's cards.
 #include <gtest/gtest.h>
 
 #include "shop/shop_screen_fixture.h"
@@ -48,19 +48,19 @@ TEST_P(CardRegistry, HoldsTheCardsFoundAtTheFirstStartUpOnly) {
   s.f.step();
   const platform::ObjectRef first_r1 = s.f.runtime->scene().find("kelbm1miner(Clone)");
   ASSERT_TRUE(first_r1.alive());
-  const auto& posit = s.shop().posit;
+  const auto& registry = s.shop().card_registry();
   if (GetParam() == Order::CardsFirst) {
-    EXPECT_EQ(posit[0], first_r1);
-    EXPECT_EQ(posit[1], first_r1) << "a find by name yields one card for all slots of the tier";
+    EXPECT_EQ(registry[0], first_r1);
+    EXPECT_EQ(registry[1], first_r1) << "a find by name yields one card for all slots of the tier";
   } else {
-    EXPECT_TRUE(posit[0].empty()) << "the cards did not exist yet";
-    EXPECT_TRUE(posit[1].empty());
+    EXPECT_TRUE(registry[0].empty()) << "the cards did not exist yet";
+    EXPECT_TRUE(registry[1].empty());
   }
-  for (std::size_t i = 2; i < posit.size(); ++i) EXPECT_TRUE(posit[i].empty()) << i;
-  EXPECT_EQ(Purchasescript::first_load(), 1);
+  for (std::size_t i = 2; i < registry.size(); ++i) EXPECT_TRUE(registry[i].empty()) << i;
+  EXPECT_TRUE(s.shop().filled_card_registry());
   s.f.step(5);
   if (GetParam() == Order::ShopFirst) {
-    EXPECT_TRUE(posit[0].empty()) << "not filled again later";
+    EXPECT_TRUE(registry[0].empty()) << "not filled again later";
   }
 }
 
@@ -70,29 +70,44 @@ INSTANTIATE_TEST_SUITE_P(StartOrder, CardRegistry, ::testing::Values(Order::Card
 TEST(CardRegistry, OnAnEmptyStoreStaysEmptyAndTheFirstPairIsDrawn) {
   ShopScreen s;
   s.f.step();
-  for (const platform::ObjectRef& card : s.shop().posit) EXPECT_TRUE(card.empty());
-  EXPECT_EQ(Purchasescript::first_load(), 1);
+  for (const platform::ObjectRef& card : s.shop().card_registry()) EXPECT_TRUE(card.empty());
+  EXPECT_TRUE(s.shop().filled_card_registry());
   platform::Random mirror = mirror_random();
   const std::int32_t a = receipt_draw(mirror);
   EXPECT_EQ(s.shop().receipt_pair(), std::make_pair(a, receipt_draw(mirror)));
 }
 
-TEST(CardRegistry, ASecondShopControllerInTheProcessDrawsItsOwnPairAndLeavesItsRegistryEmpty) {
+TEST(CardRegistry, ASecondShopControllerOfTheAppDrawsItsOwnPairAndLeavesItsRegistryEmpty) {
   ShopScreen s(ShopScreen::Build::ObjectsOnly);
   store_three_slots(s);
   add_in_order(s, Order::CardsFirst);
   s.f.step();
-  ASSERT_TRUE(s.shop().posit[0].alive());
+  Purchasescript& first = s.shop();
+  ASSERT_TRUE(first.card_registry()[0].alive());
 
-  s.reload_screen();
-  add_in_order(s, Order::CardsFirst);
+  Purchasescript& second = s.add_shop();  // starts in the next frame
   s.f.step();
-  EXPECT_EQ(Purchasescript::first_load(), 1);
-  for (const platform::ObjectRef& card : s.shop().posit) EXPECT_TRUE(card.empty());
+  EXPECT_TRUE(first.filled_card_registry());
+  EXPECT_FALSE(second.filled_card_registry());
+  for (const platform::ObjectRef& card : second.card_registry()) EXPECT_TRUE(card.empty());
   platform::Random mirror = mirror_random();
   for (int i = 0; i < 2; ++i) receipt_draw(mirror);  // the first controller's pair
   const std::int32_t a = receipt_draw(mirror);
-  EXPECT_EQ(s.shop().receipt_pair(), std::make_pair(a, receipt_draw(mirror)));
+  EXPECT_EQ(second.receipt_pair(), std::make_pair(a, receipt_draw(mirror)));
+}
+
+TEST(CardRegistry, ARestartedAppFillsItAgain) {
+  ShopScreen s(ShopScreen::Build::ObjectsOnly);
+  store_three_slots(s);
+  ASSERT_EQ(s.f.prefs.save(), platform::SaveResult::Saved);
+  add_in_order(s, Order::CardsFirst);
+  s.f.step();
+
+  s.restart_process();
+  add_in_order(s, Order::CardsFirst);
+  s.f.step();
+  EXPECT_TRUE(s.shop().filled_card_registry());
+  EXPECT_EQ(s.shop().card_registry()[0], s.f.runtime->scene().find("kelbm1miner(Clone)"));
 }
 
 TEST(CardRegistry, ARentalOverwritesTheElementOfTheSlotItTakes) {
@@ -101,8 +116,8 @@ TEST(CardRegistry, ARentalOverwritesTheElementOfTheSlotItTakes) {
   add_in_order(s, Order::CardsFirst);
   s.f.step();
   s.purchase("OnPurchaseCompleteVantorR3");
-  EXPECT_EQ(s.shop().posit[3].name(), "kelbm5miner(Clone)");
-  EXPECT_EQ(s.shop().posit[0], s.f.runtime->scene().find("kelbm1miner(Clone)"));
+  EXPECT_EQ(s.shop().card_registry()[3].name(), "kelbm5miner(Clone)");
+  EXPECT_EQ(s.shop().card_registry()[0], s.f.runtime->scene().find("kelbm1miner(Clone)"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shop/purchasescript.h"
 
+#include "state/history.h"
 #include "state/receipt_number.h"
 
 #include "platform/runtime.h"
@@ -17,51 +18,77 @@ namespace {
 constexpr float kCountdownSeconds = 3;
 constexpr platform::Vec3 kCardPosition{-999, -999, 999};
 constexpr std::string_view kReceiptDatePattern = "MMM d, yyyy H:mm";
+
+// What each purchase handler grants: a rental of a tier, or coins.
+struct Rental {
+  std::string_view handler;
+  std::size_t tier;
+  std::string_view message;
+};
+constexpr std::array<Rental, 4> kRentals{{
+    {state::kTiers[0].rental_handler, 0, "QZT Miner R1 has been rent by your account with Google ID: "},
+    {state::kTiers[1].rental_handler, 1, "QZT Miner R2 has been rent by your account with Google ID: "},
+    {state::kTiers[2].rental_handler, 2, "QZT Miner R3 has been rent by your account with Google ID: "},
+    {state::kTiers[3].rental_handler, 3, "QZT Miner R4 has been rent by your account with Google ID: "},
+}};
+struct TopUp {
+  std::string_view handler;
+  float amount;
+  std::string_view message;
+};
+constexpr std::array<TopUp, 7> kTopUps{{
+    {"OnPurchaseComplete1COIN", 1, "1 QZT has been sent to your account with Google ID: "},
+    {"OnPurchaseComplete2COIN", 2, "2 QZT has been sent to your account with Google ID: "},
+    {"OnPurchaseComplete3COIN", 3, "3 QZT has been sent to your account with Google ID: "},
+    {"OnPurchaseComplete5COIN", 5, "5 QZT has been sent to your account with Google ID: "},
+    {"OnPurchaseComplete10COIN", 10, "10 QZT has been sent to your account with Google ID: "},
+    {"OnPurchaseComplete25COIN", 25, "25 QZT has been sent to your account with Google ID: "},
+    {"OnPurchaseComplete50COIN", 50, "50 QZT has been sent to your account with Google ID: "},
+}};
+
 }  // namespace
 
 const platform::ComponentClass& Purchasescript::component_class() {
   using P = Purchasescript;
-  static const platform::ComponentClass c =
-      platform::ClassBuilder<P>("Purchasescript")
-          .field("kelbm1miner", &P::kelbm1miner, {ObjectKind::Template})
-          .field("kelbm2miner", &P::kelbm2miner, {ObjectKind::Template})
-          .field("kelbm5miner", &P::kelbm5miner, {ObjectKind::Template})
-          .field("kelbm9miner", &P::kelbm9miner, {ObjectKind::Template})
-          .field("Login", &P::Login, {ObjectKind::Panel})
-          .field("Rules", &P::Rules, {ObjectKind::Panel})
-          .field("Home", &P::Home, {ObjectKind::Panel})
-          .field("BuyCoin", &P::BuyCoin, {ObjectKind::Panel})
-          .field("Withdrawal", &P::Withdrawal, {ObjectKind::Panel})
-          .field("Profile", &P::Profile, {ObjectKind::Panel})
-          .field("Payment", &P::Payment, {ObjectKind::Panel})
-          .field("Success", &P::Success, {ObjectKind::Panel})
-          .field("Quit", &P::Quit, {ObjectKind::Panel})
-          .field("paymentD", &P::paymentD, {ObjectKind::Label})
-          .field("paymentE", &P::paymentE, {ObjectKind::Label})
-          .field("paymentF", &P::paymentF, {ObjectKind::Label})
-          .operation("NewRandomNumberC", &P::NewRandomNumberC, Access::Private)
-          .operation("NewRandomNumberD", &P::NewRandomNumberD, Access::Private)
-          .operation("LoadCards", &P::LoadCards)
-          .purchase_handler("OnPurchaseCompleteVantorR1", &P::OnPurchaseCompleteVantorR1)
-          .purchase_handler("OnPurchaseCompleteVantorR2", &P::OnPurchaseCompleteVantorR2)
-          .purchase_handler("OnPurchaseCompleteVantorR3", &P::OnPurchaseCompleteVantorR3)
-          .purchase_handler("OnPurchaseCompleteVantorR4", &P::OnPurchaseCompleteVantorR4)
-          .failure_handler("OnPurchaseFailure", &P::OnPurchaseFailure)
-          .purchase_handler("OnPurchaseComplete1COIN", &P::OnPurchaseComplete1COIN)
-          .purchase_handler("OnPurchaseComplete2COIN", &P::OnPurchaseComplete2COIN)
-          .purchase_handler("OnPurchaseComplete3COIN", &P::OnPurchaseComplete3COIN)
-          .purchase_handler("OnPurchaseComplete5COIN", &P::OnPurchaseComplete5COIN)
-          .purchase_handler("OnPurchaseComplete10COIN", &P::OnPurchaseComplete10COIN)
-          .purchase_handler("OnPurchaseComplete25COIN", &P::OnPurchaseComplete25COIN)
-          .purchase_handler("OnPurchaseComplete50COIN", &P::OnPurchaseComplete50COIN)
-          .build();
+  static const platform::ComponentClass c = [] {
+    platform::ClassBuilder<P> b("Purchasescript");
+    for (std::size_t tier = 0; tier < state::kTiers.size(); ++tier)
+      b.field(std::string(state::kTiers[tier].card_template), &P::card_templates_, tier, {ObjectKind::Template});
+    b.field("Login", &P::login_panel_, {ObjectKind::Panel})
+        .field("Rules", &P::rules_panel_, {ObjectKind::Panel})
+        .field("Home", &P::home_panel_, {ObjectKind::Panel})
+        .field("BuyCoin", &P::top_up_panel_, {ObjectKind::Panel})
+        .field("Withdrawal", &P::withdrawal_panel_, {ObjectKind::Panel})
+        .field("Profile", &P::profile_panel_, {ObjectKind::Panel})
+        .field("Payment", &P::payment_panel_, {ObjectKind::Panel})
+        .field("Success", &P::success_panel_, {ObjectKind::Panel})
+        .field("Quit", &P::quit_panel_, {ObjectKind::Panel})
+        .field("paymentD", &P::receipt_date_label_, {ObjectKind::Label})
+        .field("paymentE", &P::receipt_message_label_, {ObjectKind::Label})
+        .field("paymentF", &P::receipt_number_label_, {ObjectKind::Label})
+        .operation("NewRandomNumberC", &P::draw_receipt_first, Access::Private)
+        .operation("NewRandomNumberD", &P::draw_receipt_second, Access::Private)
+        .operation("LoadCards", &P::LoadCards)
+        .failure_handler("OnPurchaseFailure", &P::OnPurchaseFailure);
+    for (const Rental& rental : kRentals)
+      b.purchase_handler(std::string(rental.handler),
+                         [&rental](P& shop, const Product&) { shop.rent(rental.tier, rental.message); });
+    for (const TopUp& top_up : kTopUps)
+      b.purchase_handler(std::string(top_up.handler),
+                         [&top_up](P& shop, const Product&) { shop.top_up(top_up.amount, top_up.message); });
+    return b.build();
+  }();
   return c;
 }
 
 // --- receipt pair ---------------------------------------------------------------------------------
 
-void Purchasescript::NewRandomNumberC() { state::draw_receipt_half(rt().random(), myInt3, lastNumber3); }
-void Purchasescript::NewRandomNumberD() { state::draw_receipt_half(rt().random(), myInt4, lastNumber4); }
+void Purchasescript::draw_receipt_first() {
+  state::draw_receipt_half(rt().random(), receipt_first_, previous_receipt_first_);
+}
+void Purchasescript::draw_receipt_second() {
+  state::draw_receipt_half(rt().random(), receipt_second_, previous_receipt_second_);
+}
 
 std::string Purchasescript::receipt_date() const {
   return "Success at " + platform::text::format_date(rt().local_now(), kReceiptDatePattern, rt().culture());
@@ -73,19 +100,29 @@ std::string Purchasescript::receipt_message(std::string_view message) const {
 }
 
 std::string Purchasescript::receipt_number(std::string_view prefix) const {
-  return std::string(prefix) + std::to_string(myInt3) + std::to_string(myInt4);
+  return std::string(prefix) + std::to_string(receipt_first_) + std::to_string(receipt_second_);
 }
 
 // --- start-up and card registry -------------------------------------------------------------------
 
 void Purchasescript::start() {
-  // Once per process: a second shop controller keeps its registry empty.
-  if (firstload == 0) {
+  // Once in the app's life: a second shop controller keeps its registry empty.
+  if (!registry_filled_elsewhere()) {
     LoadCards();
-    firstload += 1;
+    filled_card_registry_ = true;
   }
-  NewRandomNumberC();
-  NewRandomNumberD();
+  draw_receipt_first();
+  draw_receipt_second();
+}
+
+bool Purchasescript::registry_filled_elsewhere() const {
+  for (std::size_t i = 0; i < rt().component_count(); ++i) {
+    const platform::Component& other = rt().component(i);
+    if (&other != this && &other.component_class() == &component_class() &&
+        static_cast<const Purchasescript&>(other).filled_card_registry_)
+      return true;
+  }
+  return false;
 }
 
 void Purchasescript::LoadCards() {
@@ -93,7 +130,7 @@ void Purchasescript::LoadCards() {
   for (const state::Tier& tier : state::kTiers) {
     for (std::size_t i = 0; i < state::kSlotKeys.size(); ++i) {
       // A find yields the first card of the tier, so all its slots refer to that one card.
-      if (prefs.get_float(state::kSlotKeys[i]) == tier.slot_code()) posit[i] = rt().scene().find(tier.card_name);
+      if (prefs.get_float(state::kSlotKeys[i]) == tier.slot_code()) card_registry_[i] = rt().scene().find(tier.card_name);
     }
   }
 }
@@ -102,46 +139,47 @@ void Purchasescript::LoadCards() {
 // The value is a field, not a local: countdowns of one kind share it, and only the one whose
 // subtraction lands exactly on 0 acts; the other then finds a negative value and ends.
 
-platform::Routine Purchasescript::BuyMinerE(float countdownValue) {
-  NewRandomNumberC();
-  NewRandomNumberD();
-  Success.show();
-  currCountdownValueb = countdownValue;
-  while (currCountdownValueb > 0) {
-    rt().log().write("Countdown: " + platform::text::float_text(currCountdownValueb, rt().culture()));
+platform::Routine Purchasescript::rental_countdown(float seconds) {
+  draw_receipt_first();
+  draw_receipt_second();
+  success_panel_.show();
+  rental_countdown_ = seconds;
+  while (rental_countdown_ > 0) {
+    rt().log().write("Countdown: " + platform::text::float_text(rental_countdown_, rt().culture()));
     co_await wait_seconds(1);
-    currCountdownValueb = currCountdownValueb - 1.0f;
-    if (currCountdownValueb == 0) Success.hide();
+    rental_countdown_ = rental_countdown_ - 1.0f;
+    if (rental_countdown_ == 0) success_panel_.hide();
   }
 }
 
-platform::Routine Purchasescript::BuyCoinE(float countdownValue) {
-  NewRandomNumberC();
-  NewRandomNumberD();
-  Success.show();
-  currCountdownValuec = countdownValue;
-  while (currCountdownValuec > 0) {
-    rt().log().write("Countdown: " + platform::text::float_text(currCountdownValuec, rt().culture()));
+platform::Routine Purchasescript::top_up_countdown(float seconds) {
+  draw_receipt_first();
+  draw_receipt_second();
+  success_panel_.show();
+  top_up_countdown_ = seconds;
+  while (top_up_countdown_ > 0) {
+    rt().log().write("Countdown: " + platform::text::float_text(top_up_countdown_, rt().culture()));
     co_await wait_seconds(1);
-    currCountdownValuec = currCountdownValuec - 1.0f;
-    if (currCountdownValuec == 0) {
+    top_up_countdown_ = top_up_countdown_ - 1.0f;
+    if (top_up_countdown_ == 0) {
       // Back to the main panel, whatever was open.
-      Success.hide();
-      Login.hide();
-      Rules.hide();
-      Home.show();
-      BuyCoin.hide();
-      Withdrawal.hide();
-      Profile.hide();
-      Payment.hide();
-      Quit.hide();
+      success_panel_.hide();
+      login_panel_.hide();
+      rules_panel_.hide();
+      home_panel_.show();
+      top_up_panel_.hide();
+      withdrawal_panel_.hide();
+      profile_panel_.hide();
+      payment_panel_.hide();
+      quit_panel_.hide();
     }
   }
 }
 
 // --- rentals --------------------------------------------------------------------------------------
 
-void Purchasescript::rent(const state::Tier& tier, std::string_view message, const platform::ObjectRef& card_template) {
+void Purchasescript::rent(std::size_t tier_index, std::string_view message) {
+  const state::Tier& tier = state::kTiers.at(tier_index);
   auto& prefs = rt().prefs();
   const std::optional<int> slot = first_free_slot(prefs);
   if (!slot) {
@@ -151,27 +189,15 @@ void Purchasescript::rent(const state::Tier& tier, std::string_view message, con
   }
   const auto index = static_cast<std::size_t>(*slot);
   prefs.set_string(tier.flag_key, "ON");
-  paymentD.set_text(receipt_date());
-  paymentE.set_text(receipt_message(message));
-  paymentF.set_text(receipt_number("GXM"));  // the pair drawn before this rental's countdown
+  receipt_date_label_.set_text(receipt_date());
+  receipt_message_label_.set_text(receipt_message(message));
+  receipt_number_label_.set_text(receipt_number("GXM"));  // the pair drawn before this rental's countdown
   prefs.set_float(tier.count_key, prefs.get_float(tier.count_key) + 1.0f);
-  start_routine(BuyMinerE(kCountdownSeconds), "BuyMinerE");
-  posit[index] = rt().scene().instantiate(card_template, kCardPosition);
+  start_routine(rental_countdown(kCountdownSeconds), "BuyMinerE");
+  card_registry_[index] = rt().scene().instantiate(card_templates_[tier_index], kCardPosition);
   prefs.set_float(state::kSlotKeys[index], tier.slot_code());
+  state::record_in_history(prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt_number("GXM")});
   prefs.save();
-}
-
-void Purchasescript::OnPurchaseCompleteVantorR1(const Product&) {
-  rent(state::kTiers[0], "QZT Miner R1 has been rent by your account with Google ID: ", kelbm1miner);
-}
-void Purchasescript::OnPurchaseCompleteVantorR2(const Product&) {
-  rent(state::kTiers[1], "QZT Miner R2 has been rent by your account with Google ID: ", kelbm2miner);
-}
-void Purchasescript::OnPurchaseCompleteVantorR3(const Product&) {
-  rent(state::kTiers[2], "QZT Miner R3 has been rent by your account with Google ID: ", kelbm5miner);
-}
-void Purchasescript::OnPurchaseCompleteVantorR4(const Product&) {
-  rent(state::kTiers[3], "QZT Miner R4 has been rent by your account with Google ID: ", kelbm9miner);
 }
 
 void Purchasescript::OnPurchaseFailure(const Product& product, platform::FailureReason reason) {
@@ -184,33 +210,14 @@ void Purchasescript::OnPurchaseFailure(const Product& product, platform::Failure
 void Purchasescript::top_up(float amount, std::string_view message) {
   auto& prefs = rt().prefs();
   prefs.set_float(state::kBalance, prefs.get_float(state::kBalance) + amount);
-  start_routine(BuyCoinE(kCountdownSeconds), "BuyCoinE");
-  paymentD.set_text(receipt_date());
-  paymentE.set_text(receipt_message(message));
-  paymentF.set_text(receipt_number("GXC"));  // the pair this top-up's countdown has just drawn
+  start_routine(top_up_countdown(kCountdownSeconds), "BuyCoinE");
+  receipt_date_label_.set_text(receipt_date());
+  receipt_message_label_.set_text(receipt_message(message));
+  receipt_number_label_.set_text(receipt_number("GXC"));  // the pair this top-up's countdown has just drawn
+  state::record_in_history(prefs, {state::HistoryKind::TopUp, rt().local_now(),
+                                   platform::text::float_text(amount, platform::text::Culture::invariant_en_us()),
+                                   receipt_number("GXC")});
   prefs.save();
-}
-
-void Purchasescript::OnPurchaseComplete1COIN(const Product&) {
-  top_up(1, "1 QZT has been sent to your account with Google ID: ");
-}
-void Purchasescript::OnPurchaseComplete2COIN(const Product&) {
-  top_up(2, "2 QZT has been sent to your account with Google ID: ");
-}
-void Purchasescript::OnPurchaseComplete3COIN(const Product&) {
-  top_up(3, "3 QZT has been sent to your account with Google ID: ");
-}
-void Purchasescript::OnPurchaseComplete5COIN(const Product&) {
-  top_up(5, "5 QZT has been sent to your account with Google ID: ");
-}
-void Purchasescript::OnPurchaseComplete10COIN(const Product&) {
-  top_up(10, "10 QZT has been sent to your account with Google ID: ");
-}
-void Purchasescript::OnPurchaseComplete25COIN(const Product&) {
-  top_up(25, "25 QZT has been sent to your account with Google ID: ");
-}
-void Purchasescript::OnPurchaseComplete50COIN(const Product&) {
-  top_up(50, "50 QZT has been sent to your account with Google ID: ");
 }
 
 }  // namespace app

@@ -2,14 +2,17 @@
 // The shop's controller: the purchase buttons call its handlers when a purchase of a miner
 // rental or a coin top-up completes or fails.
 //
-// Within a frame: start() runs once in the start-up step (fills the card registry the first time
-// in the process, draws the first receipt pair); the purchase handlers run in the input step,
-// where the purchase service delivers the outcomes; the countdown routines resume in the
-// due-work step, one second after each of their steps.
+// Within a frame: start() runs once in the start-up step (fills the card registry if no other
+// shop controller of this app has, draws the first receipt pair); the purchase handlers run in
+// the input step, where the purchase service delivers the outcomes; the countdown routines
+// resume in the due-work step, one second after each of their steps.
 //
 // Receipt pair: every countdown draws a new pair in its first step. A rental writes its receipt
 // number before it starts its countdown, so it shows the pair drawn before it; a top-up starts
 // its countdown first and shows the pair drawn for it.
+//
+// The screen's names for the fields, operations and handlers are in the class table
+// (purchasescript.cpp); the members are named for what they hold.
 
 #include <array>
 #include <cstdint>
@@ -26,84 +29,60 @@ class Purchasescript : public platform::Component {
  public:
   static const platform::ComponentClass& component_class();
 
-  // Card registry: one element per miner slot, "zan1" first. Only written, never read back.
-  std::array<platform::ObjectRef, state::kSlotCount> posit;
-  platform::ObjectRef kelbm1miner;
-  platform::ObjectRef kelbm2miner;
-  platform::ObjectRef kelbm5miner;
-  platform::ObjectRef kelbm9miner;
-  platform::ObjectRef Login;
-  platform::ObjectRef Rules;
-  platform::ObjectRef Home;
-  platform::ObjectRef BuyCoin;
-  platform::ObjectRef Withdrawal;
-  platform::ObjectRef Profile;
-  platform::ObjectRef Payment;
-  platform::ObjectRef Success;
-  platform::ObjectRef Quit;
-
- private:
-  // Shared by every countdown of a kind: a second purchase within three seconds sets it back to 3.
-  float currCountdownValueb = 0;
-  float currCountdownValuec = 0;
-  // Start-ups that filled the card registry, for the whole process; never reset by the app.
-  static inline std::int32_t firstload = 0;
-  std::int32_t myInt3 = 0;
-  std::int32_t lastNumber3 = 0;
-  std::int32_t myInt4 = 0;
-  std::int32_t lastNumber4 = 0;
-
- public:
-  platform::ObjectRef paymentD;
-  platform::ObjectRef paymentE;
-  platform::ObjectRef paymentF;
-  // The navigation controller: nothing sets or reads it; kept so the fields stay complete.
-  platform::Component* bs = nullptr;
-
- private:
-  void NewRandomNumberC();
-  void NewRandomNumberD();
-  void start() override;
-
- public:
+  // Finds each occupied slot's card, by its tier's card name, into the card registry.
   void LoadCards();
-
- private:
-  platform::Routine BuyMinerE(float countdownValue);
-
- public:
-  void OnPurchaseCompleteVantorR1(const platform::Product& product);
-  void OnPurchaseCompleteVantorR2(const platform::Product& product);
-  void OnPurchaseCompleteVantorR3(const platform::Product& product);
-  void OnPurchaseCompleteVantorR4(const platform::Product& product);
   void OnPurchaseFailure(const platform::Product& product, platform::FailureReason reason);
 
- private:
-  platform::Routine BuyCoinE(float countdownValue);
-
- public:
-  void OnPurchaseComplete1COIN(const platform::Product& product);
-  void OnPurchaseComplete2COIN(const platform::Product& product);
-  void OnPurchaseComplete3COIN(const platform::Product& product);
-  void OnPurchaseComplete5COIN(const platform::Product& product);
-  void OnPurchaseComplete10COIN(const platform::Product& product);
-  void OnPurchaseComplete25COIN(const platform::Product& product);
-  void OnPurchaseComplete50COIN(const platform::Product& product);
-
-  // Read-only views of the private numbers, for tests and tools.
-  float rental_countdown_value() const { return currCountdownValueb; }
-  float top_up_countdown_value() const { return currCountdownValuec; }
-  std::pair<std::int32_t, std::int32_t> receipt_pair() const { return {myInt3, myInt4}; }
-  static std::int32_t first_load() { return firstload; }
-  // Tests that run in one process begin each case as a fresh process would.
-  static void reset_first_load_for_testing() { firstload = 0; }
+  // Read-only views of the private state, for tests and tools.
+  // Card registry: one element per miner slot, "zan1" first. Only written, never read back.
+  const std::array<platform::ObjectRef, state::kSlotCount>& card_registry() const { return card_registry_; }
+  // True for the one shop controller of the app that filled the registry at its start.
+  bool filled_card_registry() const { return filled_card_registry_; }
+  float rental_countdown_value() const { return rental_countdown_; }
+  float top_up_countdown_value() const { return top_up_countdown_; }
+  std::pair<std::int32_t, std::int32_t> receipt_pair() const { return {receipt_first_, receipt_second_}; }
 
  private:
-  void rent(const state::Tier& tier, std::string_view message, const platform::ObjectRef& card_template);
+  void start() override;
+
+  void draw_receipt_first();
+  void draw_receipt_second();
+  // Another shop controller of this app filled the card registry at its start.
+  bool registry_filled_elsewhere() const;
+
+  platform::Routine rental_countdown(float seconds);
+  platform::Routine top_up_countdown(float seconds);
+  void rent(std::size_t tier, std::string_view message);
   void top_up(float amount, std::string_view message);
   std::string receipt_date() const;
   std::string receipt_message(std::string_view message) const;
   std::string receipt_number(std::string_view prefix) const;
+
+  // Wired by the screen.
+  std::array<platform::ObjectRef, state::kTiers.size()> card_templates_;  // by tier
+  platform::ObjectRef login_panel_;
+  platform::ObjectRef rules_panel_;
+  platform::ObjectRef home_panel_;
+  platform::ObjectRef top_up_panel_;
+  platform::ObjectRef withdrawal_panel_;
+  platform::ObjectRef profile_panel_;
+  platform::ObjectRef payment_panel_;
+  platform::ObjectRef success_panel_;
+  platform::ObjectRef quit_panel_;
+  platform::ObjectRef receipt_date_label_;
+  platform::ObjectRef receipt_message_label_;
+  platform::ObjectRef receipt_number_label_;
+
+  std::array<platform::ObjectRef, state::kSlotCount> card_registry_;
+  bool filled_card_registry_ = false;
+  // Shared by every countdown of a kind: a second purchase within three seconds sets it back to 3.
+  float rental_countdown_ = 0;
+  float top_up_countdown_ = 0;
+  // The receipt pair, each half beside the one drawn before it (see state::draw_receipt_half).
+  std::int32_t receipt_first_ = 0;
+  std::int32_t previous_receipt_first_ = 0;
+  std::int32_t receipt_second_ = 0;
+  std::int32_t previous_receipt_second_ = 0;
 };
 
 }  // namespace app

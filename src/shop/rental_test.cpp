@@ -36,13 +36,13 @@ TEST_P(FirstFreeSlot, ARentalTakesTheFirstSlotHoldingNoCode) {
     if (slot == c.taken) continue;
     EXPECT_EQ(bits_of(s.f.prefs.get_float(state::kSlotKeys[static_cast<std::size_t>(slot)])), bits_of(value));
   }
-  const platform::ObjectRef card = s.shop().posit[static_cast<std::size_t>(c.taken)];
+  const platform::ObjectRef card = s.shop().card_registry()[static_cast<std::size_t>(c.taken)];
   ASSERT_TRUE(card.alive());
   EXPECT_EQ(card.name(), "kelbm2miner(Clone)");
   EXPECT_EQ(card.world_position(), (platform::Vec3{-999, -999, 999}));
-  for (std::size_t i = 0; i < s.shop().posit.size(); ++i) {
+  for (std::size_t i = 0; i < s.shop().card_registry().size(); ++i) {
     if (i == static_cast<std::size_t>(c.taken)) continue;
-    EXPECT_TRUE(s.shop().posit[i].empty()) << i;
+    EXPECT_TRUE(s.shop().card_registry()[i].empty()) << i;
   }
 }
 
@@ -123,7 +123,7 @@ TEST(Rental, AnR4AfterThreeR1sTakesTheFourthSlotAndCountsSeparately) {
   EXPECT_EQ(s.f.prefs.get_float("miner9"), 1.0f);
   EXPECT_EQ(s.f.prefs.get_float("miner1"), 3.0f);
   EXPECT_EQ(s.f.runtime->scene().count("kelbm1miner(Clone)"), 3u);
-  EXPECT_NE(s.shop().posit[0], s.shop().posit[1]) << "each rental registers its own card";
+  EXPECT_NE(s.shop().card_registry()[0], s.shop().card_registry()[1]) << "each rental registers its own card";
 }
 
 TEST(Rental, WithNoProfileTheMessageEndsWithWithName) {

@@ -28,22 +28,13 @@ class ShopScreen {
   enum class Build { WithShop, ObjectsOnly };
 
   explicit ShopScreen(Build build = Build::WithShop) {
-    Purchasescript::reset_first_load_for_testing();
     make_objects();
     if (build == Build::WithShop) add_shop();
   }
 
-  // A restart of the process keeps the store's saved values; the class-wide count of start-ups
-  // begins again at 0, as a new process does.
+  // A restart of the process keeps the store's saved values and nothing else.
   void restart_process() {
     f.prefs.discard_unsaved();
-    Purchasescript::reset_first_load_for_testing();
-    f.make_runtime();
-    objects.clear();
-    make_objects();
-  }
-  // A new screen in the same process: the class-wide count stays.
-  void reload_screen() {
     f.make_runtime();
     objects.clear();
     make_objects();
@@ -122,6 +113,7 @@ class ShopScreen {
   // Fields named in `names` go to that object; the rest to the object bearing the field's name.
   void wire(platform::Component& component, const std::map<std::string, std::string>& names) {
     for (const platform::FieldSpec& field : component.component_class().fields) {
+      if (!field.ref) continue;
       auto renamed = names.find(field.name);
       const std::string& target = renamed == names.end() ? field.name : renamed->second;
       platform::ObjectRef ref = f.runtime->scene().ref(objects.at(target));

@@ -32,7 +32,6 @@ struct Tier {
   std::uint32_t slot_code_bits;  // the 32-bit slot code
   std::string_view count_key;    // "miner1" ..
   std::string_view flag_key;     // "m1on" ..
-  std::string_view earn_field;   // "kelbm1earn" ..
   std::uint32_t earn_rate_bits;  // QZT per tick and slot
   std::string_view card_template;  // "kelbm1miner" ..
   std::string_view card_name;      // the name of its cards: the template's, then "(Clone)"
@@ -43,13 +42,13 @@ struct Tier {
 };
 
 inline constexpr std::array<Tier, 4> kTiers{{
-    {"R1", 1, 0x3F8CCCCD, "miner1", "m1on", "kelbm1earn", 0x3727C5AC, "kelbm1miner", "kelbm1miner(Clone)",
+    {"R1", 1, 0x3F8CCCCD, "miner1", "m1on", 0x3727C5AC, "kelbm1miner", "kelbm1miner(Clone)",
      "OnPurchaseCompleteVantorR1"},
-    {"R2", 2, 0x3F99999A, "miner2", "m2on", "kelbm2earn", 0x37A7C5AC, "kelbm2miner", "kelbm2miner(Clone)",
+    {"R2", 2, 0x3F99999A, "miner2", "m2on", 0x37A7C5AC, "kelbm2miner", "kelbm2miner(Clone)",
      "OnPurchaseCompleteVantorR2"},
-    {"R3", 5, 0x3FA66666, "miner5", "m5on", "kelbm5earn", 0x37FBA882, "kelbm5miner", "kelbm5miner(Clone)",
+    {"R3", 5, 0x3FA66666, "miner5", "m5on", 0x37FBA882, "kelbm5miner", "kelbm5miner(Clone)",
      "OnPurchaseCompleteVantorR3"},
-    {"R4", 9, 0x3FB33333, "miner9", "m9on", "kelbm9earn", 0x3827C5AC, "kelbm9miner", "kelbm9miner(Clone)",
+    {"R4", 9, 0x3FB33333, "miner9", "m9on", 0x3827C5AC, "kelbm9miner", "kelbm9miner(Clone)",
      "OnPurchaseCompleteVantorR4"},
 }};
 

@@ -9,6 +9,7 @@
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
 #include "state/keys.h"
+#include "state/history.h"
 #include "withdrawal/notice_outbox.h"
 
 namespace app {
@@ -46,21 +47,21 @@ std::int32_t parse_amount(const std::string& typed) { return platform::text::par
 const platform::ComponentClass& Withdrawscript::component_class() {
   static const platform::ComponentClass c =
       platform::ClassBuilder<Withdrawscript>("Withdrawscript")
-          .field("error", &Withdrawscript::error, {ObjectKind::Label})
-          .field("amount", &Withdrawscript::amount, {ObjectKind::Label, ObjectKind::Entry})
-          .field("paymentA", &Withdrawscript::paymentA, {ObjectKind::Label})
-          .field("paymentB", &Withdrawscript::paymentB, {ObjectKind::Label})
-          .field("paymentC", &Withdrawscript::paymentC, {ObjectKind::Label})
-          .field("paymentD", &Withdrawscript::paymentD, {ObjectKind::Panel})
-          .field("closeWD", &Withdrawscript::closeWD,
+          .field("error", &Withdrawscript::message_label_, {ObjectKind::Label})
+          .field("amount", &Withdrawscript::amount_entry_, {ObjectKind::Label, ObjectKind::Entry})
+          .field("paymentA", &Withdrawscript::receipt_time_label_, {ObjectKind::Label})
+          .field("paymentB", &Withdrawscript::receipt_payout_label_, {ObjectKind::Label})
+          .field("paymentC", &Withdrawscript::receipt_number_label_, {ObjectKind::Label})
+          .field("paymentD", &Withdrawscript::receipt_panel_, {ObjectKind::Panel})
+          .field("closeWD", &Withdrawscript::close_object_,
                  {ObjectKind::Panel, ObjectKind::Label, ObjectKind::Entry, ObjectKind::Button,
                   ObjectKind::PurchaseButton, ObjectKind::Template})
-          .field("noticeStatus", &Withdrawscript::noticeStatus, {ObjectKind::Label})
+          .field("noticeStatus", &Withdrawscript::notice_status_label_, {ObjectKind::Label})
           .operation("WithdrawalPayment", &Withdrawscript::WithdrawalPayment)
           .operation("PaymentOK", &Withdrawscript::PaymentOK)
           .operation("SentEmailButton", &Withdrawscript::SentEmailButton)
-          .operation("NewRandomNumberA", &Withdrawscript::NewRandomNumberA, Access::Private)
-          .operation("NewRandomNumberB", &Withdrawscript::NewRandomNumberB, Access::Private)
+          .operation("NewRandomNumberA", &Withdrawscript::draw_receipt_first, Access::Private)
+          .operation("NewRandomNumberB", &Withdrawscript::draw_receipt_second, Access::Private)
           .build();
   return c;
 }
@@ -68,56 +69,51 @@ const platform::ComponentClass& Withdrawscript::component_class() {
 // Notices that the relay had not accepted when the app last ended go out again now.
 void Withdrawscript::start() {
   for (Notice& notice : NoticeOutbox(rt().prefs()).pending())
-    start_routine(DeliverNotice(std::move(notice), Delivery::UntilAccepted), "EmailEnumerator");
-}
-
-void Withdrawscript::update() {
-  try {
-    kelbcoin = parse_amount(amount.text());
-  } catch (...) {
-    // A missing amount label is not reported and stops nothing; the last amount stands.
-  }
+    start_routine(deliver_notice(std::move(notice), Delivery::UntilAccepted), "EmailEnumerator");
 }
 
 void Withdrawscript::WithdrawalPayment() {
   // Parse the label as it reads now, not as the last frame saw it: a digit typed in the same
   // frame as the tap would otherwise be deducted as one amount and announced as another. A
   // missing amount label stops the request here, before anything has changed.
-  kelbcoin = parse_amount(amount.text());
-  if (kelbcoin < kMinimumAmount) {
-    error.set_text(kMinimumRefused);
+  const std::int32_t amount = parse_amount(amount_entry_.text());
+  if (amount < kMinimumAmount) {
+    message_label_.set_text(kMinimumRefused);
     return;
   }
   platform::PrefStore& prefs = rt().prefs();
-  const float requested = static_cast<float>(kelbcoin);
+  const float requested = static_cast<float>(amount);
   if (prefs.get_float(state::kBalance) < requested) {
-    error.set_text(kFundsRefused);
+    message_label_.set_text(kFundsRefused);
     return;
   }
   // A balance that is not a number passes the test above and stops here, silently.
   if (!(prefs.get_float(state::kBalance) >= requested)) return;
 
-  NewRandomNumberA();
-  NewRandomNumberB();
+  draw_receipt_first();
+  draw_receipt_second();
   // Only the amount comes off: the fee the message names is not deducted.
   prefs.set_float(state::kBalance, prefs.get_float(state::kBalance) - requested);
-  start_routine(EmailEnumerator(), "EmailEnumerator");
+  // Recorded before the notice's first post, which may be answered before this operation ends.
+  state::record_in_history(prefs, {state::HistoryKind::Withdrawal, rt().local_now(), std::to_string(amount),
+                                   receipt_number(), state::NoticeState::Pending});
+  start_routine(announce_withdrawal(), "EmailEnumerator");
 
-  error.set_text(kAccepted);
-  paymentA.set_text("Submitted at " + platform::text::format_date(rt().local_now(), "MMM d, yyyy H:m", rt().culture()));
-  paymentB.set_text(amount.text() + " QZT will be sent to: " + prefs.get_string(state::kWallet) + " ( " +
+  message_label_.set_text(kAccepted);
+  receipt_time_label_.set_text("Submitted at " + platform::text::format_date(rt().local_now(), "MMM d, yyyy H:m", rt().culture()));
+  receipt_payout_label_.set_text(amount_entry_.text() + " QZT will be sent to: " + prefs.get_string(state::kWallet) + " ( " +
                     prefs.get_string(state::kTag) + " )");
-  shown_receipt_ = ReceiptNumber();
-  paymentC.set_text(shown_receipt_);
-  if (noticeStatus) noticeStatus.set_text(kNoticeSending);
-  paymentD.show();
-  // Persists the deduction and the kept notice together: one without the other is never saved.
+  shown_receipt_ = receipt_number();
+  receipt_number_label_.set_text(shown_receipt_);
+  if (notice_status_label_) notice_status_label_.set_text(kNoticeSending);
+  receipt_panel_.show();
+  // Persists the deduction, the kept notice and the history entry together: none without the others.
   prefs.save();
 }
 
 void Withdrawscript::PaymentOK() {
-  paymentD.hide();
-  closeWD.hide();
+  receipt_panel_.hide();
+  close_object_.hide();
 }
 
 // Repeats the last accepted withdrawal's notice with the fields it was first sent with; the
@@ -128,26 +124,26 @@ void Withdrawscript::SentEmailButton() {
     rt().log().write(kNothingToAnnounce);
     return;
   }
-  start_routine(DeliverNotice(std::move(*last), Delivery::Once), "EmailEnumerator");
+  start_routine(deliver_notice(std::move(*last), Delivery::Once), "EmailEnumerator");
 }
 
-void Withdrawscript::NewRandomNumberA() { state::draw_receipt_half(rt().random(), myInt, lastNumber); }
-void Withdrawscript::NewRandomNumberB() { state::draw_receipt_half(rt().random(), myInt2, lastNumber2); }
+void Withdrawscript::draw_receipt_first() { state::draw_receipt_half(rt().random(), receipt_first_, previous_receipt_first_); }
+void Withdrawscript::draw_receipt_second() { state::draw_receipt_half(rt().random(), receipt_second_, previous_receipt_second_); }
 
 // The notice of the withdrawal just accepted, built at once from the amount label, the receipt
 // number and the store, and kept in the outbox before its first post: the withdrawal's save
 // persists it with the deduction, so a notice the relay never got is sent again at the next start.
-platform::Routine Withdrawscript::EmailEnumerator() {
-  Notice notice = BuildNotice();
+platform::Routine Withdrawscript::announce_withdrawal() {
+  Notice notice = build_notice();
   NoticeOutbox(rt().prefs()).keep(notice);
-  return DeliverNotice(std::move(notice), Delivery::UntilAccepted);
+  return deliver_notice(std::move(notice), Delivery::UntilAccepted);
 }
 
-platform::Routine Withdrawscript::DeliverNotice(Notice notice, Delivery delivery) {
+platform::Routine Withdrawscript::deliver_notice(Notice notice, Delivery delivery) {
   for (;;) {
-    const std::shared_ptr<platform::HttpRequest> request = PostNotice(notice);
+    const std::shared_ptr<platform::HttpRequest> request = post_notice(notice);
     co_await wait_for(request);
-    if (RecordOutcome(notice, *request) || delivery == Delivery::Once) co_return;
+    if (record_outcome(notice, *request) || delivery == Delivery::Once) co_return;
     const std::optional<int> failures = NoticeOutbox(rt().prefs()).count_failure(notice);
     if (!failures) co_return;  // a resend got it through meanwhile
     co_await wait_seconds(retry_delay_seconds(*failures));
@@ -155,12 +151,12 @@ platform::Routine Withdrawscript::DeliverNotice(Notice notice, Delivery delivery
   }
 }
 
-std::string Withdrawscript::ReceiptNumber() const { return "RFX" + std::to_string(myInt) + std::to_string(myInt2); }
+std::string Withdrawscript::receipt_number() const { return "RFX" + std::to_string(receipt_first_) + std::to_string(receipt_second_); }
 
-Notice Withdrawscript::BuildNotice() const {
+Notice Withdrawscript::build_notice() const {
   const platform::PrefStore& prefs = rt().prefs();
   Notice notice;
-  notice.receipt = ReceiptNumber();
+  notice.receipt = receipt_number();
   std::string summary = "SN: " + notice.receipt;
   for (const state::Tier& tier : state::kTiers)
     summary += "<br>" + std::string(tier.label) + ": " +
@@ -169,30 +165,33 @@ Notice Withdrawscript::BuildNotice() const {
   notice.fields = {
       {"apps", prefs.get_string(state::kEmail)},
       {"uid", "Ondrell : QZT Vantor Miner"},
-      {"coins", amount.text() + " QZT"},
+      {"coins", amount_entry_.text() + " QZT"},
       {"address", prefs.get_string(state::kWallet) + " + " + prefs.get_string(state::kTag)},
       {"miner", std::move(summary)},
   };
   return notice;
 }
 
-std::shared_ptr<platform::HttpRequest> Withdrawscript::PostNotice(const Notice& notice) {
+std::shared_ptr<platform::HttpRequest> Withdrawscript::post_notice(const Notice& notice) {
   return rt().http().post_form(rt().setting("relay-base") + std::string(kRelayPath), notice.fields);
 }
 
-bool Withdrawscript::RecordOutcome(const Notice& notice, const platform::HttpRequest& answer) {
+bool Withdrawscript::record_outcome(const Notice& notice, const platform::HttpRequest& answer) {
   const bool accepted = answer.body == kRelayAccepted;
   rt().log().write(accepted ? std::string("Email sent successfully.") : "Error, " + answer.body);
   NoticeOutbox outbox(rt().prefs());
   // Saved at once so that a later start does not send it again.
-  if (accepted && outbox.remove(notice)) rt().prefs().save();
-  ShowNoticeStatus(notice);
+  if (accepted && outbox.remove(notice)) {
+    state::mark_notice_delivered(rt().prefs(), notice.receipt);
+    rt().prefs().save();
+  }
+  show_notice_status(notice);
   return accepted;
 }
 
-void Withdrawscript::ShowNoticeStatus(const Notice& notice) {
-  if (notice.receipt != shown_receipt_ || !noticeStatus) return;
-  noticeStatus.set_text(NoticeOutbox(rt().prefs()).holds(notice) ? kNoticeWaiting : kNoticeSent);
+void Withdrawscript::show_notice_status(const Notice& notice) {
+  if (notice.receipt != shown_receipt_ || !notice_status_label_) return;
+  notice_status_label_.set_text(NoticeOutbox(rt().prefs()).holds(notice) ? kNoticeWaiting : kNoticeSent);
 }
 
 }  // namespace app

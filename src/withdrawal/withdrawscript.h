@@ -2,9 +2,9 @@
 // The withdrawal panel's component: checks a typed amount against the balance, deducts it, shows
 // the receipt and sends the withdrawal notice to the relay.
 //
-// Within a frame: start() once before the first update() resends the notices that the relay has
-// not accepted yet; update() parses the typed amount; the public operations run when the
-// panel's buttons are tapped, in the frame's input step. Notice routines resume on timers (a
+// Within a frame: start() once in the start-up step resends the notices that the relay has not
+// accepted yet; the public operations run when the panel's buttons are tapped, in the frame's
+// input step. Notice routines resume on timers (a
 // retry's wait) and in the frame's HTTP step (the relay's answer).
 
 #include <cstdint>
@@ -23,50 +23,43 @@ class Withdrawscript : public platform::Component {
   static const platform::ComponentClass& component_class();
 
   void start() override;
-  void update() override;
 
   void WithdrawalPayment();
   void PaymentOK();
   void SentEmailButton();
 
  private:
-  std::int32_t myInt = 0;
-  std::int32_t lastNumber = 0;
-  std::int32_t myInt2 = 0;
-  std::int32_t lastNumber2 = 0;
-
- public:
-  platform::ObjectRef error;
-  platform::ObjectRef amount;
-  platform::ObjectRef paymentA;
-  platform::ObjectRef paymentB;
-  platform::ObjectRef paymentC;
-  platform::ObjectRef paymentD;
-  platform::ObjectRef closeWD;
-
- private:
-  std::int32_t kelbcoin = 0;
-
- public:
-  // The receipt's line that says whether its notice has reached the relay.
-  platform::ObjectRef noticeStatus;
-
- private:
   // A resend is posted once; a pending notice is posted until the relay accepts it.
   enum class Delivery { Once, UntilAccepted };
 
-  void NewRandomNumberA();
-  void NewRandomNumberB();
-  platform::Routine EmailEnumerator();
-  platform::Routine DeliverNotice(Notice notice, Delivery delivery);
+  void draw_receipt_first();
+  void draw_receipt_second();
+  platform::Routine announce_withdrawal();
+  platform::Routine deliver_notice(Notice notice, Delivery delivery);
 
-  std::string ReceiptNumber() const;
-  Notice BuildNotice() const;
-  std::shared_ptr<platform::HttpRequest> PostNotice(const Notice& notice);
+  std::string receipt_number() const;
+  Notice build_notice() const;
+  std::shared_ptr<platform::HttpRequest> post_notice(const Notice& notice);
   // Logs the relay's answer, takes an accepted notice out of the outbox; true when accepted.
-  bool RecordOutcome(const Notice& notice, const platform::HttpRequest& answer);
-  void ShowNoticeStatus(const Notice& notice);
+  bool record_outcome(const Notice& notice, const platform::HttpRequest& answer);
+  void show_notice_status(const Notice& notice);
 
+  // Wired by the screen; the class table (withdrawscript.cpp) holds the screen's names.
+  platform::ObjectRef message_label_;  // a refusal or the acceptance
+  platform::ObjectRef amount_entry_;
+  platform::ObjectRef receipt_time_label_;
+  platform::ObjectRef receipt_payout_label_;
+  platform::ObjectRef receipt_number_label_;
+  platform::ObjectRef receipt_panel_;
+  platform::ObjectRef close_object_;  // hidden with the receipt
+  // The receipt's line that says whether its notice has reached the relay; optional.
+  platform::ObjectRef notice_status_label_;
+
+  // The receipt pair, each half beside the one drawn before it (see state::draw_receipt_half).
+  std::int32_t receipt_first_ = 0;
+  std::int32_t previous_receipt_first_ = 0;
+  std::int32_t receipt_second_ = 0;
+  std::int32_t previous_receipt_second_ = 0;
   // The receipt number on the receipt shown in this run, empty before the first.
   std::string shown_receipt_;
 };

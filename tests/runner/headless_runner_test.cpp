@@ -148,12 +148,44 @@ TEST_F(HeadlessRunnerTest, SettleWaitsInRealTimeForTheRequestsThenRunsOneFrame) 
   EXPECT_NE(r.out.find("log: fetched: document body\n"), std::string::npos);
   // A request that never completes: settle gives up after its time and still runs its frame.
   passes("start\ncall Probe.FetchNever\nsettle 0.05\ncall Probe.Press\nexpect text Probe.status \"pressed 1\"\n");
-  // The offline client fails every request at the next poll.
+  // The offline client fails every request at its next poll, but the app sees that only at a
+  // settle: frames run on virtual time alone.
   shell::AppServices offline;
   offline.make_purchases = probe_services().make_purchases;
-  std::istringstream in("start\ncall Probe.Fetch\nsettle\nexpect log \"fetch failed: No network partner configured\"\n");
+  std::istringstream in("start\ncall Probe.Fetch\nframes 100\ncall Probe.Press\nwait 2\n"
+                        "expect nolog \"fetch failed: No network partner configured\"\nsettle\n"
+                        "expect log \"fetch failed: No network partner configured\"\n");
   std::ostringstream out, err;
   EXPECT_EQ(shell::run_headless(defaults(), probe_catalogue(), offline, {in, out, err}), 0) << err.str();
+}
+
+TEST_F(HeadlessRunnerTest, ALogEntryOfSeveralLinesIsOneEscapedLineAndExpectLogMatchesItsText) {
+  shell::HeadlessOptions o = defaults();
+  o.app_settings["content-base"] = "https://content.test/lines";
+  const Outcome r = passes(R"(start
+call Probe.Fetch
+settle
+expect log "fetched: one\nlog: Email sent successfully.\r\nC:\\qzt\\n"
+expect nolog "log: Email sent successfully."
+)",
+                           o);
+  EXPECT_EQ(r.out, kStartLog + R"(log: fetched: one\nlog: Email sent successfully.\r\nC:\\qzt\\n)" + "\n");
+}
+
+TEST_F(HeadlessRunnerTest, TheLocalClockGoesOnAcrossRestartsExactToTheFrame) {
+  // At 3 fps each start's last frame is 1/3 s on: the fourth start comes a whole second after
+  // the first, which adding up each start's nanoseconds (333333333 three times) would miss.
+  // Each start logs its time twice (two probes).
+  shell::HeadlessOptions o = defaults();
+  o.fps = 3;
+  const Outcome r = passes("start\nframes 1\nrestart\nframes 1\nrestart\nframes 1\nrestart\n", o);
+  auto count = [&](const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = r.out.find(line); at != std::string::npos; at = r.out.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("log: started at 2026-12-23 14:07:00\n"), 6u) << r.out;
+  EXPECT_EQ(count("log: started at 2026-12-23 14:07:01\n"), 2u) << r.out;
 }
 
 TEST_F(HeadlessRunnerTest, RestartKeepsOnlyWhatTheLastSaveMadePersistent) {

@@ -81,7 +81,9 @@ void RealTimeHttpClient::poll() {
     const bool found = r.url.ends_with("/doc");
     r.status = found ? 200 : 404;
     r.success = found;
-    r.body = found ? "document body" : "";
+    // A document under /lines/ holds what could break a log line or pass for another one.
+    const bool lines = r.url.find("/lines/") != std::string::npos;
+    r.body = !found ? "" : lines ? "one\nlog: Email sent successfully.\r\nC:\\qzt\\n" : "document body";
     r.error = found ? "" : "HTTP/1.1 404";
   }
   std::erase_if(pending_, [](const Pending& p) { return p.request->done; });

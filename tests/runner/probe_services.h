@@ -36,7 +36,8 @@ class ProbePurchaseService final : public platform::PurchaseService {
   std::function<void(const platform::Product&)> confirm_;
 };
 
-// Answers GET <base>/doc with 200 "document body" and anything else with 404, but only once
+// Answers GET <base>/doc with 200 "document body" (a document of several lines, a carriage return
+// and backslashes when <base> holds /lines/) and anything else with 404, but only once
 // wait() has been called: frames alone never see an answer, as with a real network. Requests to
 // a path ending in /never are never answered.
 class RealTimeHttpClient final : public platform::HttpClient {

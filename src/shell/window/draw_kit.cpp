@@ -74,4 +74,20 @@ float text_height(ImFont* font, float width, std::string_view s, bool wrap, floa
   return h;
 }
 
+std::string ellipsize(ImFont* font, std::string_view text, float width) {
+  auto measure = [font](std::string_view t) { return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.data(), t.data() + t.size()).x; };
+  if (measure(text) <= width) return std::string(text);
+  constexpr std::string_view kEllipsis = "\u2026";
+  std::string_view kept = text;
+  while (!kept.empty()) {
+    // Drop one whole UTF-8 character from the end: its continuation bytes, then its lead byte.
+    std::size_t end = kept.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(kept[end]) & 0xC0) == 0x80) --end;
+    kept = kept.substr(0, end);
+    while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+    if (measure(kept) + measure(kEllipsis) <= width) break;
+  }
+  return std::string(kept) + std::string(kEllipsis);
+}
+
 }  // namespace shell::window::draw

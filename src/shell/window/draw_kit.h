@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <string>
 #include <string_view>
 
 #include "shell/window/layout.h"
@@ -23,6 +24,9 @@ void shadow(ImDrawList* dl, const Box& b, float radius, float spread);
 // aligned; returns the height the text took.
 float text(ImDrawList* dl, ImFont* font, const Color& c, const Box& box, std::string_view text, Align align,
            bool wrap, float line_gap = 0);
+// `text` as it fits on one line of `width` pixels: whole, or cut at a character and ended with
+// an ellipsis.
+std::string ellipsize(ImFont* font, std::string_view text, float width);
 // The height that text() would take.
 float text_height(ImFont* font, float width, std::string_view text, bool wrap, float line_gap = 0);
 

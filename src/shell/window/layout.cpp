@@ -16,6 +16,12 @@ Box Box::intersect(const Box& o) const {
   return {nx, ny, std::max(0.0f, nr - nx), std::max(0.0f, nb - ny)};
 }
 
+Box focus_ring_box(const Box& item, const Box& screen, float gap) {
+  const Box inside = screen.inset(1, 1);
+  const Box ring{item.x - gap, item.y - gap, item.w + 2 * gap, item.h + 2 * gap};
+  return ring.intersect(inside);
+}
+
 const Placed* Layout::find(std::uint32_t object) const {
   for (const Placed& p : items)
     if (p.object == object && p.visual != Visual::Scrim) return &p;
@@ -126,7 +132,7 @@ class Builder {
   float label_height(const Object& o, float width) const {
     const TextLook look = text_look(o);
     const float line = metrics_.line_height(look.font);
-    if (o.text.empty()) return line;
+    if (o.text.empty() || style_of(o, "overflow") == "ellipsis") return line;  // one line, shortened
     return std::max(line, metrics_.text_height(o.text, look.font, width));
   }
 

@@ -73,6 +73,10 @@ struct Layout {
   std::vector<std::uint32_t> focus_order() const;
 };
 
+// Where the keyboard focus ring of `item` goes: `gap` outside it, but never outside `screen`
+// (the phone's screen): at an edge the ring is pulled in to lie just inside.
+Box focus_ring_box(const Box& item, const Box& screen, float gap);
+
 // Lays out every shown root object of the scene over `viewport`.
 Layout lay_out(platform::Scene& scene, Box viewport, const TextMetrics& metrics);
 

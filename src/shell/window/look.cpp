@@ -104,4 +104,55 @@ TextLook text_look(const platform::Object& object) {
   return look;
 }
 
+DocumentParts document_parts(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  if (end == std::string_view::npos) return {{}, text};
+  std::string_view first = text.substr(0, end);
+  if (first.ends_with('\r')) first.remove_suffix(1);
+  std::string_view rest = text.substr(end + 1);
+  if (rest.starts_with("\r\n")) rest.remove_prefix(2);
+  else if (rest.starts_with('\n')) rest.remove_prefix(1);
+  else return {{}, text};
+  const bool short_line = !first.empty() && first.size() <= 60 && first.find_first_not_of(' ') != std::string_view::npos;
+  if (!short_line || first.ends_with('.') || first.ends_with(':')) return {{}, text};
+  return {first, rest};
+}
+
+bool is_tab(const platform::Scene& scene, std::uint32_t index) {
+  const platform::Object& o = scene.at(index);
+  if (o.kind != platform::ObjectKind::Button || !scene.alive(o.parent)) return false;
+  const Role parent = role_of(scene.at(o.parent));
+  return parent == Role::Menu || parent == Role::Tabbar;
+}
+
+std::optional<Color> surface_of(const platform::Scene& scene, std::uint32_t index) {
+  using platform::ObjectKind;
+  const platform::Object& o = scene.at(index);
+  const std::optional<Color> own = style_color(o, "background");
+  switch (o.kind) {
+    case ObjectKind::Label:
+      if (role_of(o) == Role::Document) return own.value_or(palette::kSurface);
+      return std::nullopt;
+    case ObjectKind::Entry: return palette::kEntryFill;
+    case ObjectKind::Button:
+      if (is_tab(scene, index)) return std::nullopt;
+      return own.value_or(role_of(o) == Role::Primary ? palette::kAccent : palette::kSurfaceRaised);
+    case ObjectKind::PurchaseButton: return own.value_or(palette::kSurface);
+    case ObjectKind::Panel:
+    case ObjectKind::Template:
+      if (role_of(o) == Role::Card || style_of(o, "placement") == "dialog") return own.value_or(palette::kSurface);
+      return own;
+  }
+  return std::nullopt;
+}
+
+Color backdrop_of(const platform::Scene& scene, std::uint32_t index) {
+  if (!scene.alive(index)) return palette::kBackdrop;
+  const std::optional<Color> surface = surface_of(scene, index);
+  if (!surface) return backdrop_of(scene, scene.at(index).parent);
+  if (surface->a == 255) return *surface;
+  const Color below = backdrop_of(scene, scene.at(index).parent);
+  return below.mix(surface->with_alpha(255), static_cast<float>(surface->a) / 255.0f).with_alpha(255);
+}
+
 }  // namespace shell::window

@@ -53,6 +53,24 @@ struct TextLook {
 // The text look of a label, entry or button: its role's defaults, then its style.
 TextLook text_look(const platform::Object& object);
 
+// A long text's title: its first line, when it is short, does not end a sentence and a blank
+// line follows it. A document draws it as a heading above the rest. No title: all is body.
+struct DocumentParts {
+  std::string_view title;
+  std::string_view body;
+};
+DocumentParts document_parts(std::string_view text);
+
+// What an object paints under its own content, when it paints anything: the painter fills it and
+// the contrast check measures the object's texts against it. A tab paints nothing (it lies on its
+// bar); a plain panel paints only a `background` of its own.
+std::optional<Color> surface_of(const platform::Scene& scene, std::uint32_t index);
+// The opaque colour behind the texts of `index`: the nearest surface among it and its ancestors,
+// a translucent one laid over what lies beneath it.
+Color backdrop_of(const platform::Scene& scene, std::uint32_t index);
+// A button of a `menu` or `tabbar` row: drawn as a tab, without a face of its own.
+bool is_tab(const platform::Scene& scene, std::uint32_t index);
+
 // The palette every part of the window draws with.
 namespace palette {
 inline constexpr Color kBackdrop{7, 12, 22};      // letterbox bars around the phone
@@ -62,7 +80,8 @@ inline constexpr Color kSurfaceRaised{30, 47, 76};
 inline constexpr Color kOutline{46, 66, 99};
 inline constexpr Color kText{236, 241, 248};
 inline constexpr Color kTextMuted{169, 183, 204};
-inline constexpr Color kTextFaint{122, 140, 166};
+inline constexpr Color kTextFaint{148, 165, 189};
+inline constexpr Color kEntryFill{11, 17, 29};    // the well of a text entry
 inline constexpr Color kAccent{245, 196, 81};     // gold: balance, primary actions
 inline constexpr Color kOnAccent{26, 20, 4};
 inline constexpr Color kFocus{110, 168, 255};

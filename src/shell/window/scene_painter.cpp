@@ -18,8 +18,6 @@ namespace {
 // Entries that take a number let only digits through.
 int digits_only(ImGuiInputTextCallbackData* data) { return (data->EventChar >= '0' && data->EventChar <= '9') ? 0 : 1; }
 
-Box inflate(const Box& b, float d) { return {b.x - d, b.y - d, b.w + 2 * d, b.h + 2 * d}; }
-
 }  // namespace
 
 void ScenePainter::paint(platform::Scene& scene, const Layout& layout, const View& view, const PaintState& state) {
@@ -44,10 +42,13 @@ void ScenePainter::paint(platform::Scene& scene, const Layout& layout, const Vie
       case Visual::PurchaseButton: purchase_button(scene, p, box, view, state); break;
       case Visual::TickerText: ticker_text(scene, p, box); break;
     }
-    if (state.focus_visible && state.focused == p.object && p.interactive) {
+    if (state.focus_visible && state.focused == p.object && p.interactive && !layout.items.empty()) {
       const float r = (p.visual == Visual::PurchaseButton ? metrics::kCardRadius : metrics::kRadius) * view.scale;
-      dl_->PushClipRect({0, 0}, {static_cast<float>(view.pixel_w), static_cast<float>(view.pixel_h)}, false);
-      draw::outline(dl_, inflate(box, 3 * view.scale), palette::kFocus, r + 3 * view.scale, 2 * view.scale);
+      // The first item is the canvas: the phone's screen, which the ring never leaves.
+      const Box screen = view.to_px(layout.items.front().box);
+      dl_->PushClipRect(draw::tl(screen), draw::br(screen), false);
+      draw::outline(dl_, view.to_px(focus_ring_box(p.box, layout.items.front().box, 3)), palette::kFocus,
+                    r + 3 * view.scale, 2 * view.scale);
       dl_->PopClipRect();
     }
     dl_->PopClipRect();
@@ -70,7 +71,7 @@ void ScenePainter::card(platform::Scene& scene, const Placed& p, const Box& box)
   const bool dialog = style_of(o, "placement") == "dialog";
   const float scale = box.w / std::max(1.0f, p.box.w);
   const float r = style_number(o, "radius", dialog ? metrics::kDialogRadius : metrics::kCardRadius) * scale;
-  const Color bg = style_color(o, "background").value_or(palette::kSurface);
+  const Color bg = surface_of(scene, p.object).value_or(palette::kSurface);
   if (dialog) draw::shadow(dl_, box, r, 18 * scale);
   draw::fill(dl_, box, bg, r);
   // A lighter top edge and a hairline outline lift the card off the page.
@@ -82,25 +83,37 @@ void ScenePainter::label(platform::Scene& scene, const Placed& p, const Box& box
   const Object& o = scene.at(p.object);
   if (o.text.empty()) return;
   const TextLook look = text_look(o);
-  draw::text(dl_, fonts_.font(look.font), look.color, box, o.text, p.align, true);
+  ImFont* font = fonts_.font(look.font);
+  if (style_of(o, "overflow") == "ellipsis") {
+    draw::text(dl_, font, look.color, box, draw::ellipsize(font, o.text, box.w), p.align, false);
+    return;
+  }
+  draw::text(dl_, font, look.color, box, o.text, p.align, true);
 }
 
 void ScenePainter::document(platform::Scene& scene, const Placed& p, const Box& box, const View& view) {
   const Object& o = scene.at(p.object);
   const TextLook look = text_look(o);
   const float s = view.scale;
-  draw::fill(dl_, box, style_color(o, "background").value_or(palette::kSurface), metrics::kRadius * s);
+  draw::fill(dl_, box, surface_of(scene, p.object).value_or(palette::kSurface), metrics::kRadius * s);
   const Box content = box.inset(metrics::kDocumentPadding * s, metrics::kDocumentPadding * s);
   if (content.empty()) return;
   ImFont* font = fonts_.font(look.font);
+  ImFont* heading = fonts_.font({FontFamily::SansBold, 18});
   const float gap = 4 * s;
-  const float full = draw::text_height(font, content.w - 6 * s, o.text, true, gap);
+  const float width = content.w - 6 * s;
+  const DocumentParts parts = document_parts(o.text);
+  const float title_h = parts.title.empty() ? 0 : draw::text_height(heading, width, parts.title, true) + 10 * s;
+  const float full = title_h + draw::text_height(font, width, parts.body, true, gap);
   float& offset = scroll_[p.object];
   const float max_offset = std::max(0.0f, full - content.h) / s;
   offset = std::clamp(offset, 0.0f, max_offset);
   dl_->PushClipRect(draw::tl(content), draw::br(content), true);
-  draw::text(dl_, font, look.color, {content.x, content.y - offset * s, content.w - 6 * s, full}, o.text, Align::Left,
-             true, gap);
+  const float top = content.y - offset * s;
+  if (!parts.title.empty())
+    draw::text(dl_, heading, palette::kText, {content.x, top, width, title_h}, parts.title, Align::Left, true);
+  draw::text(dl_, font, look.color, {content.x, top + title_h, width, full - title_h}, parts.body, Align::Left, true,
+             gap);
   dl_->PopClipRect();
   if (max_offset > 0) {
     // A thin thumb tells that there is more, and how much.
@@ -124,7 +137,7 @@ void ScenePainter::entry(platform::Scene& scene, const Placed& p, const Box& box
   // While a person edits, the text they type is the truth; otherwise the scene's.
   if (!active) buffer = o.text;
   const bool hot = active || (state.focus_visible && state.focused == p.object);
-  draw::fill(dl_, box, palette::kCanvas.mix({0, 0, 0, 255}, 0.25f), 10 * s);
+  draw::fill(dl_, box, palette::kEntryFill, 10 * s);
   draw::outline(dl_, box, hot ? palette::kFocus : palette::kOutline, 10 * s, (hot ? 2.0f : 1.0f) * s);
   const float pad_x = 14 * s;
   ImGui::PushFont(font);
@@ -195,7 +208,7 @@ void ScenePainter::button(platform::Scene& scene, const Placed& p, const Box& bo
       return;
     }
     const float th = draw::text_height(font, box.w - 8 * s, o.text, true);
-    draw::text(dl_, font, look.color, {box.x + 4 * s, box.y + (box.h - th) / 2 - (on ? 2 * s : 0), box.w - 8 * s, th},
+    draw::text(dl_, font, look.color, {box.x + 4 * s, box.y + (box.h - th) / 2, box.w - 8 * s, th},
                o.text, Align::Center, true);
     if (on) {
       const float w = std::min(28 * s, box.w / 3);
@@ -204,8 +217,7 @@ void ScenePainter::button(platform::Scene& scene, const Placed& p, const Box& bo
     return;
   }
   const Role role = role_of(o);
-  Color bg = role == Role::Primary ? palette::kAccent : palette::kSurfaceRaised;
-  if (auto custom = style_color(o, "background")) bg = *custom;
+  Color bg = surface_of(scene, p.object).value_or(palette::kSurfaceRaised);
   if (pressed) bg = bg.mix({0, 0, 0, 255}, 0.18f);
   else if (hovered) bg = bg.mix({255, 255, 255, 255}, 0.10f);
   const Box face = box.h > 52 * s ? Box{box.x, box.y + (box.h - 48 * s) / 2, box.w, 48 * s} : box;
@@ -225,7 +237,7 @@ void ScenePainter::purchase_button(platform::Scene& scene, const Placed& p, cons
   const std::string price = product != nullptr ? product->price : std::string();
   const bool hovered = state.hovered == p.object;
   const bool pressed = state.pressed == p.object && hovered;
-  Color bg = style_color(o, "background").value_or(palette::kSurface);
+  Color bg = surface_of(scene, p.object).value_or(palette::kSurface);
   if (pressed) bg = bg.mix({0, 0, 0, 255}, 0.18f);
   else if (hovered) bg = bg.mix({255, 255, 255, 255}, 0.06f);
   draw::fill(dl_, box, bg, metrics::kCardRadius * s);

@@ -64,7 +64,7 @@ class UiSessionTest : public ::testing::Test {
     canvas = b.canvas();
     home = b.panel(canvas, "Home", {{"placement", "fill"}, {"layout", "column"}});
     button = b.button(home, "PressButton", "Press", {{"role", "primary"}});
-    scene().at(button).button = {platform::ButtonBinding::Kind::Operation, 0, "Press", UINT32_MAX};
+    scene().at(button).button = {platform::ButtonBinding::Kind::Operation, 0, "Press", UINT32_MAX, {}};
     entry = b.add(home, "amount", ObjectKind::Entry, {{"hint", "Amount"}});
     f.runtime->add_component(Probe::component_class(), canvas);
   }

@@ -1,3 +1,4 @@
+#include "shell/window/link_opener.h"
 #include "shell/window/window_main.h"
 
 #include <SDL.h>
@@ -75,6 +76,7 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   config.clock = platform::ClockMode::System;
   config.start_local = platform::system_local_now();
   config.settings = app_settings(settings);
+  config.open_link = [&log](const std::string& address) { window::open_in_browser(address, log); };
   auto started_app = AppSession::start(source.value(), std::move(config), catalogue, services);
   if (!started_app) {
     err << "qzt-miner: " << started_app.error().message << "\n";
