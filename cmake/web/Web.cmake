@@ -65,11 +65,15 @@ target_link_options(qzt_web_services PUBLIC
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/platform/web/web_http.js"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/platform/web/indexeddb_store.js")
 
-# The app and its screen.
+# The app and its screen: every folder of src/ but the runtime's and the shell's, so a new
+# folder of the app comes along by itself.
 set(app_sources "")
-foreach(folder mining shop withdrawal navigation widgets screen)
-  qzt_web_sources(found ${folder})
-  list(APPEND app_sources ${found})
+file(GLOB app_folders LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*)
+foreach(folder IN LISTS app_folders)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder} AND NOT folder MATCHES "^(platform|shell)$")
+    qzt_web_sources(found ${folder})
+    list(APPEND app_sources ${found})
+  endif()
 endforeach()
 add_library(qzt_app ${app_sources})
 qzt_target(qzt_app)
