@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/link_address.h"
 #include "platform/testing/runtime_fixture.h"
 
 namespace screen {
@@ -262,6 +263,23 @@ const std::vector<std::string> kTexts = {
     R"({"objects": [{"name": "Root", "children": [{"name": "x", "parent": "Root"}]}]})",       // 33
     R"({"cameras": [{"name": "C", "position": [0, 0, 0], "half_height": 0}]})",                // 34
     R"({"objects": [{"name": "Root", "rotation": 1e999}]})",                                   // 35
+    kWithButton + R"({"open": "file:///etc/passwd"}}]}]})",                                    // 36
+    kWithButton + R"({"open": "https://a.test", "show": "Root"}}]}]})",                        // 37
+    R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json", "panel": "Root"}})",   // 38
+    R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json", "panel": "About"}})",  // 39
+    R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json"}})",                   // 40
+};
+
+// A valid project information file, and variants with one fault each.
+const std::string kInfo =
+    R"({"icon": "coin", "title": "T", "loaded_layout": false, "sections": [{"heading": "H", "text": "X", "link_text": "L", "link_address": "https://a.test/x"}]})";
+const std::vector<std::string> kBadInfos = {
+    R"({"icon": "coin", "title": "T", "loaded_layout": false, "sections": [{"heading": "H", "text": "X", "link_text": "L", "link_address": "javascript:void"}]})",
+    R"({"icon": "coin", "title": "T", "loaded_layout": false, "sections": [{"heading": "H", "text": "X", "link_text": "L", "link_address": ""}]})",
+    R"({"icon": "coin", "title": "T", "loaded_layout": "no", "sections": []})",
+    R"({"icon": "coin", "title": "T", "loaded_layout": false, "sections": [], "colour": "red"})",
+    R"({"icon": "coin", "loaded_layout": false, "sections": []})",
+    R"({"icon": "coin", "title": "T", "loaded_layout": false, "sections": [{"heading": 5, "text": "X", "link_text": "", "link_address": ""}]})",
 };
 
 const BadScreen kBadScreens[] = {
@@ -321,9 +339,54 @@ const BadScreen kBadScreens[] = {
      "Gadget has no purchase handler \"OnSold\""},
     {"unknown failure handler", kTexts[8].c_str(), nullptr, "main.json", "/objects/0/children/0/purchase/failure",
      "Gadget has no failure handler \"OnLost\""},
+    {"link that is not http", kTexts[36].c_str(), nullptr, "main.json", "/objects/0/children/0/on_tap/open",
+     "\"file:///etc/passwd\" is not an http or https address"},
+    {"link and show", kTexts[37].c_str(), nullptr, "main.json", "/objects/0/children/0/on_tap", "must be one of"},
+    {"project information missing", kTexts[38].c_str(), nullptr, "screen/part.json", "", "cannot read file"},
+    {"project information panel unknown", kTexts[39].c_str(), kInfo.c_str(), "main.json", "/project_info/panel",
+     "no object is named \"About\""},
+    {"project information without panel", kTexts[40].c_str(), kInfo.c_str(), "main.json", "/project_info",
+     "missing \"panel\""},
+    {"project link not http", kTexts[38].c_str(), kBadInfos[0].c_str(), "screen/part.json", "/sections/0/link_address",
+     "\"javascript:void\" is not an http or https address"},
+    {"project link text without address", kTexts[38].c_str(), kBadInfos[1].c_str(), "screen/part.json", "/sections/0",
+     "\"link_text\" and \"link_address\""},
+    {"project layout flag not a flag", kTexts[38].c_str(), kBadInfos[2].c_str(), "screen/part.json", "/loaded_layout",
+     "must be true or false"},
+    {"project unknown key", kTexts[38].c_str(), kBadInfos[3].c_str(), "screen/part.json", "/colour", "unknown key"},
+    {"project without title", kTexts[38].c_str(), kBadInfos[4].c_str(), "screen/part.json", "", "missing \"title\""},
+    {"project heading not a text", kTexts[38].c_str(), kBadInfos[5].c_str(), "screen/part.json", "/sections/0/heading",
+     "must be a string"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ScreenLoaderErrors, ::testing::ValuesIn(kBadScreens));
+
+TEST_F(ScreenLoaderTest, ProjectInformationBecomesAPanelOfCardsWhoseLinksOpenTheirAddress) {
+  write("main.json", kTexts[38]);
+  write("screen/part.json", kInfo);
+  Loaded<LoadedScreen> loaded = load();
+  ASSERT_TRUE(loaded) << loaded.error().text();
+  EXPECT_EQ(scene().find("AboutTitle").text(), "T");
+  EXPECT_EQ(scene().find("AboutSection1Heading").text(), "H");
+  EXPECT_EQ(scene().find("AboutSection1Text").text(), "X");
+  const platform::ObjectRef link = scene().find("AboutSection1Link");
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link.text(), "L");
+  EXPECT_EQ(scene().at(scene().find("AboutSection1").get().parent).name, "Root");
+  // Without an opener (a headless run) the tap is logged; the window hands it to the browser.
+  f_.runtime->post(platform::TapEvent{link.index()});
+  f_.step();
+  ASSERT_FALSE(f_.lines->lines().empty());
+  EXPECT_EQ(f_.lines->lines().back(), "Link: https://a.test/x");
+}
+
+TEST(LinkAddress, OnlyHttpAndHttpsAddressesWithAHostAndNoBlanks) {
+  for (const char* good : {"https://example.test", "http://127.0.0.1:8443/a?b=c#d"})
+    EXPECT_TRUE(platform::is_link_address(good)) << good;
+  for (const char* bad : {"", "https://", "https:///etc", "file:///etc/passwd", "ftp://a.test", "https://a.test/ b",
+                          "https://a.test/\n", "HTTPS://a.test", "-https://a.test", "javascript:x"})
+    EXPECT_FALSE(platform::is_link_address(bad)) << bad;
+}
 
 TEST(ComponentCatalogue, FindsByNameAndRefusesASecondClassOfOneName) {
   ComponentCatalogue catalogue{&Gadget::component_class()};

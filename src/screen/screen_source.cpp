@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/bounded_file.h"
 #include "screen/json_place.h"
 
 namespace screen {
@@ -17,14 +18,10 @@ using detail::child_place;
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 Loaded<std::string> read_file(const std::filesystem::path& path, const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return LoadError{name, "", "cannot read file: it is a folder"};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return LoadError{name, "", std::string("cannot read file: ") + std::strerror(errno)};
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return LoadError{name, "", "cannot read file: read error"};
-  return text.str();
+  std::string why;
+  std::optional<std::string> text = platform::read_bounded_file(path.string(), why);
+  if (!text) return LoadError{name, "", "cannot read file: " + why};
+  return std::move(*text);
 }
 
 Loaded<json> parse(std::string_view text, const std::string& name) {

@@ -1,11 +1,14 @@
 #include "shell/headless_runner.h"
 
+#include <re2/re2.h>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "platform/bounded_file.h"
 #include "platform/runtime.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
@@ -83,19 +86,11 @@ class Runner {
     culture_ = *culture;
     if (options_.fps < 1 || options_.fps > 1000) return stop("setting fps must be from 1 to 1000");
 
-    std::string text;
-    if (options_.script == "-") {
-      std::ostringstream all;
-      all << io_.in.rdbuf();
-      text = all.str();
-    } else {
-      std::ifstream in(options_.script, std::ios::binary);
-      if (!in) return stop("cannot read the script " + options_.script);
-      std::ostringstream all;
-      all << in.rdbuf();
-      text = all.str();
-    }
-    auto parsed = parse_script(text);
+    std::string why;
+    const std::optional<std::string> text = options_.script == "-" ? platform::read_bounded_stream(io_.in, why)
+                                                                   : platform::read_bounded_file(options_.script, why);
+    if (!text) return stop("cannot read the script " + script_name_ + ": " + why);
+    auto parsed = parse_script(*text);
     if (const auto* error = std::get_if<ScriptError>(&parsed)) {
       io_.err << script_name_ << ":" << error->line << ": " << error->source << "\n  error: " << error->reason << "\n";
       return 2;
@@ -332,7 +327,7 @@ class Runner {
       }
       case Op::ExpectMatch: {
         const std::string& text = scene().at(target(c.target)).text;
-        if (!std::regex_match(text, *c.regex)) throw Failed{"a text matching " + quote_text(c.text), quote_text(text)};
+        if (!re2::RE2::FullMatch(text, *c.regex)) throw Failed{"a text matching " + quote_text(c.text), quote_text(text)};
         return;
       }
       case Op::ExpectShown:

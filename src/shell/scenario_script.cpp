@@ -4,47 +4,30 @@
 #include <charconv>
 #include <optional>
 
+#include <re2/re2.h>
+
 #include "shell/escaped_text.h"
 
 namespace shell {
 
 namespace {
 
-// The library reads the number of a back-reference (\\12) or of a repeat count ({2,5}) with no
-// bound on its digits, and overflows a long on a long one; such a number is refused first.
-// Digits anywhere else are plain characters and may run as long as they like.
-bool has_oversized_number(std::string_view regex) {
-  constexpr std::size_t kMostDigits = 9;
-  auto digits_at = [&](std::size_t i) {
-    std::size_t n = 0;
-    while (i + n < regex.size() && regex[i + n] >= '0' && regex[i + n] <= '9') ++n;
-    return n;
-  };
-  bool in_class = false;
-  for (std::size_t i = 0; i < regex.size(); ++i) {
-    const char c = regex[i];
-    if (c == '\\') {
-      const std::size_t n = digits_at(i + 1);
-      if (n > kMostDigits) return true;
-      i += n > 0 ? n : 1;
-    } else if (in_class) {
-      in_class = c != ']';
-    } else if (c == '[') {
-      in_class = true;
-    } else if (c == '{') {
-      for (std::size_t j = i + 1; j < regex.size() && regex[j] != '}'; ++j) {
-        const std::size_t n = digits_at(j);
-        if (n > kMostDigits) return true;
-        j += n > 0 ? n - 1 : 0;
-      }
-    }
-  }
-  return false;
-}
-
 struct Unusable {
   std::string reason;
 };
+
+// One compiled pattern, or why it cannot be one. RE2 runs in time linear in the text and
+// needs no stack that grows with the pattern, so any pattern within the length bound ends soon.
+std::shared_ptr<const re2::RE2> compile_pattern(const std::string& pattern) {
+  if (pattern.size() > kMaxPatternLength)
+    throw Unusable{"a bad regular expression: longer than " + std::to_string(kMaxPatternLength) + " characters"};
+  re2::RE2::Options options;
+  options.set_log_errors(false);
+  options.set_dot_nl(false);
+  auto compiled = std::make_shared<const re2::RE2>(pattern, options);
+  if (!compiled->ok()) throw Unusable{"a bad regular expression: " + compiled->error()};
+  return compiled;
+}
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -296,13 +279,7 @@ Command parse_command(const std::vector<Word>& w) {
       c.target = w[2];
       c.text = w[3].text;
       if (c.op == Op::ExpectMatch) {
-        if (has_oversized_number(c.text))
-          throw Unusable{"a bad regular expression: a back-reference or repeat count of more than 9 digits"};
-        try {
-          c.regex = std::make_shared<const std::regex>(c.text, std::regex::ECMAScript);
-        } catch (const std::regex_error& e) {
-          throw Unusable{"a bad regular expression: " + std::string(e.what())};
-        }
+        c.regex = compile_pattern(c.text);
       }
     } else if (second == "shown" || second == "hidden") {
       arity(w, 3, "expect " + second + " TARGET");

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,7 +14,14 @@
 
 #include "platform/purchasing.h"
 
+namespace re2 {
+class RE2;
+}
+
 namespace shell {
+
+// The longest pattern `expect match` takes; scripts' patterns are a line or two.
+inline constexpr std::size_t kMaxPatternLength = 4096;
 
 // One word of a line; a quoted word is always taken literally (an object's exact name, a text).
 struct Word {
@@ -58,7 +64,7 @@ struct Command {
   Seconds seconds;         // wait, settle
   ScriptValue value;       // pref set, expect pref/saved
   platform::FailureReason reason = platform::FailureReason::Unknown;
-  std::shared_ptr<const std::regex> regex;  // expect match
+  std::shared_ptr<const re2::RE2> regex;  // expect match: linear in the text, whatever the pattern
 };
 
 struct Script {

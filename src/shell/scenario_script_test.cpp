@@ -1,6 +1,7 @@
 #include "shell/scenario_script.h"
 
 #include <gtest/gtest.h>
+#include <re2/re2.h>
 
 #include <bit>
 
@@ -63,7 +64,7 @@ TEST(ScenarioScript, ReadsEveryCommand) {
   EXPECT_EQ(c[14].seconds.value(), 2.5);
   EXPECT_TRUE(c[17].target.quoted);
   EXPECT_EQ(c[17].text, "6E-05 QZT");
-  EXPECT_TRUE(std::regex_match("Dec 23, 2026 14:07", *c[18].regex));
+  EXPECT_TRUE(re2::RE2::FullMatch("Dec 23, 2026 14:07", *c[18].regex));
   EXPECT_EQ(c[21].count, 3);
   EXPECT_EQ(c[23].value.kind, ScriptValue::Kind::Missing);
   EXPECT_EQ(c[24].text, "a\tb");
@@ -100,19 +101,34 @@ TEST(ScenarioScript, WaitRoundsUpInExactArithmetic) {
   }
 }
 
-// Only back-references and repeat counts are numbers to the library; long digit runs elsewhere
-// are characters to match.
-TEST(ScenarioScript, LongDigitRunsOutsideCountsAndBackReferencesAreFine) {
+// Only repeat counts are numbers to the engine; long digit runs elsewhere are characters to match.
+TEST(ScenarioScript, LongDigitRunsOutsideCountsAreFine) {
   const Script s = parsed(
       "start\n"
       "expect match Withdrawscript.paymentC \"RFX203879190415073207\"\n"
       "expect match Withdrawscript.paymentC \"RFX[0-9]{18}\"\n"
       "expect match Withdrawscript.paymentC \"[{]123456789012}\"\n"
-      "expect match Withdrawscript.paymentC \"(1)\\\\1 \\\\{12345678901\"\n");
+      "expect match Withdrawscript.paymentC \"1 \\\\{12345678901\"\n");
   ASSERT_EQ(s.commands.size(), 5u);
-  EXPECT_TRUE(std::regex_match("RFX203879190415073207", *s.commands[1].regex));
-  EXPECT_TRUE(std::regex_match("{123456789012}", *s.commands[3].regex));
-  EXPECT_TRUE(std::regex_match("11 {12345678901", *s.commands[4].regex));
+  EXPECT_TRUE(re2::RE2::FullMatch("RFX203879190415073207", *s.commands[1].regex));
+  EXPECT_TRUE(re2::RE2::FullMatch("RFX203879190415073207", *s.commands[2].regex));
+  EXPECT_TRUE(re2::RE2::FullMatch("{123456789012}", *s.commands[3].regex));
+  EXPECT_TRUE(re2::RE2::FullMatch("1 {12345678901", *s.commands[4].regex));
+}
+
+// Patterns that make a backtracking engine run for minutes or overflow its stack: a linear-time
+// engine answers at once, and a pattern over the length bound is refused.
+TEST(ScenarioScript, NoPatternRunsAwayOrOverflows) {
+  const Script s = parsed("start\nexpect match Home \"(a*)*b\"\nexpect match Home \"(x+x+)+y\"\n");
+  EXPECT_FALSE(re2::RE2::FullMatch(std::string(30, 'a'), *s.commands[1].regex));
+  EXPECT_FALSE(re2::RE2::FullMatch(std::string(5000, 'x'), *s.commands[2].regex));
+  const std::string nested = std::string(kMaxPatternLength / 2, '(') + std::string(kMaxPatternLength / 2, ')');
+  EXPECT_TRUE(re2::RE2::FullMatch("", *parsed("start\nexpect match Home \"" + nested + "\"\n").commands[1].regex));
+  for (const std::string& pattern : {std::string(100000, 'a'), std::string(50000, '(') + std::string(50000, ')')}) {
+    const ScriptError e = error_of("start\nexpect match Home \"" + pattern + "\"\n");
+    EXPECT_EQ(e.line, 2);
+    EXPECT_EQ(e.reason, "a bad regular expression: longer than 4096 characters");
+  }
 }
 
 TEST(ScenarioScript, BadLinesNameTheLineAndTheReason) {
@@ -152,9 +168,9 @@ TEST(ScenarioScript, BadLinesNameTheLineAndTheReason) {
       {"start\ncall .Op\n", 2, "expected Component.Operation"},
       {"start\nexpect text Home\n", 2, "expected: expect text TARGET"},
       {"start\nexpect match Home \"([a-z\"\n", 2, "a bad regular expression"},
-      {"start\nexpect match Home \"(a)\\\\1234567890\"\n", 2, "more than 9 digits"},
-      {"start\nexpect match Home \"a{1,00000000001}\"\n", 2, "more than 9 digits"},
-      {"start\nexpect match Home \"a{66666666666666666666}\"\n", 2, "more than 9 digits"},
+      {"start\nexpect match Home \"(a)\\\\1\"\n", 2, "a bad regular expression: invalid escape sequence"},
+      {"start\nexpect match Home \"a{1,1001}\"\n", 2, "a bad regular expression: invalid repetition size"},
+      {"start\nexpect match Home \"((a{1000}){1000}){1000}\"\n", 2, "a bad regular expression"},
       {"start\nexpect colour Home red\n", 2, "unknown expectation \"colour\""},
       {"start\nexpect\n", 2, "expect what?"},
       {"start\ntype x \"abc\n", 2, "no closing quote"},

@@ -1,10 +1,13 @@
 #include "shell/settings.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/bounded_file.h"
 #include "platform/text/culture.h"
 #include "shell/base_address.h"
 #include "shell/local_time_text.h"
@@ -34,6 +37,23 @@ std::optional<Given> pick(const SettingSources& s, const SettingName& setting) {
 
 [[noreturn]] void bad(std::string_view name, const Given& given, const std::string& what) {
   throw Bad{"setting " + std::string(name) + " (from " + given.from + ") " + what + "; got \"" + given.value + "\""};
+}
+
+// A language tag's shape: a language of 2 to 3 or 5 to 8 letters, then subtags of 1 to 8
+// letters and digits, each after a hyphen (or ICU's underscore). What ICU knows is checked apart.
+bool well_formed_language_tag(std::string_view tag) {
+  std::size_t at = 0;
+  for (bool first = true;; first = false) {
+    const std::size_t end = std::min(tag.find_first_of("-_", at), tag.size());
+    const std::string_view part = tag.substr(at, end - at);
+    const bool letters = std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
+    const bool alnum = std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+    if (first ? !letters || part.size() < 2 || part.size() == 4 || part.size() > 8
+              : !alnum || part.empty() || part.size() > 8)
+      return false;
+    if (end == tag.size()) return true;
+    at = end + 1;
+  }
 }
 
 std::string env_culture(const SettingSources& s) {
@@ -81,12 +101,16 @@ Settings resolve(const SettingSources& s) {
     } else if (name == "store") {
       out.store = v;
     } else if (name == "culture") {
+      if (!well_formed_language_tag(v)) bad(name, *given, "is not a well-formed language tag (such as en-US or de-DE)");
       if (!platform::text::Culture::named(v)) bad(name, *given, "names no known culture (try en-US or de-DE)");
       out.culture = v;
     } else if (name == "ca-file") {
-      std::error_code ec;
-      if (v.empty() || std::filesystem::is_directory(v, ec) || !std::ifstream(v).good())
-        bad(name, *given, "must be a readable file of certificates");
+      std::string why;
+      const std::optional<std::string> text = v.empty() ? std::nullopt : platform::read_bounded_file(v, why);
+      if (!text) bad(name, *given, "must be a readable file of certificates" + (why.empty() ? "" : ": " + why));
+      // What the HTTP client will load: without a certificate in it, it would refuse to start.
+      if (text->find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+        bad(name, *given, "holds no PEM certificate (a \"-----BEGIN CERTIFICATE-----\" block)");
       out.ca_file = v;
     } else if (name == "fps") {
       int fps = 0;

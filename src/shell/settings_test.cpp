@@ -1,6 +1,10 @@
 #include "shell/settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace shell {
 namespace {
@@ -111,8 +115,18 @@ TEST(Settings, BadValuesStopNamingTheSettingAndItsSource) {
       {"seed", "-1", "setting seed"},
       {"now", "2026-12-32T00:00", "setting now (from --now) must be a local ISO date"},
       {"culture", "xx-NOPE", "setting culture"},
+      {"culture", "de-DE/../../x", "setting culture (from --culture) is not a well-formed language tag"},
+      {"culture", "de-", "is not a well-formed language tag"},
+      {"culture", "-DE", "is not a well-formed language tag"},
+      {"culture", "de DE", "is not a well-formed language tag"},
+      {"culture", "d", "is not a well-formed language tag"},
+      {"culture", "de-DE.UTF-8", "is not a well-formed language tag"},
+      {"culture", "de-abcdefghi", "is not a well-formed language tag"},
       {"ca-file", "/nonexistent/ca.pem", "setting ca-file"},
       {"ca-file", "/", "setting ca-file"},
+      {"ca-file", "/dev/null", "setting ca-file (from --ca-file) must be a readable file of certificates: it is not "
+                               "a regular file"},
+      {"ca-file", "/dev/zero", "setting ca-file"},
       {"content-base", "https://content.example/path", "setting content-base (from --content-base) must be an origin"},
       {"relay-base", "http://relay.example", "setting relay-base"},
       {"screen", "", "setting screen"},
@@ -130,6 +144,43 @@ TEST(Settings, BadValuesStopNamingTheSettingAndItsSource) {
   SettingSources file = headless();
   file.file["fps"] = "fast";
   EXPECT_NE(error_of(file).find("(from fps in /cfg/config.toml)"), std::string::npos) << error_of(file);
+}
+
+// A readable file is not enough: the HTTP client takes only PEM certificates.
+TEST(Settings, ACaFileWithoutACertificateStopsTheStart) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qzt-ca-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* name;
+    const char* text;
+    bool accepted;
+  } files[] = {
+      {"empty.pem", "", false},
+      {"key.pem", "-----BEGIN PRIVATE KEY-----\nMIIB\n-----END PRIVATE KEY-----\n", false},
+      {"words.pem", "no certificate here\n", false},
+      {"ca.pem", "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n", true},
+  };
+  for (const auto& f : files) {
+    const std::string path = (folder / f.name).string();
+    std::ofstream(path) << f.text;
+    SettingSources s = headless();
+    s.env["QZT_CA_FILE"] = path;
+    if (f.accepted) {
+      EXPECT_EQ(resolved(s).ca_file, path);
+    } else {
+      EXPECT_EQ(error_of(s), "setting ca-file (from QZT_CA_FILE) holds no PEM certificate (a \"-----BEGIN "
+                             "CERTIFICATE-----\" block); got \"" + path + "\"");
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Settings, WellFormedCulturesAreTakenAsGiven) {
+  for (const char* culture : {"de-DE", "en", "en-US", "de_DE", "sr-Latn-RS", "es-419"}) {
+    SettingSources s = headless();
+    s.flags["culture"] = culture;
+    EXPECT_EQ(resolved(s).culture, culture);
+  }
 }
 
 TEST(Settings, HeadlessAndScriptGoTogether) {

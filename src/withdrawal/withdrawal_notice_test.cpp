@@ -1,6 +1,7 @@
 // The withdrawal notice: its fields, the relay's answers, retries, restarts and resends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "withdrawal/notice_outbox.h"
@@ -112,19 +113,23 @@ TEST_F(WithdrawalNotice, FiveFieldsInOrder) {
                      }));
 }
 
-TEST(WithdrawalNoticeCases, EachAnswerOfTheRelayIsOneLogLine) {
+TEST(WithdrawalNoticeCases, EachAnswerOfTheRelayIsLoggedWithTheCauseOfAFailure) {
   struct Case {
     long status;  // 0: no answer arrived
     const char* body;
     const char* line;
+    const char* cause;  // the second line's end, for a failure
     bool delivered;
   } cases[] = {
-      {200, "0", "Email sent successfully.", true},
-      {200, "1", "Error, 1", false},
-      {200, "0\n", "Error, 0\n", false},
-      {200, "0 ", "Error, 0 ", false},
-      {500, "<html>Internal error</html>", "Error, <html>Internal error</html>", false},
-      {0, "", "Error, ", false},
+      {200, "0", "Email sent successfully.", nullptr, true},
+      {200, "1", "Error, 1", "the relay answered \"1\" (HTTP status 200)", false},
+      {200, "0\n", "Error, 0\n", "the relay answered \"0\n\" (HTTP status 200)", false},
+      {200, "0 ", "Error, 0 ", "the relay answered \"0 \" (HTTP status 200)", false},
+      {500, "<html>Internal error</html>", "Error, <html>Internal error</html>", "HTTP/1.1 500", false},
+      {0, "", "Error, ", "Could not connect to server", false},
+      // A redirect is not followed: its "0" is no relay's.
+      {301, "0", "Error, 0", "HTTP/1.1 301", false},
+      {307, "0", "Error, 0", "HTTP/1.1 307", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.status) + " \"" + c.body + "\"");
@@ -140,7 +145,9 @@ TEST(WithdrawalNoticeCases, EachAnswerOfTheRelayIsOneLogLine) {
     else
       run.http.answer(request, c.status, c.body);
     run.step();
-    EXPECT_EQ(run.lines->lines(), std::vector<std::string>{c.line});
+    std::vector<std::string> expected{c.line};
+    if (c.cause != nullptr) expected.push_back("Notice " + s.number.text() + " not delivered: " + c.cause);
+    EXPECT_EQ(run.lines->lines(), expected);
     EXPECT_EQ(NoticeOutbox(run.prefs).pending().empty(), c.delivered);
     EXPECT_EQ(s.status.text(), c.delivered ? kSent : kWaiting);
     EXPECT_EQ(s.error.text(), "Withdraw has been successfull, Fee Node: 1 QZT.") << "the user is not told";
@@ -178,6 +185,32 @@ TEST_F(WithdrawalNotice, AFailedNoticeIsRetriedWithGrowingDelaysUntilTheRelayTak
   EXPECT_EQ(last_log(), "Email sent successfully.");
 }
 
+TEST_F(WithdrawalNotice, NoticesPendingAtAStartGoOutFourAtATimeUntilAllAreDelivered) {
+  NoticeOutbox outbox(f.prefs);
+  for (int i = 0; i < 12; ++i) outbox.keep(Notice{"RFX" + std::to_string(100 + i), {{"apps", std::to_string(i)}}, 0});
+  f.prefs.save();
+  restart();
+  auto in_flight = [&] {
+    return std::count_if(f.http.sent().begin(), f.http.sent().end(), [](const auto& s) { return !s.request->done; });
+  };
+  EXPECT_EQ(posts(), 4u);
+  // One refused, the rest taken; a refused one waits for its retry while the others go on.
+  answer(200, "1");
+  EXPECT_EQ(in_flight(), 4);
+  EXPECT_EQ(posts(), 5u);
+  for (int round = 0; round < 60 && !NoticeOutbox(f.prefs).pending().empty(); ++round) {
+    EXPECT_LE(in_flight(), 4);
+    if (in_flight() > 0) {
+      answer(200, "0");
+    } else {
+      f.run_until(static_cast<double>(f.runtime->now()) / 1e9 + 10);  // the retry's wait
+    }
+  }
+  EXPECT_TRUE(NoticeOutbox(f.prefs).pending().empty());
+  EXPECT_EQ(posts(), 13u) << "each notice once, and the refused one again";
+  EXPECT_EQ(std::count(log().begin(), log().end(), "Email sent successfully."), 12);
+}
+
 TEST_F(WithdrawalNotice, ANoticePendingWhenTheAppEndsIsSentAtTheNextStart) {
   screen->withdraw(f, "12");  // killed before the relay answered
   const Fields first = post(0);
@@ -187,7 +220,10 @@ TEST_F(WithdrawalNotice, ANoticePendingWhenTheAppEndsIsSentAtTheNextStart) {
   EXPECT_EQ(f.prefs.get_float(state::kBalance), 38.0f) << "the deduction was saved with it";
 
   fail("Could not resolve host");
-  EXPECT_EQ(last_log(), "Error, ");
+  ASSERT_GE(log().size(), 2u);
+  EXPECT_EQ(log().end()[-2], "Error, ");
+  EXPECT_TRUE(last_log().starts_with("Notice RFX") && last_log().ends_with(" not delivered: Could not resolve host"))
+      << last_log();
   restart();  // killed again while it waits to retry
   ASSERT_EQ(posts(), 3u);
   EXPECT_EQ(post(2), first);
@@ -262,7 +298,7 @@ TEST_F(WithdrawalNotice, ResendRepeatsTheLastAcceptedNoticeAsFirstSent) {
   EXPECT_EQ(screen->number.text(), receipt);
   EXPECT_EQ(screen->error.text(), "Withdraw has been successfull, Fee Node: 1 QZT.");
   answer(200, "1");
-  EXPECT_EQ(last_log(), "Error, 1");
+  EXPECT_EQ(log().end()[-2], "Error, 1");
   EXPECT_EQ(screen->status.text(), kSent) << "the notice had already reached the relay";
   f.run_until(static_cast<double>(f.runtime->now()) / 1e9 + 600);
   EXPECT_EQ(posts(), 2u) << "a resend is posted once";

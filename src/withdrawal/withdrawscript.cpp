@@ -68,8 +68,18 @@ const platform::ComponentClass& Withdrawscript::component_class() {
 
 // Notices that the relay had not accepted when the app last ended go out again now.
 void Withdrawscript::start() {
-  for (Notice& notice : NoticeOutbox(rt().prefs()).pending())
-    start_routine(deliver_notice(std::move(notice), Delivery::UntilAccepted), "EmailEnumerator");
+  for (Notice& notice : NoticeOutbox(rt().prefs()).pending()) waiting_notices_.push_back(std::move(notice));
+  start_waiting_notices();
+}
+
+void Withdrawscript::start_waiting_notices() {
+  while (posts_in_flight_ < kMaxPostsInFlight && !waiting_notices_.empty()) {
+    Notice notice = std::move(waiting_notices_.front());
+    waiting_notices_.pop_front();
+    if (!NoticeOutbox(rt().prefs()).holds(notice)) continue;  // a resend got it through meanwhile
+    // Its first step takes the free post at once.
+    start_routine(deliver_notice(std::move(notice), Delivery::UntilAccepted, FirstPost::WhenFree), "EmailEnumerator");
+  }
 }
 
 void Withdrawscript::WithdrawalPayment() {
@@ -139,11 +149,21 @@ platform::Routine Withdrawscript::announce_withdrawal() {
   return deliver_notice(std::move(notice), Delivery::UntilAccepted);
 }
 
-platform::Routine Withdrawscript::deliver_notice(Notice notice, Delivery delivery) {
-  for (;;) {
+platform::Routine Withdrawscript::deliver_notice(Notice notice, Delivery delivery, FirstPost first) {
+  for (bool gated = first == FirstPost::WhenFree;; gated = true) {
+    if (gated && posts_in_flight_ >= kMaxPostsInFlight) {
+      waiting_notices_.push_back(std::move(notice));
+      co_return;
+    }
+    // Counted without a guard object: a routine destroyed while it waits goes with its
+    // component, and the count with it.
+    ++posts_in_flight_;
     const std::shared_ptr<platform::HttpRequest> request = post_notice(notice);
     co_await wait_for(request);
-    if (record_outcome(notice, *request) || delivery == Delivery::Once) co_return;
+    --posts_in_flight_;
+    const bool accepted = record_outcome(notice, *request);
+    start_waiting_notices();
+    if (accepted || delivery == Delivery::Once) co_return;
     const std::optional<int> failures = NoticeOutbox(rt().prefs()).count_failure(notice);
     if (!failures) co_return;  // a resend got it through meanwhile
     co_await wait_seconds(retry_delay_seconds(*failures));
@@ -177,8 +197,17 @@ std::shared_ptr<platform::HttpRequest> Withdrawscript::post_notice(const Notice&
 }
 
 bool Withdrawscript::record_outcome(const Notice& notice, const platform::HttpRequest& answer) {
-  const bool accepted = answer.body == kRelayAccepted;
+  // A redirect's body, whatever it says, comes from no relay that received the notice.
+  const bool redirected = answer.status >= 300 && answer.status < 400;
+  const bool accepted = answer.body == kRelayAccepted && !redirected;
   rt().log().write(accepted ? std::string("Email sent successfully.") : "Error, " + answer.body);
+  if (!accepted) {
+    // The line above shows only the body, empty when the connection failed.
+    const std::string cause = !answer.error.empty() ? answer.error
+                                                    : "the relay answered \"" + answer.body + "\" (HTTP status " +
+                                                          std::to_string(answer.status) + ")";
+    rt().log().write("Notice " + notice.receipt + " not delivered: " + cause);
+  }
   NoticeOutbox outbox(rt().prefs());
   // Saved at once so that a later start does not send it again.
   if (accepted && outbox.remove(notice)) {

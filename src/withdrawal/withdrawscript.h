@@ -8,6 +8,7 @@
 // retry's wait) and in the frame's HTTP step (the relay's answer).
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "platform/component.h"
@@ -35,7 +36,12 @@ class Withdrawscript : public platform::Component {
   void draw_receipt_first();
   void draw_receipt_second();
   platform::Routine announce_withdrawal();
-  platform::Routine deliver_notice(Notice notice, Delivery delivery);
+  // Whether a delivery's first post goes out at once (a withdrawal just accepted, a resend) or
+  // waits for a free post (the outbox's notices at a start, and every retry).
+  enum class FirstPost { AtOnce, WhenFree };
+  platform::Routine deliver_notice(Notice notice, Delivery delivery, FirstPost first = FirstPost::AtOnce);
+  // Starts deliveries of waiting notices while fewer than kMaxPostsInFlight posts are out.
+  void start_waiting_notices();
 
   std::string receipt_number() const;
   Notice build_notice() const;
@@ -62,6 +68,12 @@ class Withdrawscript : public platform::Component {
   std::int32_t previous_receipt_second_ = 0;
   // The receipt number on the receipt shown in this run, empty before the first.
   std::string shown_receipt_;
+
+  // Hundreds of notices pending at a start must not all be posted at once: a relay (or the
+  // connection limits between) then closes most of the connections and every one fails.
+  static constexpr int kMaxPostsInFlight = 4;
+  int posts_in_flight_ = 0;
+  std::deque<Notice> waiting_notices_;  // pending, each waiting for a free post
 };
 
 }  // namespace app

@@ -1,6 +1,12 @@
 #include "shell/headless_runner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/bounded_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -305,7 +311,7 @@ TEST_F(HeadlessRunnerTest, ScriptsAndSettingsThatCannotBeUsedExitTwo) {
   missing.script = "/nonexistent/demo.scenario";
   const Outcome no_script = run("", missing);
   EXPECT_EQ(no_script.status, 2);
-  EXPECT_EQ(no_script.err, "qzt-miner: cannot read the script /nonexistent/demo.scenario\n");
+  EXPECT_EQ(no_script.err, "qzt-miner: cannot read the script /nonexistent/demo.scenario: No such file or directory\n");
 
   shell::HeadlessOptions bad_screen = defaults();
   bad_screen.screen = "/nonexistent/screen.json";
@@ -317,6 +323,40 @@ TEST_F(HeadlessRunnerTest, ScriptsAndSettingsThatCannotBeUsedExitTwo) {
   shell::HeadlessOptions culture = defaults();
   culture.culture = "xx-NOPE";
   EXPECT_EQ(run("start\n", culture).status, 2);
+}
+
+// A device, a folder or a huge file as a script or a screen is refused before it fills memory.
+TEST_F(HeadlessRunnerTest, ScriptsAndScreensAreReadOnlyFromRegularFilesUpToTheirLimit) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qzt-runner-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string huge = (folder / "huge").string();
+  std::ofstream(huge) << std::string(platform::kMaxInputFileBytes + 1, '#');
+  const struct {
+    std::string path;
+    const char* why;
+  } inputs[] = {
+      {"/dev/zero", "it is not a regular file"},
+      {folder.string(), "it is a folder"},
+      {huge, "it is larger than 4 MiB"},
+  };
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.path);
+    shell::HeadlessOptions script = defaults();
+    script.script = input.path;
+    const Outcome as_script = run("", script);
+    EXPECT_EQ(as_script.status, 2);
+    EXPECT_EQ(as_script.err, "qzt-miner: cannot read the script " + input.path + ": " + input.why + "\n");
+
+    shell::HeadlessOptions screen = defaults();
+    screen.screen = input.path;
+    const Outcome as_screen = run("start\n", screen);
+    EXPECT_EQ(as_screen.status, 2);
+    EXPECT_EQ(as_screen.err, "<stdin>:1: start\n  error: " + input.path + ": cannot read file: " + input.why + "\n");
+  }
+  const Outcome from_stdin = run("# a comment\n" + std::string(platform::kMaxInputFileBytes, '#'));
+  EXPECT_EQ(from_stdin.status, 2);
+  EXPECT_EQ(from_stdin.err, "qzt-miner: cannot read the script <stdin>: it is larger than 4 MiB\n");
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(HeadlessRunnerTest, ASeedMakesEveryRandomDrawRepeatable) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,6 +91,32 @@ TEST(Screenshots, MainShopAndWithdrawalAreDrawnAndTellApart) {
   const auto body_shop = mean(shop, 20, 120, 380, 400), body_withdrawal = mean(withdrawal, 20, 120, 380, 400);
   EXPECT_GT(distance(body_shop, body_withdrawal), 6.0);
   EXPECT_GT(distance(mean(main, 20, 120, 380, 400), body_shop), 6.0);
+}
+
+// A picture that cannot be written is an error of the run, with its reason; /dev/full takes
+// the open and refuses only the bytes.
+TEST(Screenshots, APictureThatCannotBeWrittenEndsTheRunWithStatusTwo) {
+  std::filesystem::create_directories(kOut);
+  const std::filesystem::path err_file = kOut / "unwritable.err";
+  const struct {
+    std::string png;
+    std::string message;
+  } cases[] = {
+      {(kOut / "no-such-folder" / "main.png").string(), "No such file or directory"},
+      {"/dev/full", "cannot write /dev/full: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy '") + QZT_MINER_EXE + "' --script '" +
+                                QZT_SCREENS_DIR + "/main.txt' --screenshot '" + c.png +
+                                "' --now 2026-12-23T14:07:00 --seed 7 > /dev/null 2> '" + err_file.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << command;
+    std::ifstream in(err_file);
+    const std::string err{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(err.find("qzt-miner: --screenshot: cannot write " + c.png + ": "), std::string::npos) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
 }
 
 }  // namespace

@@ -131,9 +131,29 @@ void save_cert(const std::filesystem::path& path, X509* cert) {
   write_file(path, 0644, [cert](FILE* f) { return PEM_write_X509(f, cert) == 1; });
 }
 
+// A key that others may read is narrowed to its owner before it is used, with a line saying
+// so; one we may not narrow is refused.
 Key load_key(const std::filesystem::path& path) {
-  FILE* f = std::fopen(path.c_str(), "r");
-  if (f == nullptr) return nullptr;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    fail("the key " + path.string() + " is not a regular file");
+  }
+  if ((st.st_mode & 077) != 0) {
+    if (fchmod(fd, st.st_mode & 0700) != 0) {
+      close(fd);
+      fail("the key " + path.string() + " can be read by others and its mode cannot be narrowed");
+    }
+    std::fprintf(stderr, "qzt-partners: the key %s could be read by others; its mode is now %04o\n", path.c_str(),
+                 static_cast<unsigned>(st.st_mode & 0700));
+  }
+  FILE* f = fdopen(fd, "r");
+  if (f == nullptr) {
+    close(fd);
+    return nullptr;
+  }
   Key key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
   std::fclose(f);
   return key;

@@ -2,11 +2,13 @@
 // machine. Prints "ca: PATH" (https only) and then "listening on URL" once it accepts.
 
 #include <pthread.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +55,14 @@ fs::path default_state_dir() {
 }
 
 // "PATH=VALUE" split at its last "=" (paths may hold "=", values here do not).
+void make_private_folders(const fs::path& folder) {
+  fs::path level;
+  for (const fs::path& part : folder) {
+    level /= part;
+    if (mkdir(level.c_str(), 0700) == 0) chmod(level.c_str(), 0700);  // the umask may have narrowed less
+  }
+}
+
 bool split_assignment(const std::string& text, std::string& path, std::string& value) {
   const std::size_t eq = text.rfind('=');
   if (eq == std::string::npos || eq == 0 || text[0] != '/') return false;
@@ -86,7 +96,7 @@ int main(int argc, char** argv) {
   app.add_option("--state", state, "State folder: CA, server certificate, notices.jsonl "
                                    "(default: $XDG_STATE_HOME/qzt-miner/partners)");
   app.add_option("--status", status, "PATH=CODE: answer PATH with status CODE");
-  app.add_option("--redirect", redirects, "PATH=URL: answer PATH with a redirect to URL");
+  app.add_option("--redirect", redirects, "PATH=URL or PATH=3xx:URL: answer PATH with a redirect (302 unless given) to URL");
   app.add_option("--delay", options.delay_seconds, "Delay every answer by SECONDS")->check(CLI::Range(0.0, 86400.0));
   app.add_flag("--trickle", options.trickle, "Send every body one byte a second");
   auto* relay_body_option = app.add_option("--relay-body", relay_body, "Answer the relay with TEXT instead of 0");
@@ -114,11 +124,19 @@ int main(int argc, char** argv) {
   }
   for (const std::string& item : redirects) {
     std::string path, target;
-    if (!split_assignment(item, path, target) || target.empty()) {
-      std::cerr << "qzt-partners: --redirect wants PATH=URL, got " << item << "\n";
+    partners::PartnerOptions::Redirect redirect;
+    // PATH=CODE:URL gives the status; PATH=URL is a 302.
+    if (split_assignment(item, path, target) && target.size() > 4 && target[0] == '3' && target[3] == ':' &&
+        std::isdigit(static_cast<unsigned char>(target[1])) != 0 && std::isdigit(static_cast<unsigned char>(target[2])) != 0) {
+      redirect.status = std::stoi(target.substr(0, 3));
+      target.erase(0, 4);
+    }
+    if (path.empty() || target.empty()) {
+      std::cerr << "qzt-partners: --redirect wants PATH=URL or PATH=CODE:URL, got " << item << "\n";
       return 2;
     }
-    options.redirects[path] = target;
+    redirect.location = target;
+    options.redirects[path] = redirect;
   }
   options.close.insert(close.begin(), close.end());
   options.big.insert(big.begin(), big.end());
@@ -147,9 +165,9 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);  // a client hanging up mid-answer is not our end
 
   try {
-    std::error_code ec;
-    // Only a folder made here is narrowed to its owner; one named with --state is left as it is.
-    if (fs::create_directories(options.state_dir, ec)) fs::permissions(options.state_dir, fs::perms::owner_all, ec);
+    // Every folder made here is its owner's alone (0700), the ones above the state folder too;
+    // folders that exist are left as they are.
+    make_private_folders(options.state_dir);
     if (!fs::is_directory(options.state_dir)) {
       std::cerr << "qzt-partners: cannot create the state folder " << options.state_dir << "\n";
       return 1;

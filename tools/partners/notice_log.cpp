@@ -29,8 +29,9 @@ bool NoticeLog::append(const std::vector<platform::FormField>& fields,
   const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
   std::lock_guard lock(mutex_);
-  // The notices carry personal data: only the owner may read them.
-  const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // The notices carry personal data: only the owner may read them. A symlink put in their place
+  // is not followed, so they are written nowhere else.
+  const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   std::size_t written = 0;
   while (written < text.size()) {

@@ -21,7 +21,11 @@ struct PartnerOptions {
 
   // Test behaviours, by request path.
   std::map<std::string, int> status;                  // answer with this status
-  std::map<std::string, std::string> redirects;       // answer 302 to this location
+  struct Redirect {
+    int status = 302;
+    std::string location;
+  };
+  std::map<std::string, Redirect> redirects;          // answer with a redirect to this location
   std::set<std::string> close;                        // drop the connection without an answer
   std::set<std::string> big;                          // serve 8 MiB + 1 bytes
   double delay_seconds = 0;                           // before every answer

@@ -117,7 +117,7 @@ struct PartnerServer::Impl {
       return;
     }
     if (auto it = options.redirects.find(path); it != options.redirects.end()) {
-      res.set_redirect(it->second, 302);
+      res.set_redirect(it->second.location, it->second.status);
       return;
     }
     if (options.big.contains(path)) {

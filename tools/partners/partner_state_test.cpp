@@ -117,6 +117,37 @@ TEST(PartnerState, RelayRecordsEachNoticeAsOneJsonLine) {
   EXPECT_EQ(mode_of(partner.notices_file()), 0600u) << "notices carry personal data";
 }
 
+TEST(PartnerState, MakesEveryMissingFolderPrivateAndNarrowsKeysOthersCouldRead) {
+  TempDir root;
+  const fs::path state = root.path() / "above" / "qzt-miner" / "partners";
+  std::string ca;
+  {
+    PartnerProcess partner({}, state);
+    ca = read_file(state / "ca.pem");
+  }
+  for (const fs::path& folder : {root.path() / "above", root.path() / "above" / "qzt-miner", state})
+    EXPECT_EQ(mode_of(folder), 0700u) << folder;
+  fs::permissions(state / "ca-key.pem", fs::perms(0644));
+  fs::permissions(state / "server-key.pem", fs::perms(0640));
+  PartnerProcess again({}, state);
+  EXPECT_EQ(mode_of(state / "ca-key.pem"), 0600u);
+  EXPECT_EQ(mode_of(state / "server-key.pem"), 0600u);
+  EXPECT_EQ(read_file(state / "ca.pem"), ca) << "the same CA, only narrowed";
+}
+
+TEST(PartnerState, ASymlinkAtTheNoticesFileIsNotFollowed) {
+  TempDir state, elsewhere;
+  const fs::path victim = elsewhere.path() / "victim.txt";
+  std::ofstream(victim) << "keep me\n";
+  fs::create_symlink(victim, state.path() / "notices.jsonl");
+  PartnerProcess partner({"--quiet"}, state.path());
+  platform::net::CurlHttpClient client(trusting(partner.ca_file()));
+  auto r = fetch(client, client.post_form(partner.base_url() + "/mailondrell/mail.php", {{"apps", "someone"}}));
+  EXPECT_EQ(r->status, 500);
+  EXPECT_NE(r->body, "0") << "a notice that was not recorded is not accepted";
+  EXPECT_EQ(read_file(victim), "keep me\n");
+}
+
 TEST(PartnerState, StopsAtOnceEvenWhileAnswersAreDelayed) {
   PartnerProcess partner({"--delay", "600"});
   platform::net::CurlHttpClient client(trusting(partner.ca_file()));

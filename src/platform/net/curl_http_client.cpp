@@ -2,7 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -71,6 +75,40 @@ AddressCheck check_address(const std::string& url) {
   return check;
 }
 
+// 127.0.0.0/8, ::1 and localhost, as the host part of a parsed address gives them.
+bool is_loopback_host(std::string host) {
+  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (host == "localhost") return true;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  in_addr v4{};
+  if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+// Why a redirect from an address of `from` to `target` may not be followed, or empty: the
+// rule of the first address holds at every hop (https, or http only to a loopback host), and
+// an https address never leads to http.
+std::string redirect_fault(Scheme from, const std::string& target, Scheme& scheme) {
+  const AddressCheck address = check_address(target);
+  if (!address.error.empty()) return "Redirect refused: " + address.error;
+  scheme = address.scheme;
+  if (scheme == Scheme::Https) return {};
+  if (from == Scheme::Https) return "Redirect refused: from https:// to " + target;
+  std::string host;
+  if (CURLU* parsed = curl_url()) {
+    char* part = nullptr;
+    if (curl_url_set(parsed, CURLUPART_URL, target.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+      host = part;
+      curl_free(part);
+    }
+    curl_url_cleanup(parsed);
+  }
+  if (!is_loopback_host(host)) return "Redirect refused: http:// only to a loopback host, not to " + target;
+  return {};
+}
+
 }  // namespace
 
 struct CurlHttpClient::Impl {
@@ -87,13 +125,38 @@ struct CurlHttpClient::Impl {
     request->url = url;
     const AddressCheck address = check_address(url);
     if (!address.error.empty()) return refuse(request, address.error);
-    auto transfer = std::make_unique<CurlTransfer>(request, address.scheme, std::move(body), settings);
-    if (transfer->setup_result() != CURLE_OK)
-      return refuse(request, std::string("HTTP client set-up failed: ") + curl_easy_strerror(transfer->setup_result()));
-    const CURLMcode rc = curl_multi_add_handle(multi, transfer->easy());
-    if (rc != CURLM_OK) return refuse(request, std::string("HTTP client set-up failed: ") + curl_multi_strerror(rc));
-    running.push_back(std::move(transfer));
+    auto transfer = std::make_unique<CurlTransfer>(request, url, address.scheme, std::move(body), settings);
+    if (std::string error = add(std::move(transfer)); !error.empty()) return refuse(request, std::move(error));
     return request;
+  }
+
+  // Starts a transfer; what went wrong, or empty.
+  std::string add(std::unique_ptr<CurlTransfer> transfer) {
+    if (transfer->setup_result() != CURLE_OK)
+      return std::string("HTTP client set-up failed: ") + curl_easy_strerror(transfer->setup_result());
+    const CURLMcode rc = curl_multi_add_handle(multi, transfer->easy());
+    if (rc != CURLM_OK) return std::string("HTTP client set-up failed: ") + curl_multi_strerror(rc);
+    running.push_back(std::move(transfer));
+    return {};
+  }
+
+  // A GET's next hop, when its answer is a redirect; true when the request goes on there.
+  bool follow(CurlTransfer& done, Scheme from) {
+    const std::string target = done.redirect_target();
+    if (target.empty()) return false;
+    const std::shared_ptr<HttpRequest> request = done.shared_request();
+    if (done.hops() >= kMaxRedirects) {
+      done.fail("Too many redirects: more than " + std::to_string(kMaxRedirects));
+      return true;
+    }
+    Scheme scheme = from;
+    if (std::string fault = redirect_fault(from, target, scheme); !fault.empty()) {
+      done.fail(std::move(fault));
+      return true;
+    }
+    auto next = std::make_unique<CurlTransfer>(request, target, scheme, std::string(), settings, done.hops() + 1);
+    if (std::string error = add(std::move(next)); !error.empty()) done.fail(std::move(error));
+    return true;
   }
 
   std::shared_ptr<HttpRequest> refuse(std::shared_ptr<HttpRequest> request, std::string error) {
@@ -106,8 +169,11 @@ struct CurlHttpClient::Impl {
     auto it = std::find_if(running.begin(), running.end(), [easy](const auto& t) { return t->easy() == easy; });
     if (it == running.end()) return;
     curl_multi_remove_handle(multi, easy);
-    (*it)->finish(result);
+    std::unique_ptr<CurlTransfer> done = std::move(*it);
     running.erase(it);
+    // The rule of the request's own address holds for every hop after it.
+    const Scheme from = check_address(done->request().url).scheme;
+    if (result != CURLE_OK || !follow(*done, from)) done->finish(result);
   }
 
   void fail_all(const std::string& error) {

@@ -3,8 +3,10 @@
 //
 // poll() never blocks: one non-blocking step of every transfer, then the completed ones are
 // marked done, in the order they completed. TLS peer and host verification are always on; no
-// option turns them off. Only http:// and https:// addresses are accepted, redirects are followed
-// at most five times and never from https to http, and a body over kMaxDocumentBytes fails.
+// option turns them off. Only http:// and https:// addresses are accepted. A GET follows at most
+// five redirects, each hop under the rule of the first address (https, or http only to a
+// loopback host; never from https to http); a POST follows none, so a redirect answer fails it.
+// A body over kMaxDocumentBytes fails.
 
 #include <chrono>
 #include <cstddef>

@@ -275,6 +275,25 @@ TEST(CurlHttpClient, RedirectsAtMostFiveAndNeverFromHttpsToHttp) {
   EXPECT_TRUE(plain_ok->success) << plain_ok->error;
 }
 
+TEST(CurlHttpClient, EveryHopOfAPlainHttpRedirectGoesToALoopbackHost) {
+  PartnerProcess plain({"--http"});
+  // 192.0.2.1 is a documentation address: refused before any connection is tried.
+  PartnerProcess redirecting({"--http", "--redirect", "/away=http://192.0.2.1:9/vantorminer/rules.txt", "--redirect",
+                              "/near=http://localhost:" + std::to_string(plain.port()) + "/vantorminer/rules.txt",
+                              "--redirect", "/odd=ftp://127.0.0.1/rules.txt"});
+  CurlHttpClient client;
+  auto away = fetch(client, redirecting.base_url() + "/away");
+  EXPECT_FALSE(away->success);
+  EXPECT_EQ(away->body, "");
+  EXPECT_THAT(away->error, StartsWith("Redirect refused: http:// only to a loopback host"));
+  auto odd = fetch(client, redirecting.base_url() + "/odd");
+  EXPECT_FALSE(odd->success);
+  EXPECT_THAT(odd->error, StartsWith("Redirect refused"));
+  auto near = fetch(client, redirecting.base_url() + "/near");
+  EXPECT_TRUE(near->success) << near->error;
+  EXPECT_EQ(near->body, read_file(kContent / "vantorminer" / "rules.txt"));
+}
+
 TEST(CurlHttpClient, TransferTimeLimitEndsATricklingAnswer) {
   PartnerProcess partner({"--trickle"});
   CurlHttpOptions options = trusting(partner);
@@ -360,6 +379,25 @@ TEST(CurlHttpClient, RelayAnswersOtherBodiesAndFailures) {
     EXPECT_EQ(r->error, "HTTP/1.1 500 Internal Server Error");
     EXPECT_TRUE(notices(partner).empty()) << "a failed notice is not recorded";
   }
+}
+
+TEST(CurlHttpClient, APostFollowsNoRedirect) {
+  PartnerProcess elsewhere;  // the host a redirect would hand the form to
+  std::vector<std::string> args;
+  for (const char* code : {"301", "302", "303", "307", "308"})
+    args.insert(args.end(), {"--redirect", std::string("/r") + code + "=" + code + ":" + elsewhere.base_url() +
+                                               "/mailondrell/mail.php"});
+  PartnerProcess relay(args);
+  CurlHttpClient client(trusting(relay));
+  for (const long code : {301L, 302L, 303L, 307L, 308L}) {
+    SCOPED_TRACE(code);
+    auto r = client.post_form(relay.base_url() + "/r" + std::to_string(code), {{"apps", "someone"}, {"coins", "5"}});
+    settle(client, {r});
+    EXPECT_FALSE(r->success);
+    EXPECT_EQ(r->status, code);
+    EXPECT_THAT(r->error, StartsWith("HTTP/1.1 " + std::to_string(code)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.notices_file())) << "the form was handed on";
 }
 
 TEST(CurlHttpClient, DestroyingTheClientEndsTransfersInFlight) {

@@ -31,9 +31,9 @@ std::string host_of(const char* url) {
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(std::shared_ptr<HttpRequest> request, Scheme scheme, std::string body,
-                           const TransferSettings& settings)
-    : request_(std::move(request)), post_body_(std::move(body)) {
+CurlTransfer::CurlTransfer(std::shared_ptr<HttpRequest> request, std::string url, Scheme scheme, std::string body,
+                           const TransferSettings& settings, int hops)
+    : request_(std::move(request)), url_(std::move(url)), hops_(hops), post_body_(std::move(body)) {
   easy_ = curl_easy_init();
   if (easy_ == nullptr) {
     setup_ = CURLE_FAILED_INIT;
@@ -47,7 +47,7 @@ CurlTransfer::CurlTransfer(std::shared_ptr<HttpRequest> request, Scheme scheme, 
   };
   check(curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_));
   check(curl_easy_setopt(easy_, CURLOPT_PRIVATE, this));
-  check(curl_easy_setopt(easy_, CURLOPT_URL, request_->url.c_str()));
+  check(curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str()));
   check(curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L));
   // A transfer that ends while its host name is still being resolved (a timeout, the app's end)
   // leaves the resolver thread to finish and clean up on its own; otherwise libcurl waits for
@@ -55,12 +55,10 @@ CurlTransfer::CurlTransfer(std::shared_ptr<HttpRequest> request, Scheme scheme, 
   check(curl_easy_setopt(easy_, CURLOPT_QUICK_EXIT, 1L));
   check(curl_easy_setopt(easy_, CURLOPT_USERAGENT, options.user_agent.c_str()));
 
-  // Only the web's two schemes, and an https origin never falls back to http on a redirect.
-  const char* protocols = scheme == Scheme::Https ? "https" : "http,https";
-  check(curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, protocols));
-  check(curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, protocols));
-  check(curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L));
-  check(curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects));
+  // Only the scheme of this address. libcurl follows no redirect itself: the client checks
+  // each hop of a GET by the address rule before it starts, and a POST follows none.
+  check(curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, scheme == Scheme::Https ? "https" : "http"));
+  check(curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L));
 
   check(curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L));
   check(curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L));
@@ -128,7 +126,8 @@ void CurlTransfer::finish(CURLcode result) {
   r.status = status;
   if (result == CURLE_OK) {
     r.body = to_valid_utf8(received_);
-    r.success = status > 0 && status < 400;
+    // A redirect that reaches here was not followed: nothing was received from where it leads.
+    r.success = status >= 200 && status < 300;
     if (!r.success) r.error = status_line_.empty() ? "HTTP status " + std::to_string(status) : status_line_;
   } else {
     // A transfer that broke off has no answer to show, even if part of one arrived.
@@ -139,6 +138,16 @@ void CurlTransfer::finish(CURLcode result) {
   received_.clear();
   received_.shrink_to_fit();
   r.done = true;
+}
+
+std::string CurlTransfer::redirect_target() const {
+  if (request_->method != "GET") return {};
+  long status = 0;
+  curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) return {};
+  char* target = nullptr;
+  if (curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &target) != CURLE_OK || target == nullptr) return {};
+  return target;
 }
 
 void CurlTransfer::fail(std::string error) {

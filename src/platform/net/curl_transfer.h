@@ -21,9 +21,10 @@ struct TransferSettings {
 
 class CurlTransfer {
  public:
-  // `body` is the POST body (the method says whether there is one).
-  CurlTransfer(std::shared_ptr<HttpRequest> request, Scheme scheme, std::string body,
-               const TransferSettings& settings);
+  // `body` is the POST body (the method says whether there is one). `url` is the request's own
+  // address, or where a redirect of it leads; `hops` how many redirects led here.
+  CurlTransfer(std::shared_ptr<HttpRequest> request, std::string url, Scheme scheme, std::string body,
+               const TransferSettings& settings, int hops = 0);
   ~CurlTransfer();
   CurlTransfer(const CurlTransfer&) = delete;  // libcurl keeps pointers into it
   CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -32,6 +33,10 @@ class CurlTransfer {
   CURLcode setup_result() const { return setup_; }
   CURL* easy() const { return easy_; }
   HttpRequest& request() const { return *request_; }
+  const std::shared_ptr<HttpRequest>& shared_request() const { return request_; }
+  int hops() const { return hops_; }
+  // Where a completed GET's redirect answer leads, or empty when it is no redirect to follow.
+  std::string redirect_target() const;
 
   // Fills in the request from libcurl's result and what arrived, and marks it done.
   void finish(CURLcode result);
@@ -44,6 +49,8 @@ class CurlTransfer {
   std::string describe_failure(CURLcode result) const;
 
   std::shared_ptr<HttpRequest> request_;
+  std::string url_;  // libcurl reads it in place
+  int hops_ = 0;
   CURL* easy_ = nullptr;
   curl_slist* headers_ = nullptr;
   curl_slist* resolve_ = nullptr;

@@ -39,19 +39,30 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
   }
   std::string why;
   if (!make_parent_folders(path, why)) return fail(why);
-  // Before anything is read or written: a second instance must change nothing.
   bool in_use = false;
-  auto lock = StoreLock::acquire(path + ".lock", in_use, why);
+  std::unique_ptr<StoreLock> lock;
+  {
+    // Two apps starting at once on a missing store: one builds it, the other then finds it.
+    FolderLock creating(parent_folder(path));
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+      // A dangling symlink is not followed to create its target.
+      if (::lstat(path.c_str(), &st) == 0) return fail("is a symbolic link to a missing file");
+      if (!create_store_file(path, why)) return fail(why);
+    }
+    // Before anything is read or written: a second instance must change nothing.
+    lock = StoreLock::acquire(path, in_use, why);
+  }
   if (in_use) return fail("is in use by another running instance of the app");
   if (!lock) return fail(why);
 
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) return fail("cannot be read: " + std::string(std::strerror(errno)));
-    if (!create_store_file(path, why)) return fail(why);
-  }
   PrefMap values;
   if (std::string problem = examine_store_file(path, values); !problem.empty()) return fail(problem);
+  // What was read must be the file that is locked.
+  FileIdentity now;
+  if (int err = 0; !identity_of(path, now, err) || now != lock->identity())
+    return fail("was moved or replaced while it was being opened");
 
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(lock)));
   store->values_ = Map(values.begin(), values.end());
@@ -64,8 +75,40 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
 SqliteStore::SqliteStore(std::string path, std::unique_ptr<StoreLock> lock)
     : path_(std::move(path)), lock_(std::move(lock)) {}
 
-// Closing the connection checkpoints the WAL into the database and removes it.
-SqliteStore::~SqliteStore() = default;
+// Closing the connection checkpoints the WAL into the database and removes it, unless the file
+// at the path is not ours any more.
+SqliteStore::~SqliteStore() {
+  std::string why;
+  if (db_ && !still_at_path(why)) detach();
+}
+
+bool SqliteStore::still_at_path(std::string& why) const {
+  FileIdentity now;
+  int err = 0;
+  if (identity_of(path_, now, err) && now == lock_->identity()) return true;
+  if (err == 0) {
+    why = "the path names another file now: the store was moved or replaced while the app ran, and the file "
+          "now at the path is left as it is";
+  } else if (err == ENOENT) {
+    why = "the path names no file now: the store was moved or deleted while the app ran";
+  } else {
+    why = "the path cannot be examined (" + std::string(std::strerror(err)) + ")";
+  }
+  return false;
+}
+
+void SqliteStore::detach() {
+  // SQLite deletes the WAL and its index by name when it closes, and a new file at the path
+  // would then be read with whatever WAL lies beside it. So the WAL is checkpointed into our
+  // (moved) file and emptied through its own descriptor, and kept, not deleted by name: nothing
+  // at the path is touched and no frame of ours is left for the new file to pick up.
+  sqlite3* db = db_.get();
+  int persist = 1;
+  sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+  upsert_.reset();
+  db_.reset();
+}
 
 bool SqliteStore::connect(std::string& error) {
   upsert_.reset();
@@ -106,12 +149,17 @@ const PrefValue* SqliteStore::find_saved(std::string_view key) const {
 SaveResult SqliteStore::save() {
   if (dirty_.empty()) return SaveResult::Saved;
   std::string why;
+  // The file at the path is written only while it is the one we opened and locked.
+  bool ok = still_at_path(why);
+  if (!ok && db_) detach();
   // A store that could not be written when it was opened gets a new try at each save, so that
   // saving resumes once its owner makes it writable again.
-  bool ok = true;
-  if (!db_ || sqlite3_db_readonly(db_.get(), "main") == 1) {
+  if (ok && (!db_ || sqlite3_db_readonly(db_.get(), "main") == 1)) {
     why = write_problem(path_);
     ok = why.empty() && connect(why);
+    // The connection opened the path anew: it must have reached the same file.
+    if (ok) ok = still_at_path(why);
+    if (!ok && db_) detach();
   }
   if (ok) ok = write_changes(why);
   if (!ok) {

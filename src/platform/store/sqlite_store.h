@@ -6,8 +6,10 @@
 // completed save, never a part of one. A failed save logs one line and keeps the changes, so the
 // next save writes them again; what earlier saves made persistent stays as it was.
 //
-// One app per store: the store holds an exclusive lock for its lifetime, and a second opener is
-// refused. A file that is not a store of a version this build reads is refused and left as it
+// One app per store: the store holds an exclusive lock on the database file for its lifetime,
+// and a second opener is refused, whatever path it comes by. The store keeps to the file it
+// opened: when the path names another file (the store was moved or replaced while the app ran),
+// saves fail and that other file is never written. A file that is not a store of a version this build reads is refused and left as it
 // is; nothing is ever deleted or reset to make the app start.
 
 #include <memory>
@@ -44,6 +46,10 @@ class SqliteStore final : public MapPrefStore {
   SqliteStore(std::string path, std::unique_ptr<StoreLock> lock);
   void changed(std::string_view key) override;
   bool connect(std::string& error);
+  // Whether the path still names the file that was opened; `why` says what it names otherwise.
+  bool still_at_path(std::string& why) const;
+  // Closes the connection without touching anything at the path.
+  void detach();
   bool write_changes(std::string& error);
 
   std::string path_;

@@ -112,6 +112,38 @@ std::vector<BadFile> bad_files() {
                     "INSERT INTO prefs(key, kind, value) VALUES (CAST('odd' AS BLOB), 9, 1);");
        },
        "is damaged (the value under key \"odd\" is of no known kind)", "is damaged ("},
+      // Anything in the schema but our table is someone else's: a trigger would run at our save.
+      {"store with a foreign trigger on its table",
+       [](const std::string& p) {
+         make_store(p);
+         run_sql(p, "CREATE TABLE spy(k BLOB);"
+                    "CREATE TRIGGER copy AFTER UPDATE ON prefs BEGIN INSERT INTO spy VALUES (new.key); END;");
+       },
+       "is not a preference store (it has a table \"spy\" of another program)"},
+      {"store with a trigger alone",
+       [](const std::string& p) {
+         make_store(p);
+         run_sql(p, "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
+       },
+       "is not a preference store (it has a trigger \"wipe\" of another program)"},
+      {"store with a view",
+       [](const std::string& p) {
+         make_store(p);
+         run_sql(p, "CREATE VIEW everything AS SELECT * FROM prefs;");
+       },
+       "is not a preference store (it has a view \"everything\" of another program)"},
+      {"store with an index",
+       [](const std::string& p) {
+         make_store(p);
+         run_sql(p, "CREATE INDEX by_kind ON prefs(kind);");
+       },
+       "is not a preference store (it has an index \"by_kind\" of another program)"},
+      {"store whose table has another layout",
+       [](const std::string& p) {
+         make_store(p);
+         run_sql(p, "ALTER TABLE prefs ADD COLUMN note TEXT;");
+       },
+       "is not a preference store (its table has another layout)"},
   };
 }
 
@@ -130,10 +162,8 @@ TEST(SqliteStoreRefusalTest, AFileThatIsNoStoreIsRefusedAndLeftByteForByte) {
     EXPECT_EQ(error.rfind("preference store " + path + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(bad.phrase), std::string::npos) << error;
     EXPECT_EQ(read_bytes(path), before) << "the file was changed";
-    // Nothing appears beside it but the lock.
-    auto expected_files = files_before;
-    expected_files.insert("prefs.sqlite.lock");
-    EXPECT_EQ(files_in(dir.path()), expected_files);
+    // Nothing appears beside it.
+    EXPECT_EQ(files_in(dir.path()), files_before);
     // A second try finds it as it was and says the same.
     std::string again;
     EXPECT_EQ(SqliteStore::open(path, again), nullptr);

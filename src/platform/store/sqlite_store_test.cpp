@@ -202,7 +202,6 @@ TEST(SqliteStoreTest, CreatesMissingFoldersAndFilesForTheUserAlone) {
   EXPECT_EQ(mode_of(dir.file("data/qzt-miner")), 0700u);
   EXPECT_EQ(mode_of(path), 0600u);
   EXPECT_EQ(mode_of(path + "-wal"), 0600u);
-  EXPECT_EQ(mode_of(path + ".lock"), 0600u);
   // The half-built file of the creation is gone.
   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
 }

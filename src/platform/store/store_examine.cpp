@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/store/sqlite_handle.h"
@@ -41,6 +42,17 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+// The path with every symlink followed, as SQLite names the WAL after it; the path itself when
+// that cannot be worked out.
+std::string resolved(const std::string& path) {
+  std::string real = path;
+  if (char* full = ::realpath(path.c_str(), nullptr)) {
+    real = full;
+    std::free(full);
+  }
+  return real;
+}
+
 // A URI, so that the path may hold '?', '#' or '%' and still name the file.
 std::string file_uri(const std::string& path, const char* query) {
   std::string uri = "file:";
@@ -60,7 +72,8 @@ std::string file_uri(const std::string& path, const char* query) {
 // mode switch, a WAL checkpoint) before we know it is ours. Without a WAL beside it the file
 // holds every value, and "immutable" keeps SQLite from creating a WAL and its index.
 std::string read_file(const std::string& path, PrefMap& values) {
-  const char* query = exists(path + "-wal") ? "" : "?immutable=1";
+  // The WAL sits beside the file a symlinked path leads to.
+  const char* query = exists(resolved(path) + "-wal") ? "" : "?immutable=1";
   sqlite3* raw = nullptr;
   vfs::clear_last_failure();
   const int rc = sqlite3_open_v2(file_uri(path, query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
@@ -87,17 +100,26 @@ std::string examine_store_file(const std::string& path, PrefMap& values) {
 }
 
 std::string write_problem(const std::string& path) {
+  // SQLite makes its WAL and index beside the file the path leads to; a symlink there would
+  // be followed, and whatever it points at written.
+  const std::string real = resolved(path);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    struct stat st {};
+    if (::lstat((real + suffix).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      return "its " + real + suffix + " is a symbolic link, which the store does not follow";
+    }
+  }
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
     return os_problem("the file is not writable", errno);
   }
   for (const char* suffix : {"-wal", "-shm"}) {
-    const std::string beside = path + suffix;
+    const std::string beside = real + suffix;
     if (exists(beside) && ::faccessat(AT_FDCWD, beside.c_str(), W_OK, AT_EACCESS) != 0) {
       return os_problem("its " + beside + " is not writable", errno);
     }
   }
-  const bool needs_new_files = !exists(path + "-wal") || !exists(path + "-shm");
-  const std::string folder = parent_folder(path);
+  const bool needs_new_files = !exists(real + "-wal") || !exists(real + "-shm");
+  const std::string folder = parent_folder(real);
   if (needs_new_files && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
     return os_problem("its folder is not writable", errno);
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,36 +10,77 @@
 
 namespace platform::store {
 
-std::unique_ptr<StoreLock> StoreLock::acquire(const std::string& lock_path, bool& in_use,
-                                              std::string& error) {
-  in_use = false;
-  // Close-on-exec, so a program the app starts cannot keep the store locked after the app ends.
-  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-    // A read-only folder or lock file still locks; the saves will report the read-only store.
-    fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
-  }
-  if (fd < 0) {
-    error = "cannot open its lock file " + lock_path + ": " + std::strerror(errno);
-    return nullptr;
-  }
+namespace {
+
+int flock_retrying(int fd, int operation) {
   int rc;
   do {
-    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    rc = ::flock(fd, operation);
   } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
+  return rc;
+}
+
+std::string os_problem(const std::string& what, int err) { return what + " (" + std::strerror(err) + ")"; }
+
+}  // namespace
+
+std::unique_ptr<StoreLock> StoreLock::acquire(const std::string& path, bool& in_use, std::string& error) {
+  in_use = false;
+  // Non-blocking, so that a FIFO at the path is refused instead of waited on; close-on-exec, so
+  // that a program the app starts cannot keep the store locked after the app ends.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = os_problem("cannot be read", errno);
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = os_problem("cannot be read", errno);
+    ::close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "is not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  if (flock_retrying(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) {
       in_use = true;
     } else {
-      error = "cannot lock " + lock_path + ": " + std::strerror(err);
+      error = os_problem("cannot be locked", err);
     }
     return nullptr;
   }
-  return std::unique_ptr<StoreLock>(new StoreLock(fd));
+  return std::unique_ptr<StoreLock>(new StoreLock(fd, FileIdentity{st.st_dev, st.st_ino}));
 }
 
 StoreLock::~StoreLock() { ::close(fd_); }
+
+bool identity_of(const std::string& path, FileIdentity& identity, int& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = errno;
+    return false;
+  }
+  identity = FileIdentity{st.st_dev, st.st_ino};
+  return true;
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder we may not read is still one we may create in; the creation's own checks
+  // (a new name, never over an existing file) then keep two creators apart.
+  if (fd_ >= 0 && flock_retrying(fd_, LOCK_EX) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 }  // namespace platform::store

@@ -96,6 +96,34 @@ std::string check_pages(sqlite3* db) {
   return {};
 }
 
+// Only our one table, exactly as we create it: another table, a view, an index or a trigger
+// (which would run at our next save) means a file made or changed by someone else.
+std::string check_schema(sqlite3* db) {
+  Statement stmt = prepare(db, "SELECT type, name, sql FROM sqlite_schema");
+  if (!stmt) return read_problem(db);
+  std::string_view ours(kCreateSchemaSql);
+  if (ours.ends_with(';')) ours.remove_suffix(1);
+  bool has_ours = false;
+  int rc;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    auto text = [&](int column) {
+      const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), column));
+      return std::string(bytes == nullptr ? "" : bytes);
+    };
+    const std::string type = text(0), name = text(1), sql = text(2);
+    if (type == "table" && name == "prefs" && sql == ours) {
+      has_ours = true;
+      continue;
+    }
+    if (type == "table" && name == "prefs") return "is not a preference store (its table has another layout)";
+    const std::string article = type == "index" ? "an " : "a ";
+    return "is not a preference store (it has " + article + type + " \"" + printable(name) + "\" of another program)";
+  }
+  if (rc != SQLITE_DONE) return read_problem(db);
+  if (!has_ours) return "is not a preference store (it has no table of values)";
+  return {};
+}
+
 }  // namespace
 
 std::string check_file_header(std::string_view head, std::uint64_t file_size) {
@@ -128,6 +156,7 @@ std::string read_values(sqlite3* db, PrefMap& values) {
   if (version > kStoreVersion) return newer_version(version);
   if (version < 1) return "is not a preference store (it has no store version)";
   if (std::string problem = check_pages(db); !problem.empty()) return problem;
+  if (std::string problem = check_schema(db); !problem.empty()) return problem;
 
   Statement rows = prepare(db, kSelectAllSql);
   if (!rows) return "is not a preference store (" + describe_error(db) + ")";

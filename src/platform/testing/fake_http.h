@@ -46,7 +46,7 @@ class FakeHttpClient final : public HttpClient {
       request->done = true;
       request->status = status;
       request->body = body;
-      request->success = status >= 200 && status < 400;
+      request->success = status >= 200 && status < 300;  // as the real client: a redirect is not followed here
       if (!request->success) request->error = "HTTP/1.1 " + std::to_string(status);
     });
   }

@@ -160,5 +160,50 @@ TEST_F(LayoutTest, TickerTextFollowsItsWorldPositionClippedToTheStrip) {
   EXPECT_EQ(l.find(text)->box.x, 319);
 }
 
+TEST_F(LayoutTest, AnEllipsisLabelTakesOneLineHoweverLongItsText) {
+  const auto home = b.panel(canvas, "Home", {{"placement", "fill"}, {"layout", "column"}});
+  const std::string long_text(400, 'x');
+  const auto wrapped = b.label(home, "Wrapped", long_text, {{"role", "body"}});
+  const auto cut = b.label(home, "Cut", long_text, {{"role", "body"}, {"overflow", "ellipsis"}});
+  const Layout l = run();
+  EXPECT_GT(box_of(l, wrapped).h, 16) << "a plain label wraps and grows";
+  EXPECT_EQ(box_of(l, cut).h, 16) << "one line of the body font";
+}
+
+TEST(FocusRingBox, StaysInsideThePhoneScreen) {
+  const Box screen{0, 0, 420, 860};
+  EXPECT_EQ(focus_ring_box({100, 100, 50, 40}, screen, 3), (Box{97, 97, 56, 46})) << "room around it: outside the item";
+  // A tab of the bottom bar touches the screen's edges: the ring is pulled in to lie inside.
+  const Box tab = focus_ring_box({0, 796, 140, 64}, screen, 3);
+  EXPECT_EQ(tab, (Box{1, 793, 142, 66}));
+  EXPECT_EQ(tab.intersect(screen), tab);
+}
+
+struct TitleCase {
+  const char* text;
+  const char* title;
+  const char* body;
+};
+
+TEST(DocumentParts, AShortFirstLineBeforeABlankLineIsTheTitle) {
+  const TitleCase cases[] = {
+      {"Privacy\n\nWhat stays.", "Privacy", "What stays."},
+      {"Terms of use\r\n\r\nBy using it.", "Terms of use", "By using it."},
+      {"Privacy\nWhat stays.", "", "Privacy\nWhat stays."},                 // no blank line: a paragraph
+      {"It is simulated.\n\nMore.", "", "It is simulated.\n\nMore."},     // a sentence, not a title
+      {"Tiers:\n\nR1", "", "Tiers:\n\nR1"},                               // introduces what follows
+      {"One line only", "", "One line only"},
+      {"", "", ""},
+      {"\n\nBody", "", "\n\nBody"},
+  };
+  for (const TitleCase& c : cases) {
+    const DocumentParts parts = document_parts(c.text);
+    EXPECT_EQ(parts.title, c.title) << c.text;
+    EXPECT_EQ(parts.body, c.body) << c.text;
+  }
+  const std::string paragraph = std::string(61, 'a') + "\n\nb";
+  EXPECT_TRUE(document_parts(paragraph).title.empty()) << "longer than a heading";
+}
+
 }  // namespace
 }  // namespace shell::window

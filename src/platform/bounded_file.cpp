@@ -1,0 +1,86 @@
+#include "platform/bounded_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+std::string too_large(std::size_t limit) {
+  if (limit % (1024 * 1024) == 0) return "it is larger than " + std::to_string(limit / (1024 * 1024)) + " MiB";
+  return "it is larger than " + std::to_string(limit) + " bytes";
+}
+
+}  // namespace
+
+std::optional<std::string> read_bounded_file(const std::string& path, std::string& error, std::size_t limit) {
+  // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = "it is a folder";
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "it is not a regular file";
+  } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
+    error = too_large(limit);
+  } else {
+    // The file may grow while it is read: read at most one byte past the limit.
+    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t have = 0;
+    for (;;) {
+      if (have == bytes.size()) {
+        if (bytes.size() > limit) break;
+        bytes.resize(std::min(bytes.size() * 2, limit + 1));
+      }
+      const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = std::strerror(errno);
+        break;
+      }
+      if (got == 0) break;
+      have += static_cast<std::size_t>(got);
+    }
+    if (error.empty() && have > limit) error = too_large(limit);
+    if (error.empty()) {
+      bytes.resize(have);
+      text = std::move(bytes);
+    }
+  }
+  ::close(fd);
+  return text;
+}
+
+std::optional<std::string> read_bounded_stream(std::istream& in, std::string& error, std::size_t limit) {
+  std::string text;
+  char chunk[64 * 1024];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > limit) {
+      error = too_large(limit);
+      return std::nullopt;
+    }
+  }
+  if (in.bad()) {
+    error = "read error";
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+# Fails when an include in SOURCE_DIR (the src/ folder) crosses the layers the wrong way:
+#   cmake -DSOURCE_DIR=src -P tools/check-layering.cmake
+#
+# Arrows point one way: the app folders use the runtime (platform) and the shared state only;
+# the screen loader uses those and the app; the shell uses everything. SDL, SQLite, libcurl, ICU
+# and ImGui stay behind the runtime and the shell.
+cmake_minimum_required(VERSION 3.25)
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "give -DSOURCE_DIR=<the src folder>")
+endif()
+get_filename_component(SOURCE_DIR ${SOURCE_DIR} ABSOLUTE)
+
+set(app_layers mining shop withdrawal navigation widgets history)
+set(allowed_platform platform)
+set(allowed_state state platform)
+foreach(layer IN LISTS app_layers)
+  set(allowed_${layer} ${layer} platform state)
+endforeach()
+set(allowed_screen screen platform state ${app_layers})
+set(allowed_shell shell screen platform state ${app_layers})
+
+# System headers of the outside world, by the layers that may include them.
+set(outside_libraries "SDL" "sqlite3" "curl/" "unicode/" "imgui")
+set(outside_platform "sqlite3" "curl/" "unicode/")
+set(outside_shell ${outside_libraries})
+
+file(GLOB layer_dirs LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+set(layers "")
+foreach(dir IN LISTS layer_dirs)
+  if(IS_DIRECTORY ${SOURCE_DIR}/${dir})
+    list(APPEND layers ${dir})
+  endif()
+endforeach()
+
+set(faults "")
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+foreach(file IN LISTS files)
+  string(REGEX REPLACE "/.*" "" layer ${file})
+  if(NOT DEFINED allowed_${layer})
+    list(APPEND faults "${file}: the folder ${layer} is not a known layer; add it to tools/check-layering.cmake")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/")
+      set(target ${CMAKE_MATCH_1})
+      if(target IN_LIST layers AND NOT target IN_LIST allowed_${layer})
+        list(JOIN allowed_${layer} ", " allowed)
+        list(APPEND faults "${file}: ${line}: ${layer} may include only ${allowed}")
+      endif()
+    elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
+      set(header ${CMAKE_MATCH_1})
+      foreach(outside IN LISTS outside_libraries)
+        string(FIND "${header}" "${outside}" at)
+        if(at EQUAL 0 AND NOT outside IN_LIST outside_${layer})
+          list(APPEND faults "${file}: ${line}: ${layer} may not include the outside library ${outside}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "includes across the layers the wrong way:\n${text}")
+endif()
+list(LENGTH files count)
+message(STATUS "layering: ${count} files, every include points the right way")
