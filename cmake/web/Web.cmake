@@ -80,8 +80,10 @@ qzt_target(qzt_app)
 target_link_libraries(qzt_app PUBLIC qzt_platform qzt_purchasing)
 
 # The shell without the native front ends and backends.
-qzt_web_sources(shell_sources shell main.cpp run_beside.cpp app_services.cpp shutdown_signals.cpp)
-add_library(qzt_shell ${shell_sources})
+# `expect match` takes the JavaScript engine's regular expressions: RE2 has no WebAssembly build.
+qzt_web_sources(shell_sources shell main.cpp run_beside.cpp app_services.cpp shutdown_signals.cpp text_pattern_re2.cpp)
+add_library(qzt_shell ${shell_sources} ${PROJECT_SOURCE_DIR}/src/shell/web/text_pattern_js.cpp)
+target_link_options(qzt_shell PUBLIC "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/shell/web/text_pattern.js")
 qzt_target(qzt_shell)
 target_link_libraries(qzt_shell PUBLIC qzt_app)
 target_compile_definitions(qzt_shell PRIVATE QZT_VERSION="${PROJECT_VERSION}")

@@ -13,10 +13,7 @@
 #include <vector>
 
 #include "platform/purchasing.h"
-
-namespace re2 {
-class RE2;
-}
+#include "shell/text_pattern.h"
 
 namespace shell {
 
@@ -64,7 +61,7 @@ struct Command {
   Seconds seconds;         // wait, settle
   ScriptValue value;       // pref set, expect pref/saved
   platform::FailureReason reason = platform::FailureReason::Unknown;
-  std::shared_ptr<const re2::RE2> regex;  // expect match: linear in the text, whatever the pattern
+  std::shared_ptr<const TextPattern> regex;  // expect match
 };
 
 struct Script {

@@ -3,7 +3,7 @@
 # give the same exit status and the same standard output, byte for byte (ctest -P helper).
 #   -DNATIVE=<qzt-miner> -DNODE=<node> -DWASM=<qzt-miner.js> -DSCRIPT=<file> -DWORK=<a scratch folder>
 #   -DPARTNERS=<qzt-partners>
-# A script that sets no start time runs at the same fixed one in both. The one difference allowed: the milliseconds a refused connection took ("after 0 ms"), which
+# A script that sets no start time or seed runs with the same fixed ones in both. The one difference allowed: the milliseconds a refused connection took ("after 0 ms"), which
 # vary from run to run in either build.
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(source "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
@@ -29,9 +29,13 @@ function(run_one label runner out_status out_text)
       set(with_partners TRUE)
     endif()
   endforeach()
-  # A script without a start time would print the time of day, which two runs never share.
+  # A script without a start time or a seed would print the time of day or a random draw, which
+  # two runs never share.
   if(NOT "--now" IN_LIST args)
     list(APPEND args --now 2026-12-23T14:07:00)
+  endif()
+  if(NOT "--seed" IN_LIST args)
+    list(APPEND args --seed 1)
   endif()
   set(command ${runner} --headless --script "${SCRIPT}" ${args})
   if(with_partners)
