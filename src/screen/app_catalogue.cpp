@@ -6,7 +6,9 @@
 #include "navigation/buttonscript.h"
 #include "shop/purchasescript.h"
 #include "shop/rental_offer.h"
+#include "widgets/back_closes.h"
 #include "widgets/scroll.h"
+#include "widgets/stored_entry.h"
 #include "withdrawal/withdrawscript.h"
 
 namespace screen {
@@ -17,6 +19,7 @@ const ComponentCatalogue& app_catalogue() {
       &app::RentalOffer::component_class(),  &app::Withdrawscript::component_class(),
       &app::Buttonscript::component_class(), &widgets::Scroll::component_class(),
       &app::MinerSummary::component_class(), &app::HistoryList::component_class(),
+      &widgets::StoredEntry::component_class(), &widgets::BackCloses::component_class(),
   };
   return catalogue;
 }

@@ -348,8 +348,8 @@ class Builder {
 
     file_ = 0;  // the panel is named by the main file
     const std::uint32_t panel = unique_object(source_.project_info_panel, "/project_info/panel", "the project information's panel");
-    const std::uint32_t header = info_object("AboutHeader", ObjectKind::Panel, panel, "", {{"layout", "row"}, {"height", "64"}, {"gap", "14"}});
-    info_object("AboutIcon", ObjectKind::Panel, header, "", {{"art", icon.c_str()}, {"art_size", "50"}, {"width", "80"}});
+    const std::uint32_t header = info_object("AboutHeader", ObjectKind::Panel, panel, "", {{"layout", "row"}, {"height", "80"}, {"gap", "14"}});
+    info_object("AboutIcon", ObjectKind::Panel, header, "", {{"art", icon.c_str()}, {"art_size", "48"}, {"width", "80"}});
     const std::uint32_t titles = info_object("AboutTitles", ObjectKind::Panel, header, "", {{"layout", "column"}, {"gap", "2"}});
     info_object("AboutTitle", ObjectKind::Label, titles, title, {{"role", "heading"}, {"font_size", "22"}});
     const std::string version = runtime_.setting("version");

@@ -57,6 +57,10 @@ int parse_command_line(int argc, const char* const* argv, CommandLine& out, std:
       app.add_option("--screenshot", screenshot, "run the script headless, then draw the screen into this PNG file");
   CLI::Option* dump_option =
       app.add_option("--dump-on-exit", dump_on_exit, "window: write the shown objects to this file when the app ends");
+  bool test_menu = false, verbose = false;
+  app.add_flag("--purchase-test-menu", test_menu,
+               "window: offer a menu in the store's dialog that fails a purchase on purpose, for testing");
+  app.add_flag("--verbose", verbose, "window: print the log to standard error as well as to its file");
 
   try {
     app.parse(argc, argv);
@@ -74,6 +78,8 @@ int parse_command_line(int argc, const char* const* argv, CommandLine& out, std:
   if (script_option->count() > 0) out.flags.script = script;
   if (screenshot_option->count() > 0) out.flags.screenshot = screenshot;
   if (dump_option->count() > 0) out.flags.dump_on_exit = dump_on_exit;
+  out.flags.purchase_test_menu = test_menu;
+  out.flags.verbose = verbose;
   return -1;
 }
 

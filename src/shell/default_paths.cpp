@@ -41,4 +41,18 @@ std::string default_store_path() {
   return data_home + "/qzt-miner/prefs.sqlite";
 }
 
+std::string default_state_folder() {
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg == '/')
+    return std::string(xdg) + "/qzt-miner";
+  const std::string home = home_folder();
+  if (home.empty()) return {};
+  return home + "/.local/state/qzt-miner";
+}
+
+std::string program_folder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
 }  // namespace shell

@@ -14,4 +14,11 @@ std::string default_screen_path();
 // known either.
 std::string default_store_path();
 
+// $XDG_STATE_HOME/qzt-miner, or ~/.local/state/qzt-miner when that is unset, empty or relative.
+// Empty when no home folder is known either.
+std::string default_state_folder();
+
+// The folder of the running program, empty when it cannot be told.
+std::string program_folder();
+
 }  // namespace shell

@@ -12,6 +12,8 @@
 #include "shell/app_services.h"
 #include "shell/shell_main.h"
 #ifdef QZT_WITH_WINDOW
+#include "shell/default_paths.h"
+#include "shell/local_partners.h"
 #include "shell/window/window_main.h"
 #elif defined(QZT_WINDOW_PROGRAM)
 #include "shell/run_beside.h"
@@ -26,7 +28,15 @@ int main(int argc, char** argv) {
   parts.catalogue = &screen::app_catalogue();
   parts.services = shell::make_app_services;
 #ifdef QZT_WITH_WINDOW
-  parts.window = shell::window::run_window_app;
+  // From the desktop the window needs its partner server: see LocalPartners.
+  parts.window = [](const shell::Settings& given, const screen::ComponentCatalogue& catalogue,
+                    const shell::AppServices&, std::ostream& err) {
+    shell::Settings settings = given;
+    shell::LocalPartners partners;
+    const std::string note = partners.arrange(settings, shell::program_folder(), shell::default_state_folder());
+    if (settings.verbose && !note.empty()) err << "qzt-miner: " << note << "\n";
+    return shell::window::run_window_app(settings, catalogue, shell::make_app_services(settings), err);
+  };
   parts.screenshot = shell::window::add_screenshot;
 #elif defined(QZT_WINDOW_PROGRAM)
   parts.window = [argv](const shell::Settings&, const screen::ComponentCatalogue&, const shell::AppServices&,

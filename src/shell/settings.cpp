@@ -85,6 +85,8 @@ Settings resolve(const SettingSources& s) {
     out.dump_on_exit = *s.dump_on_exit;
   }
 
+  out.purchase_test_menu = s.purchase_test_menu;
+  out.verbose = s.verbose;
   out.content_base = kDefaultBase;
   out.relay_base = kDefaultBase;
   out.culture = out.headless ? "en-US" : env_culture(s);

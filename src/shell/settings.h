@@ -34,6 +34,8 @@ struct Settings {
   std::string screen;  // the main screen file
   std::string screenshot;    // headless: draw the screen into this PNG when the script ends
   std::string dump_on_exit;  // window: write the shown objects to this file at the end
+  bool purchase_test_menu = false;  // window: the store's dialog offers failing a purchase
+  bool verbose = false;             // window: the log goes to standard error too
 };
 
 // One setting that the environment and the config file may give.
@@ -57,6 +59,8 @@ struct SettingSources {
   std::optional<std::string> script;
   std::optional<std::string> screenshot;
   std::optional<std::string> dump_on_exit;
+  bool purchase_test_menu = false;
+  bool verbose = false;
   std::string default_screen;  // the installed or the source tree's assets/screen.json
 };
 

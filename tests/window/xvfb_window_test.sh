@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under Xvfb, tools/run brings up the window and real X input (xdotool) drives it: a click on
-# the shop, a click on the withdrawal tab, Tab to the amount entry, typing, the back key twice,
-# then Tab Tab Enter on the quit dialog's Quit. The window's dump at exit must show what the same
+# the shop, a click on the withdrawal tab, Tab to the amount entry and "10.5" typed at once and
+# fast (no key lost after Tab, the "." kept), Escape to end the edit (and only that), the back
+# key twice, then Tab Tab Enter on the quit dialog's Quit. The window's dump at exit must show what the same
 # steps give as a scenario script. Then a window that is resized and gets SIGTERM must end in
 # order: status 0, its dump written, the store saved (the balance its miner earned is kept).
 #   xvfb_window_test.sh SOURCE_DIR BUILD_DIR
@@ -15,6 +16,7 @@ for tool in Xvfb xdotool; do
 done
 
 work="$(mktemp -d)"
+export XDG_STATE_HOME="$work/state"  # the window's log and a partner server's state stay here
 xvfb=""
 run=""
 cleanup() {
@@ -48,11 +50,9 @@ xdotool mousemove --window "$wid" 210 828 click 1
 sleep 0.4
 xdotool mousemove --window "$wid" 350 828 click 1
 sleep 0.4
-xdotool key --window "$wid" Tab
+xdotool key --window "$wid" Tab type --window "$wid" --delay 5 10.5
 sleep 0.4
-xdotool type --window "$wid" --delay 60 12
-sleep 0.4
-xdotool key --window "$wid" --delay 150 Escape Escape
+xdotool key --window "$wid" --delay 150 Escape Escape Escape
 sleep 0.6
 xdotool key --window "$wid" --delay 150 Tab Tab Return 2>/dev/null || true
 status=0
@@ -72,7 +72,7 @@ if ! diff -u "$work/script.names" "$work/window.names"; then
   exit 1
 fi
 grep -qx 'Quit' "$work/window.names" || { echo "the quit dialog is not shown"; exit 1; }
-grep -qx 'amount: "12"' "$work/window.dump" || { echo "the typed amount is not in the entry:"; sed -n '/^# entries$/,$p' "$work/window.dump"; exit 1; }
+grep -qx 'amount: "10.5"' "$work/window.dump" || { echo "the typed amount is not in the entry:"; sed -n '/^# entries$/,$p' "$work/window.dump"; exit 1; }
 echo "window and scenario agree: $(wc -l <"$work/window.names") objects shown"
 
 # SIGTERM after a resize: an orderly end.

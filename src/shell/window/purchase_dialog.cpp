@@ -11,43 +11,76 @@ constexpr FontSpec kKicker{FontFamily::SansBold, 13};
 constexpr FontSpec kTitle{FontFamily::SansBold, 20};
 constexpr FontSpec kNote{FontFamily::Sans, 13};
 constexpr FontSpec kButton{FontFamily::SansBold, 16};
-constexpr FontSpec kSmall{FontFamily::Mono, 13};
+constexpr FontSpec kReason{FontFamily::Sans, 14};
 constexpr const char* kNoteText = "Simulated store: nothing is charged. Buy completes the purchase, Cancel fails it.";
+constexpr const char* kOutcomeNote = "Nothing was charged.";
 }  // namespace
+
+std::string_view PurchaseDialog::outcome_text(platform::FailureReason reason) {
+  using R = platform::FailureReason;
+  switch (reason) {
+    case R::PurchasingUnavailable: return "Purchasing is unavailable";
+    case R::ExistingPurchasePending: return "Another purchase is still pending";
+    case R::ProductUnavailable: return "This product is unavailable";
+    case R::SignatureInvalid: return "The purchase could not be verified";
+    case R::UserCancelled: return "Purchase cancelled";
+    case R::PaymentDeclined: return "Payment declined";
+    case R::DuplicateTransaction: return "This purchase was already made";
+    case R::Unknown: break;
+  }
+  return "The purchase failed";
+}
 
 void PurchaseDialog::open(const platform::Product& product) {
   product_ = product;
+  outcome_.clear();
   developer_ = false;
 }
 
 void PurchaseDialog::lay_out(const Box& viewport, const TextMetrics& metrics) {
   viewport_ = viewport;
   controls_.clear();
-  if (!product_) return;
+  if (!is_open()) return;
   const float w = std::min(348.0f, viewport.w - 32);
   const float pad = 22;
   const float inner = w - 2 * pad;
   float y = pad;
   y += metrics.line_height(kKicker) + 10;
   title_y_ = y;
-  y += metrics.text_height(product_->title, kTitle, inner) + 6;
-  price_y_ = y;
-  y += metrics.line_height(kTitle) + 12;
+  y += metrics.text_height(product_ ? product_->title : notice_->title, kTitle, inner) + 6;
+  price_y_ = y;  // the price, or the outcome in its place
+  if (product_)
+    y += (outcome_.empty() ? metrics.line_height(kTitle) : metrics.text_height(outcome_, kTitle, inner)) + 12;
   note_y_ = y;
-  y += metrics.text_height(kNoteText, kNote, inner) + 18;
-  const float half = (inner - 10) / 2;
-  controls_.push_back({kCancel, {pad, y, half, 48}, "Cancel"});
-  controls_.push_back({kBuy, {pad + half + 10, y, half, 48}, "Buy"});
-  y += 48 + 10;
-  controls_.push_back({kDeveloper, {pad, y, inner, 34}, developer_ ? "Developer: fail with \xE2\x96\xB4" : "Developer: fail with \xE2\x96\xBE"});
-  y += 34;
-  if (developer_) {
-    y += 6;
-    for (std::size_t r = 0; r < platform::kFailureReasonNames.size(); ++r) {
-      if (static_cast<platform::FailureReason>(r) == platform::FailureReason::UserCancelled) continue;
-      controls_.push_back({kFirstReason + static_cast<std::uint32_t>(r), {pad, y, inner, 32},
-                           std::string(platform::kFailureReasonNames[r])});
-      y += 36;
+  if (!product_) {
+    y += metrics.text_height(notice_->text, kNote, inner) + 18;
+    controls_.push_back({kDismiss, {pad, y, inner, 48}, "OK"});
+    y += 48;
+  } else if (!outcome_.empty()) {
+    y += metrics.text_height(kOutcomeNote, kNote, inner) + 18;
+    controls_.push_back({kDismiss, {pad, y, inner, 48}, "OK"});
+    y += 48;
+  } else {
+    y += metrics.text_height(kNoteText, kNote, inner) + 18;
+    const float half = (inner - 10) / 2;
+    controls_.push_back({kCancel, {pad, y, half, 48}, "Cancel"});
+    controls_.push_back({kBuy, {pad + half + 10, y, half, 48}, "Buy"});
+    y += 48;
+  }
+  if (product_ && outcome_.empty() && test_menu_ == TestMenu::Offered) {
+    y += 10;
+    controls_.push_back({kDeveloper, {pad, y, inner, 34},
+                         developer_ ? "Test a failure \xE2\x96\xB4" : "Test a failure \xE2\x96\xBE"});
+    y += 34;
+    if (developer_) {
+      y += 6;
+      for (std::size_t r = 0; r < platform::kFailureReasonNames.size(); ++r) {
+        const auto reason = static_cast<platform::FailureReason>(r);
+        if (reason == platform::FailureReason::UserCancelled) continue;
+        controls_.push_back({kFirstReason + static_cast<std::uint32_t>(r), {pad, y, inner, 32},
+                             std::string(outcome_text(reason))});
+        y += 36;
+      }
     }
   }
   y += pad - 6;
@@ -78,28 +111,41 @@ std::optional<Box> PurchaseDialog::control_box(std::uint32_t id) const {
 }
 
 void PurchaseDialog::activate(std::uint32_t id) {
-  if (!product_) return;
-  if (id == kDeveloper) {
-    developer_ = !developer_;
+  if (!product_) {
+    if (id == kDismiss) notice_.reset();
     return;
   }
-  const std::string product = product_->id;
-  if (id == kBuy) {
+  if (!outcome_.empty()) {
+    if (id == kDismiss) {
+      product_.reset();
+      outcome_.clear();
+    }
+    return;
+  }
+  if (id == kDeveloper && test_menu_ == TestMenu::Offered) {
+    developer_ = !developer_;
+  } else if (id == kBuy) {
+    const std::string product = product_->id;
     product_.reset();
     service_->complete(product);
   } else if (id == kCancel) {
-    product_.reset();
-    service_->fail(product, platform::FailureReason::UserCancelled);
-  } else if (id >= kFirstReason && id < kFirstReason + platform::kFailureReasonNames.size()) {
-    product_.reset();
-    service_->fail(product, static_cast<platform::FailureReason>(id - kFirstReason));
+    fail(platform::FailureReason::UserCancelled);
+  } else if (test_menu_ == TestMenu::Offered && developer_ && id >= kFirstReason &&
+             id < kFirstReason + platform::kFailureReasonNames.size()) {
+    fail(static_cast<platform::FailureReason>(id - kFirstReason));
   }
+}
+
+void PurchaseDialog::fail(platform::FailureReason reason) {
+  service_->fail(product_->id, reason);
+  outcome_ = outcome_text(reason);
+  developer_ = false;
 }
 
 void PurchaseDialog::paint(ImDrawList* dl, const View& view, FontBook& fonts, std::optional<std::uint32_t> hovered,
                            std::optional<std::uint32_t> pressed, std::optional<std::uint32_t> focused,
                            bool focus_visible) const {
-  if (!product_) return;
+  if (!is_open()) return;
   const float s = view.scale;
   draw::fill(dl, view.to_px(viewport_), palette::kScrim);
   const Box card = view.to_px(card_);
@@ -109,33 +155,47 @@ void PurchaseDialog::paint(ImDrawList* dl, const View& view, FontBook& fonts, st
   const float pad = 22 * s;
   const Box inner{card.x + pad, card.y, card.w - 2 * pad, card.h};
   dl->PushClipRect(draw::tl(card), draw::br(card), true);
-  draw::text(dl, fonts.font(kKicker), palette::kTextFaint, {inner.x, card.y + pad, inner.w, 0}, "CONFIRM PURCHASE",
-             Align::Left, false);
+  const bool ended = !outcome_.empty();
+  if (!product_) {
+    draw::text(dl, fonts.font(kKicker), palette::kTextFaint, {inner.x, card.y + pad, inner.w, 0}, notice_->kicker,
+               Align::Left, false);
+    draw::text(dl, fonts.font(kTitle), palette::kText, {inner.x, card.y + title_y_ * s, inner.w, 0}, notice_->title,
+               Align::Left, true);
+    draw::text(dl, fonts.font(kNote), palette::kTextMuted, {inner.x, card.y + note_y_ * s, inner.w, 0}, notice_->text,
+               Align::Left, true);
+  } else {
+  draw::text(dl, fonts.font(kKicker), palette::kTextFaint, {inner.x, card.y + pad, inner.w, 0},
+             ended ? "PURCHASE NOT COMPLETED" : "CONFIRM PURCHASE", Align::Left, false);
   draw::text(dl, fonts.font(kTitle), palette::kText, {inner.x, card.y + title_y_ * s, inner.w, 0}, product_->title,
              Align::Left, true);
-  draw::text(dl, fonts.font(kTitle), palette::kAccent, {inner.x, card.y + price_y_ * s, inner.w, 0}, product_->price,
-             Align::Left, false);
-  draw::text(dl, fonts.font(kNote), palette::kTextMuted, {inner.x, card.y + note_y_ * s, inner.w, 0}, kNoteText,
-             Align::Left, true);
+  if (ended)
+    draw::text(dl, fonts.font(kTitle), palette::kDanger, {inner.x, card.y + price_y_ * s, inner.w, 0}, outcome_,
+               Align::Left, true);
+  else
+    draw::text(dl, fonts.font(kTitle), palette::kAccent, {inner.x, card.y + price_y_ * s, inner.w, 0}, product_->price,
+               Align::Left, false);
+  draw::text(dl, fonts.font(kNote), palette::kTextMuted, {inner.x, card.y + note_y_ * s, inner.w, 0},
+             ended ? kOutcomeNote : kNoteText, Align::Left, true);
+  }
   for (const Control& c : controls_) {
     const Box b = view.to_px(c.box);
     const bool hot = hovered == c.id;
     const bool down = hot && pressed == c.id;
-    if (c.id == kBuy || c.id == kCancel) {
-      Color bg = c.id == kBuy ? palette::kAccent : palette::kSurface;
+    if (c.id == kBuy || c.id == kCancel || c.id == kDismiss) {
+      Color bg = c.id != kCancel ? palette::kAccent : palette::kSurface;
       if (down) bg = bg.mix({0, 0, 0, 255}, 0.18f);
       else if (hot) bg = bg.mix({255, 255, 255, 255}, 0.10f);
       draw::fill(dl, b, bg, metrics::kRadius * s);
       if (c.id == kCancel) draw::outline(dl, b, palette::kOutline, metrics::kRadius * s, s);
       ImFont* f = fonts.font(kButton);
-      draw::text(dl, f, c.id == kBuy ? palette::kOnAccent : palette::kText, {b.x, b.y + (b.h - f->FontSize) / 2, b.w, 0},
+      draw::text(dl, f, c.id != kCancel ? palette::kOnAccent : palette::kText, {b.x, b.y + (b.h - f->FontSize) / 2, b.w, 0},
                  c.text, Align::Center, false);
     } else if (c.id == kDeveloper) {
       ImFont* f = fonts.font(kNote);
       if (hot) draw::fill(dl, b, Color{255, 255, 255, 12}, 8 * s);
       draw::text(dl, f, palette::kTextFaint, {b.x, b.y + (b.h - f->FontSize) / 2, b.w, 0}, c.text, Align::Center, false);
     } else {
-      ImFont* f = fonts.font(kSmall);
+      ImFont* f = fonts.font(kReason);
       draw::fill(dl, b, hot ? palette::kDanger.with_alpha(60) : palette::kSurface, 8 * s);
       draw::outline(dl, b, palette::kDanger.with_alpha(120), 8 * s, s);
       draw::text(dl, f, palette::kText, {b.x + 12 * s, b.y + (b.h - f->FontSize) / 2, b.w, 0}, c.text, Align::Left,

@@ -13,13 +13,6 @@ namespace shell::window {
 
 using platform::Object;
 
-namespace {
-
-// Entries that take a number let only digits through.
-int digits_only(ImGuiInputTextCallbackData* data) { return (data->EventChar >= '0' && data->EventChar <= '9') ? 0 : 1; }
-
-}  // namespace
-
 void ScenePainter::paint(platform::Scene& scene, const Layout& layout, const View& view, const PaintState& state) {
   dl_ = ImGui::GetWindowDrawList();
   editing_.reset();
@@ -151,13 +144,9 @@ void ScenePainter::entry(platform::Scene& scene, const Placed& p, const Box& box
   ImGui::SetNextItemWidth(box.w - 2 * pad_x);
   if (state.activate_entry == p.object) ImGui::SetKeyboardFocusHere();
   const std::string hint(style_of(o, "hint"));
-  ImGuiInputTextFlags flags = 0;
-  ImGuiInputTextCallback filter = nullptr;
-  if (style_of(o, "keyboard") == "digits") {
-    flags |= ImGuiInputTextFlags_CallbackCharFilter;
-    filter = digits_only;
-  }
-  if (ImGui::InputTextWithHint("##entry", hint.c_str(), &buffer, flags, filter)) edits_.push_back({p.object, buffer});
+  // Every character typed is kept, the "keyboard" style included: on a phone it only picks the
+  // keyboard shown, and the app's own parse refuses what is not a number, as the person sees.
+  if (ImGui::InputTextWithHint("##entry", hint.c_str(), &buffer)) edits_.push_back({p.object, buffer});
   if (ImGui::IsItemActive()) editing_ = p.object;
   ImGui::PopStyleVar(2);
   ImGui::PopStyleColor(4);

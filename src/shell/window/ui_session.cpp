@@ -28,7 +28,7 @@ UiSession::UiSession(platform::Runtime& runtime, platform::PurchaseService* purc
       dialog_.open(product);
       layout_stale_ = true;  // the dialog is placed with the next layout, once fonts exist
       focus_.clear();
-      release_entry_ = true;
+      release_entry();
       full_ = true;
     });
 }
@@ -101,11 +101,15 @@ void UiSession::pointer_pressed(float x, float y) {
   settle_ = kSettleFrames;
   if (!pressed_) return;
   const Placed* p = PurchaseDialog::owns(*pressed_) ? nullptr : layout_.find(*pressed_);
-  if (p != nullptr && p->visual == Visual::Entry) focus_.focus(p->object);
-  else if (p != nullptr && p->visual == Visual::Document) {
+  if (p != nullptr && p->visual == Visual::Entry) {
+    focus_.focus(p->object);
+    want_entry(p->object);
+  } else if (p != nullptr && p->visual == Visual::Document) {
     dragging_ = p->object;
     drag_y_ = y;
-  } else if (editing()) release_entry_ = true;
+  } else if (entry_focused()) {
+    release_entry();
+  }
 }
 
 void UiSession::pointer_released(float x, float y) {
@@ -152,14 +156,20 @@ void UiSession::key_down(Key key) {
   full_ = true;
   switch (key) {
     case Key::Back:
-      // The back key dismisses the store's dialog as a cancel; otherwise it is the device's back
-      // key. An entry being edited keeps what was typed (each change already reached the app).
+      // The back key dismisses the store's dialog (as a cancel, or its outcome once shown).
+      // In an entry it only ends the edit, as a phone's back key first closes the keyboard;
+      // what was typed stays (each change already reached the app). Otherwise it is the
+      // device's back key.
       if (dialog_.is_open()) {
         dialog_.cancel();
+        dialog_.lay_out(screen_, fonts_);
         refresh_focus_order();
         return;
       }
-      if (editing()) release_entry_ = true;
+      if (entry_focused()) {
+        release_entry();
+        return;
+      }
       keys_.key_down(platform::kBackKeyCode);
       return;
     case Key::Tab:
@@ -168,15 +178,54 @@ void UiSession::key_down(Key key) {
       else focus_.previous();
       const auto current = focus_.current();
       const Placed* p = current && !PurchaseDialog::owns(*current) ? layout_.find(*current) : nullptr;
-      if (p != nullptr && p->visual == Visual::Entry) activate_entry_ = *current;
-      else if (editing()) release_entry_ = true;
+      if (p != nullptr && p->visual == Visual::Entry) {
+        activate_entry_ = *current;
+        want_entry(*current);
+      } else if (entry_focused()) {
+        release_entry();
+      }
       settle_ = kSettleFrames;
       return;
     }
     case Key::Activate:
-      if (!editing() && focus_.current()) activate(*focus_.current());
+      if (!entry_focused() && focus_.current()) activate(*focus_.current());
       return;
   }
+}
+
+void UiSession::show_notice(Notice notice) {
+  const bool was_open = dialog_.is_open();
+  dialog_.show_notice(std::move(notice));
+  layout_stale_ = true;
+  full_ = true;
+  if (!was_open) {
+    focus_.clear();
+    release_entry();
+  }
+}
+
+void UiSession::want_entry(std::uint32_t id) {
+  entry_wanted_ = id;
+  wanted_for_ = 0;
+  typed_ahead_.clear();
+}
+
+void UiSession::release_entry() {
+  release_entry_ = true;
+  entry_wanted_.reset();
+  typed_ahead_.clear();
+}
+
+void UiSession::text_input(const char* utf8) {
+  if (entry_wanted_) {
+    typed_ahead_ += utf8;
+  } else if (editing()) {
+    ImGui::SetCurrentContext(imgui_);
+    ImGui::GetIO().AddInputCharactersUTF8(utf8);
+  } else {
+    return;
+  }
+  settle_ = kSettleFrames;
 }
 
 void UiSession::key_up(Key key) {
@@ -255,6 +304,18 @@ ImDrawData* UiSession::compose(float dt) {
   io.MouseDown[0] = mouse_down_ || mouse_clicked_;
   mouse_clicked_ = false;
   io.MouseWheel = 0;
+  if (entry_wanted_) {
+    // An entry reads no text in the frame it takes the keyboard; from the next one on it does.
+    if (painter_.editing() == entry_wanted_) {
+      io.AddInputCharactersUTF8(typed_ahead_.c_str());
+      typed_ahead_.clear();
+      entry_wanted_.reset();
+      settle_ = kSettleFrames;
+    } else if (++wanted_for_ > kSettleFrames + 2) {
+      entry_wanted_.reset();  // it never took the keyboard (hidden meanwhile, say)
+      typed_ahead_.clear();
+    }
+  }
   ImGui::NewFrame();
   ImGui::SetNextWindowPos({0, 0});
   ImGui::SetNextWindowSize(io.DisplaySize);

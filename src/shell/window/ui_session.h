@@ -62,9 +62,15 @@ class UiSession {
   void wheel(float steps);  // positive scrolls up
   void key_down(Key key);
   void key_up(Key key);
-  // Some other input reached ImGui (typing): let it settle for a few frames.
+  // Some other input reached ImGui (editing keys): let it settle for a few frames.
   void input_for_imgui() { settle_ = kSettleFrames; }
+  // Typed text (UTF-8). An entry that is about to take the keyboard (Tab or a tap just reached
+  // it) only starts to read text a frame or two later: what is typed meanwhile waits for it, so
+  // fast typing after Tab loses nothing.
+  void text_input(const char* utf8);
   bool editing() const { return painter_.editing().has_value(); }
+  // An entry has the keyboard, or is about to have it.
+  bool entry_focused() const { return editing() || entry_wanted_.has_value(); }
 
   // --- frames --------------------------------------------------------------------------------
   void before_frame();
@@ -73,6 +79,8 @@ class UiSession {
   ImDrawData* compose(float dt);
   // The pixel boxes that a strip-only redraw must repaint.
   std::vector<Box> dirty_boxes() const;
+  // Shows a notice in the window's dialog until the person dismisses it.
+  void show_notice(Notice notice);
   // Forces a full redraw (a resize, an expose, a change of hover).
   void invalidate() { full_ = true; }
 
@@ -87,6 +95,8 @@ class UiSession {
   std::optional<std::uint32_t> target_at(float lx, float ly) const;
   void activate(std::uint32_t id);
   void refresh_focus_order();
+  void want_entry(std::uint32_t id);
+  void release_entry();
   bool strip_covered(std::size_t strip) const;
 
   platform::Runtime& runtime_;
@@ -114,6 +124,9 @@ class UiSession {
   std::optional<std::uint32_t> hovered_;
   std::optional<std::uint32_t> pressed_;
   std::optional<std::uint32_t> activate_entry_;
+  std::optional<std::uint32_t> entry_wanted_;  // the entry given the keyboard, until it reads text
+  std::string typed_ahead_;                    // text typed before that entry reads it
+  int wanted_for_ = 0;                         // frames composed since it was given the keyboard
   bool release_entry_ = false;
   std::optional<std::uint32_t> dragging_;  // a document being scrolled by drag
   float drag_y_ = 0;

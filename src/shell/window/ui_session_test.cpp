@@ -65,7 +65,7 @@ class UiSessionTest : public ::testing::Test {
     home = b.panel(canvas, "Home", {{"placement", "fill"}, {"layout", "column"}});
     button = b.button(home, "PressButton", "Press", {{"role", "primary"}});
     scene().at(button).button = {platform::ButtonBinding::Kind::Operation, 0, "Press", UINT32_MAX, {}};
-    entry = b.add(home, "amount", ObjectKind::Entry, {{"hint", "Amount"}});
+    entry = b.add(home, "amount", ObjectKind::Entry, {{"hint", "Amount"}, {"keyboard", "digits"}});
     f.runtime->add_component(Probe::component_class(), canvas);
   }
   platform::Scene& scene() { return f.runtime->scene(); }
@@ -144,13 +144,11 @@ TEST_F(UiSessionTest, ADialogTakesThePointerFromWhatLiesUnderIt) {
   EXPECT_EQ(probe().presses, 1);
 }
 
-TEST_F(UiSessionTest, TypingSendsTheWholeTextAndTheBackKeyKeepsIt) {
+TEST_F(UiSessionTest, EscapeInAnEntryEndsOnlyTheEditAndTheNextEscapeIsTheBackKey) {
   tap_at(pixel_box(entry));
   for (int i = 0; i < 3; ++i) frame();
   ASSERT_TRUE(session().editing()) << "a tap on an entry gives it the keyboard";
-  ImGui::SetCurrentContext(session().imgui());
-  ImGui::GetIO().AddInputCharactersUTF8("12");
-  session().input_for_imgui();
+  session().text_input("12");
   frame();
   frame();
   EXPECT_EQ(scene().at(entry).text, "12");
@@ -159,9 +157,41 @@ TEST_F(UiSessionTest, TypingSendsTheWholeTextAndTheBackKeyKeepsIt) {
   session().key_up(Key::Back);
   frame();
   frame();
-  EXPECT_EQ(probe().backs, 1) << "Escape in an entry is still the back key";
-  EXPECT_FALSE(session().editing()) << "and it ends the edit";
+  EXPECT_FALSE(session().editing()) << "the first Escape ends the edit";
+  EXPECT_EQ(probe().backs, 0) << "and goes no further, as a phone's back key first closes the keyboard";
   EXPECT_EQ(scene().at(entry).text, "12") << "without undoing what was typed";
+
+  session().key_down(Key::Back);
+  session().key_up(Key::Back);
+  frame();
+  EXPECT_EQ(probe().backs, 1) << "the next Escape is the back key";
+}
+
+// Tab onto the entry, then typing at once or between the frames in which the entry takes the
+// keyboard: every character arrives, in order, and none is filtered away (not even in an entry
+// whose keyboard is the digits one).
+TEST_F(UiSessionTest, TextTypedRightAfterTabArrivesWholeAndUnfiltered) {
+  struct Case {
+    const char* text;
+    int frames_between;  // frames run between two characters
+  };
+  for (const Case c : {Case{"QZT1abc", 0}, Case{"QZT1abc", 1}, Case{"10.5", 0}, Case{"10.5", 2}}) {
+    SCOPED_TRACE(std::string(c.text) + " with " + std::to_string(c.frames_between) + " frames between");
+    session_.reset();
+    scene().ref(entry).set_text("");
+    session();
+    session().key_down(Key::Tab);  // the button
+    frame();
+    session().key_down(Key::Tab);  // the entry
+    for (const char* ch = c.text; *ch != '\0'; ++ch) {
+      const char one[2] = {*ch, '\0'};
+      session().text_input(one);
+      for (int i = 0; i < c.frames_between; ++i) frame();
+    }
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_TRUE(session().editing());
+    EXPECT_EQ(scene().at(entry).text, c.text);
+  }
 }
 
 TEST_F(UiSessionTest, TabMovesTheFocusAndEnterTapsTheFocusedButton) {
@@ -201,22 +231,53 @@ TEST_F(UiSessionTest, TheStoreDialogCompletesCancelsOrFailsThePurchaseWithTheCho
   session().key_down(Key::Activate);
   frame();
   EXPECT_FALSE(session().dialog().is_open());
+  EXPECT_EQ(session().dialog().outcome(), "") << "a completed purchase closes it: the app shows the grant";
+
+  // A failure leaves the dialog open on its outcome until it is dismissed.
   store.tap("rent_r2");
   control(PurchaseDialog::kCancel);
+  EXPECT_TRUE(session().dialog().is_open());
+  EXPECT_EQ(session().dialog().outcome(), "Purchase cancelled");
+  EXPECT_EQ(session().dialog().focus_order(), std::vector<std::uint32_t>{PurchaseDialog::kDismiss});
+  control(PurchaseDialog::kDismiss);
+  EXPECT_FALSE(session().dialog().is_open());
+
+  // Without the setting there is no way to fail a purchase on purpose.
+  store.tap("rent_r2");
+  frame();
+  EXPECT_FALSE(session().dialog().control_box(PurchaseDialog::kDeveloper).has_value());
+  session().dialog().activate(PurchaseDialog::kFirstReason +
+                              static_cast<std::uint32_t>(platform::FailureReason::PaymentDeclined));
+  EXPECT_EQ(session().dialog().outcome(), "") << "a reason's control does nothing without the menu";
+  control(PurchaseDialog::kCancel);
+  control(PurchaseDialog::kDismiss);
+  session().dialog().set_test_menu(PurchaseDialog::TestMenu::Offered);
   store.tap("rent_r2");
   control(PurchaseDialog::kDeveloper);
   EXPECT_TRUE(session().dialog().developer_menu_open());
   control(PurchaseDialog::kFirstReason + static_cast<std::uint32_t>(platform::FailureReason::PaymentDeclined));
+  EXPECT_EQ(session().dialog().outcome(), "Payment declined");
+  // The back key dismisses the outcome, as OK does.
+  session().key_down(Key::Back);
+  session().key_up(Key::Back);
+  frame();
+  EXPECT_FALSE(session().dialog().is_open());
+
   store.tap("rent_r2");
   frame();
   session().key_down(Key::Back);
   session().key_up(Key::Back);
   frame();
   frame();
+  EXPECT_EQ(session().dialog().outcome(), "Purchase cancelled") << "the back key cancels";
+  session().key_down(Key::Back);
+  session().key_up(Key::Back);
+  frame();
   EXPECT_FALSE(session().dialog().is_open());
   EXPECT_EQ(probe().backs, 0) << "the back key closed the dialog and went no further";
-  EXPECT_EQ(store.outcomes, (std::vector<std::string>{"complete rent_r2", "fail rent_r2 UserCancelled",
-                                                      "fail rent_r2 PaymentDeclined", "fail rent_r2 UserCancelled"}));
+  EXPECT_EQ(store.outcomes,
+            (std::vector<std::string>{"complete rent_r2", "fail rent_r2 UserCancelled", "fail rent_r2 UserCancelled",
+                                      "fail rent_r2 PaymentDeclined", "fail rent_r2 UserCancelled"}));
 
   // A tap where the dialog was reaches the screen again.
   tap_at(pixel_box(button));

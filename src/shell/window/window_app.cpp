@@ -79,6 +79,9 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
   // Only a desktop's display: without one SDL would fall through to a console or an off-screen
   // driver and run a window no one can see.
   if (video_driver_hint().empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // SDL would name the window's class after the program, qzt-miner-window.
+  setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   SdlWindow sdl;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the display: ") + SDL_GetError();
@@ -105,6 +108,8 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
   SDL_SetWindowMinimumSize(sdl.window, runtime.screen_width() / 2, runtime.screen_height() / 2);
 
   UiSession session(runtime, purchases);
+  session.dialog().set_test_menu(options.purchase_test_menu ? PurchaseDialog::TestMenu::Offered
+                                                            : PurchaseDialog::TestMenu::Hidden);
   PlatformBackend backend(session, sdl.window);
   SoftwareCanvas canvas(session.imgui());
 
@@ -179,7 +184,7 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
           if (down) session.key_down((e.key.keysym.mod & KMOD_SHIFT) != 0 ? Key::BackTab : Key::Tab);
           return;
         }
-        if (!session.editing() && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
+        if (!session.entry_focused() && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
           if (down && e.key.repeat == 0) session.key_down(Key::Activate);
           return;
         }
@@ -187,12 +192,7 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
         session.input_for_imgui();
         return;
       }
-      case SDL_TEXTINPUT:
-        if (session.editing()) {
-          ImGui_ImplSDL2_ProcessEvent(&e);
-          session.input_for_imgui();
-        }
-        return;
+      case SDL_TEXTINPUT: session.text_input(e.text.text); return;
       default: return;
     }
   };
@@ -223,6 +223,12 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
     pacer.frame_ran(now);
     ++stats.frames;
     if (runtime.ended()) break;
+    if (options.raise_requested && options.raise_requested()) {
+      SDL_RestoreWindow(sdl.window);
+      SDL_RaiseWindow(sdl.window);
+    }
+    if (options.take_notice)
+      if (auto notice = options.take_notice()) session.show_notice(std::move(*notice));
 
     const Redraw redraw = session.after_frame();
     if (redraw == Redraw::None) continue;

@@ -4,12 +4,18 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/purchasing.h"
 #include "platform/runtime.h"
+#include "shell/window/fetch_watch.h"
 
 namespace shell::window {
+
+// The window's class (X11's WM_CLASS, Wayland's app id): the desktop entry's StartupWMClass
+// names it, so the desktop tells the window belongs to its launcher.
+inline constexpr const char* kWindowClass = "qzt-miner";
 
 struct WindowOptions {
   std::string title = "QZT Vantor Miner";
@@ -22,6 +28,12 @@ struct WindowOptions {
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Writes the window's figures (first frame, frames, redraws) to standard error at the end.
   bool report_stats = false;
+  // The store's dialog offers failing a purchase on purpose.
+  bool purchase_test_menu = false;
+  // Asked after every frame: true brings the window to the front (a second start asked).
+  std::function<bool()> raise_requested;
+  // Asked after every frame: a notice to show in the window's dialog, if one arose.
+  std::function<std::optional<Notice>()> take_notice;
 };
 
 enum class WindowEnd { Quit, Closed, Stopped, NoDisplay, Failed };

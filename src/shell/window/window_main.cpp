@@ -3,21 +3,68 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 
+#include "platform/store/store_path.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
+#include "shell/default_paths.h"
 #include "shell/scenario_script.h"
 #include "shell/screen_query.h"
 #include "shell/shutdown_signals.h"
+#include "shell/window/fetch_watch.h"
+#include "shell/window/raise_request.h"
 #include "shell/window/screenshot.h"
 #include "shell/window/window_app.h"
 
 namespace shell::window {
 
 namespace {
+
+bool in_use(const std::string& store_error) {
+  return store_error.find("in use by another running instance") != std::string::npos;
+}
+
+// A window started from the desktop has no terminal to read: a start it refuses is also said in
+// a message box (a store in use whose window did not answer means the app runs already, in a
+// window of an older version or headless).
+void show_refusal(const std::string& message) {
+  const bool running = in_use(message);
+  const std::string title = running ? "QZT Vantor Miner is already running" : "QZT Vantor Miner cannot start";
+  const std::string text = running ? "The app is open in another window: switch to it there. Only one app at a time "
+                                     "can use the store.\n\n" + message
+                                   : message;
+  // With the video subsystem up SDL draws the box itself; without it, it needs zenity.
+  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_ShowSimpleMessageBox(running ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(),
+                               nullptr) != 0)
+    std::fprintf(stderr, "qzt-miner: no message box: %s\n", SDL_GetError());
+  if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The window's log goes to $XDG_STATE_HOME/qzt-miner/window.log (the run before kept as
+// window.log.1), not to a terminal that a desktop start does not have; --verbose prints it too.
+// Without a state folder it goes to standard error, so nothing is lost.
+void add_log_sinks(platform::Log& log, bool verbose, std::ostream& err) {
+  bool to_file = false;
+  if (const std::string folder = default_state_folder(); !folder.empty()) {
+    const std::string path = folder + "/window.log";
+    std::string error;
+    if (platform::store::make_parent_folders(path, error)) {
+      std::rename(path.c_str(), (path + ".1").c_str());  // fails only when there is no log yet
+      auto sink = std::make_shared<platform::FileSink>(path);
+      if (sink->ok()) {
+        log.add_sink(sink);
+        to_file = true;
+      }
+    }
+    if (!to_file) err << "qzt-miner: cannot write the log " << path << (error.empty() ? "" : ": " + error) << "\n";
+  }
+  if (verbose || !to_file) log.add_sink(std::make_shared<platform::StderrSink>());
+}
 
 // What a scenario's `dump` prints, then every entry with its text, shown or not: what a person
 // typed stays in an entry after its panel has closed.
@@ -57,15 +104,21 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   ShutdownSignals signals;
   platform::Log log;
-  log.add_sink(std::make_shared<platform::StderrSink>());
+  add_log_sinks(log, settings.verbose, err);
   if (!services.open_store)
     err << "qzt-miner: this build has no durable store; nothing will be kept after the window closes\n";
   auto opened = services.store_for(settings.store, log, WithoutStoreSetting::DefaultFile);
+  const std::string store_path = settings.store.empty() ? default_store_path() : settings.store;
   if (!opened) {
     err << "qzt-miner: " << opened.error().message << "\n";
+    if (in_use(opened.error().message) && ask_running_window_to_raise(store_path))
+      err << "qzt-miner: the app runs already; its window was brought to the front\n";
+    else
+      show_refusal(opened.error().message);
     return 2;
   }
   std::unique_ptr<platform::PrefStore> store = std::move(opened).value();
+  RaiseListener raise_listener(store_path);  // now that this app holds the store
   platform::Random random = settings.seed ? platform::Random(*settings.seed) : platform::Random::from_system();
 
   platform::RuntimeConfig config;
@@ -77,7 +130,17 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   config.start_local = platform::system_local_now();
   config.settings = app_settings(settings);
   config.open_link = [&log](const std::string& address) { window::open_in_browser(address, log); };
-  auto started_app = AppSession::start(source.value(), std::move(config), catalogue, services);
+  // The documents' fetches are watched, so the window can say why they did not load.
+  FetchWatch* watch = nullptr;
+  AppServices watched = services;
+  watched.make_http = [&watch, make = services.make_http]() -> std::unique_ptr<platform::HttpClient> {
+    std::unique_ptr<platform::HttpClient> inner = make ? make() : nullptr;
+    if (!inner) inner = std::make_unique<platform::OfflineHttpClient>();
+    auto client = std::make_unique<FetchWatch>(std::move(inner));
+    watch = client.get();
+    return client;
+  };
+  auto started_app = AppSession::start(source.value(), std::move(config), catalogue, watched);
   if (!started_app) {
     err << "qzt-miner: " << started_app.error().message << "\n";
     return 2;
@@ -89,6 +152,9 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.scale = static_cast<float>(settings.scale);
   options.started = started;
   options.report_stats = std::getenv("QZT_WINDOW_STATS") != nullptr;
+  options.purchase_test_menu = settings.purchase_test_menu;
+  options.take_notice = [watch] { return watch->take_notice(); };
+  options.raise_requested = [&raise_listener] { return raise_listener.take_request(); };
   options.stop_requested = [&signals] { return signals.requested(); };
   std::string error;
   const WindowEnd end = run_window(app->runtime(), app->purchases(), options, error);

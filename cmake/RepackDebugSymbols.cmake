@@ -1,0 +1,28 @@
+# Run by CPack after it built the packages: CPack's -dbgsym package lists its files in md5sums
+# under the build folder's absolute paths and has no documents. This rebuilds it as Debian's
+# own tools make one: md5sums of the paths in the package, and its doc folder a link to the
+# main package's (copyright and changelog).
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT package MATCHES "-dbgsym_.*\\.ddeb$")
+    continue()
+  endif()
+  get_filename_component(folder "${package}" DIRECTORY)
+  set(root "${folder}/_repack_dbgsym")
+  file(REMOVE_RECURSE "${root}")
+  execute_process(COMMAND dpkg-deb -R "${package}" "${root}" COMMAND_ERROR_IS_FATAL ANY)
+  file(MAKE_DIRECTORY "${root}/usr/share/doc")
+  file(CREATE_LINK "${CPACK_PACKAGE_NAME}" "${root}/usr/share/doc/${CPACK_PACKAGE_NAME}-dbgsym" SYMBOLIC)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${root}" "${root}/usr/*")
+  list(SORT files)
+  set(sums "")
+  foreach(f IN LISTS files)
+    if(IS_SYMLINK "${root}/${f}")
+      continue()
+    endif()
+    file(MD5 "${root}/${f}" sum)
+    string(APPEND sums "${sum}  ${f}\n")
+  endforeach()
+  file(WRITE "${root}/DEBIAN/md5sums" "${sums}")
+  execute_process(COMMAND dpkg-deb --root-owner-group -Zxz -b "${root}" "${package}" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE_RECURSE "${root}")
+endforeach()
