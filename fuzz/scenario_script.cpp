@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   auto parsed = shell::parse_script(text);
-  if (const auto* script = std::get_if<shell::Script>(&parsed)) {
-    for (const shell::Command& c : script->commands) {
+  if (parsed) {
+    for (const shell::Command& c : parsed.value().commands) {
       (void)shell::quote_text(c.text);
       (void)shell::quote_text(c.target.text);
       if (c.op == shell::Op::Wait) (void)c.seconds.frames(1000);

@@ -134,12 +134,21 @@ struct RepeatingCase {
 TEST(SchedulerTest, RepeatingInvocationsKeepTheirGridAndDoNotMakeUpForAStall) {
   const RepeatingCase cases[] = {
       {"every second from the first frame", 0, 1, {0, kSecond / 2, kSecond, 2 * kSecond}, {0, kSecond, 2 * kSecond}},
-      {"a delay moves the first invocation", 0.5, 1, {0, kSecond / 2, kSecond, 3 * kSecond / 2},
+      {"a delay moves the first invocation",
+       0.5,
+       1,
+       {0, kSecond / 2, kSecond, 3 * kSecond / 2},
        {kSecond / 2, 3 * kSecond / 2}},
       {"a late frame runs the invocation once, and the grid stays",
-       0, 1, {0, 1300 * kSecond / 1000, 2 * kSecond}, {0, 1300 * kSecond / 1000, 2 * kSecond}},
+       0,
+       1,
+       {0, 1300 * kSecond / 1000, 2 * kSecond},
+       {0, 1300 * kSecond / 1000, 2 * kSecond}},
       {"a stall of five seconds is not made up for: one invocation, then the next on the grid",
-       0, 1, {0, 5500 * kSecond / 1000, 6 * kSecond, 7 * kSecond}, {0, 5500 * kSecond / 1000, 6 * kSecond, 7 * kSecond}},
+       0,
+       1,
+       {0, 5500 * kSecond / 1000, 6 * kSecond, 7 * kSecond},
+       {0, 5500 * kSecond / 1000, 6 * kSecond, 7 * kSecond}},
       {"a period of 0 runs once at the first due frame and never again", 0, 0, {0, 0, kSecond}, {0}},
   };
   for (const RepeatingCase& c : cases) {

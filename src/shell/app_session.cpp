@@ -5,9 +5,9 @@
 namespace shell {
 
 platform::ErrorOr<std::unique_ptr<AppSession>> AppSession::start(const screen::ScreenSource& source,
-                                                                  platform::RuntimeConfig config,
-                                                                  const screen::ComponentCatalogue& catalogue,
-                                                                  const AppServices& services) {
+                                                                 platform::RuntimeConfig config,
+                                                                 const screen::ComponentCatalogue& catalogue,
+                                                                 const AppServices& services) {
   std::unique_ptr<AppSession> session(new AppSession());
   if (services.make_http) session->http_ = services.make_http();
   if (!session->http_) session->http_ = std::make_unique<platform::OfflineHttpClient>();
@@ -30,7 +30,8 @@ AppSession::~AppSession() {
 }
 
 std::map<std::string, std::string, std::less<>> app_settings(const Settings& settings) {
-  return {{"content-base", settings.content_base}, {"relay-base", settings.relay_base},
+  return {{"content-base", settings.content_base},
+          {"relay-base", settings.relay_base},
           {"version", std::string(app_version())}};
 }
 

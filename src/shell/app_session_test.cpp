@@ -104,7 +104,8 @@ TEST(AppSessionTest, BuildsTheScreenWithTheServicesClientOrTheOfflineOneAndTheSc
 TEST(AppSessionTest, AScreenThatCannotBeBuiltIsAnErrorNamingThePlace) {
   const screen::ComponentCatalogue catalogue{&Gadget::component_class()};
   auto source = screen::read_screen_text(R"({"objects": [{"name": "Root"}],
-      "components": [{"class": "Nobody", "object": "Root"}]})", "main.json");
+      "components": [{"class": "Nobody", "object": "Root"}]})",
+                                         "main.json");
   ASSERT_TRUE(source) << source.error().text();
   Start start;
   bool purchases_made = false;

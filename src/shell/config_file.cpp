@@ -30,7 +30,7 @@ std::optional<std::filesystem::path> config_file_path(const char* xdg_config_hom
   return std::nullopt;
 }
 
-std::variant<ConfigValues, ConfigError> read_config_file(const std::filesystem::path& path) {
+platform::ErrorOr<ConfigValues, ConfigError> read_config_file(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return ConfigValues{};
   std::ifstream in(path, std::ios::binary);
@@ -40,7 +40,7 @@ std::variant<ConfigValues, ConfigError> read_config_file(const std::filesystem::
   return parse_config_text(text.str(), path.string());
 }
 
-std::variant<ConfigValues, ConfigError> parse_config_text(std::string_view text, const std::string& name) {
+platform::ErrorOr<ConfigValues, ConfigError> parse_config_text(std::string_view text, const std::string& name) {
   toml::table table;
   try {
     table = toml::parse(text, name);

@@ -12,6 +12,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/error_or.h"
+
 namespace shell {
 
 // Where the config file is, from XDG_CONFIG_HOME or HOME; nothing when neither is set.
@@ -24,8 +26,8 @@ using ConfigValues = std::map<std::string, std::string, std::less<>>;
 
 // The values by setting name, as text. A missing file gives none; a file that cannot be read or
 // parsed, an unknown key or a value of an unusable type is an error naming the file.
-std::variant<ConfigValues, ConfigError> read_config_file(const std::filesystem::path& path);
+platform::ErrorOr<ConfigValues, ConfigError> read_config_file(const std::filesystem::path& path);
 // The same for a file's text.
-std::variant<ConfigValues, ConfigError> parse_config_text(std::string_view text, const std::string& name);
+platform::ErrorOr<ConfigValues, ConfigError> parse_config_text(std::string_view text, const std::string& name);
 
 }  // namespace shell

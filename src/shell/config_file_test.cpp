@@ -18,8 +18,8 @@ TEST(ConfigFile, PathFollowsXdgConfigHomeThenHome) {
 TEST(ConfigFile, GivesEveryValueAsText) {
   const auto values = parse_config_text(
       "content-base = \"https://content.example\"\nfps = 30\nscale = 1.5\nnow = 2026-12-23T14:07:00\n", "config.toml");
-  ASSERT_TRUE(std::holds_alternative<ConfigValues>(values));
-  const ConfigValues& v = std::get<ConfigValues>(values);
+  ASSERT_TRUE(values);
+  const ConfigValues& v = values.value();
   EXPECT_EQ(v.at("content-base"), "https://content.example");
   EXPECT_EQ(v.at("fps"), "30");
   EXPECT_EQ(v.at("scale"), "1.5");
@@ -40,9 +40,9 @@ TEST(ConfigFile, ErrorsNameTheFileAndWhatIsWrong) {
   };
   for (const auto& c : cases) {
     const auto values = parse_config_text(c.text, "config.toml");
-    ASSERT_TRUE(std::holds_alternative<ConfigError>(values)) << c.text;
-    EXPECT_NE(std::get<ConfigError>(values).message.find(c.part), std::string::npos)
-        << c.text << ": " << std::get<ConfigError>(values).message;
+    ASSERT_FALSE(values) << c.text;
+    EXPECT_NE(values.error().message.find(c.part), std::string::npos)
+        << c.text << ": " << values.error().message;
   }
 }
 
@@ -50,9 +50,9 @@ TEST(ConfigFile, AMissingFileGivesNothingAndAFolderIsAnError) {
   const auto dir = std::filesystem::temp_directory_path() / ("qzt-config-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "config.toml");
   const auto missing = read_config_file(dir / "absent.toml");
-  ASSERT_TRUE(std::holds_alternative<ConfigValues>(missing));
-  EXPECT_TRUE(std::get<ConfigValues>(missing).empty());
-  EXPECT_TRUE(std::holds_alternative<ConfigError>(read_config_file(dir / "config.toml")));
+  ASSERT_TRUE(missing);
+  EXPECT_TRUE(missing.value().empty());
+  EXPECT_FALSE(read_config_file(dir / "config.toml"));
   std::filesystem::remove_all(dir);
 }
 

@@ -22,11 +22,8 @@ std::string home_folder() {
 std::string default_screen_path() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "qzt-miner" / "screen.json";
-    if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
-  }
-  return std::string(QZT_SOURCE_DIR) + "/assets/screen.json";
+  if (ec) return "share/qzt-miner/screen.json";
+  return (exe.parent_path().parent_path() / "share" / "qzt-miner" / "screen.json").string();
 }
 
 std::string default_store_path() {

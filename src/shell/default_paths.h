@@ -5,8 +5,9 @@
 
 namespace shell {
 
-// The installed screen (<prefix>/share/qzt-miner/screen.json beside <prefix>/bin/qzt-miner),
-// else the source tree's assets/screen.json.
+// The installed screen: <prefix>/share/qzt-miner/screen.json beside <prefix>/bin/qzt-miner. A
+// build tree has the same layout (its share/qzt-miner is a link to assets/), so no path of the
+// source tree is compiled in.
 std::string default_screen_path();
 
 // $XDG_DATA_HOME/qzt-miner/prefs.sqlite, or ~/.local/share/qzt-miner/prefs.sqlite when that

@@ -89,14 +89,15 @@ class Runner {
                                                                    : platform::read_bounded_file(options_.script, why);
     if (!text) return stop("cannot read the script " + script_name_ + ": " + why);
     auto parsed = parse_script(*text);
-    if (const auto* error = std::get_if<ScriptError>(&parsed)) {
-      io_.err << script_name_ << ":" << error->line << ": " << error->source << "\n  error: " << error->reason << "\n";
+    if (!parsed) {
+      const ScriptError& error = parsed.error();
+      io_.err << script_name_ << ":" << error.line << ": " << error.source << "\n  error: " << error.reason << "\n";
       return 2;
     }
     if (const std::string error = open_store(); !error.empty()) return stop(error);
     random_.emplace(options_.seed ? platform::Random(*options_.seed) : platform::Random::from_system());
 
-    for (const Command& command : std::get<Script>(parsed).commands) {
+    for (const Command& command : parsed.value().commands) {
       try {
         execute(command);
       } catch (const Failed& f) {
@@ -220,8 +221,8 @@ class Runner {
 
   std::uint32_t target(const Word& word) {
     auto resolved = resolve_target(runtime(), word);
-    if (const auto* fault = std::get_if<TargetFault>(&resolved)) throw Failed{fault->expected, fault->found};
-    return std::get<std::uint32_t>(resolved);
+    if (!resolved) throw Failed{resolved.error().expected, resolved.error().found};
+    return resolved.value();
   }
 
   std::string kind_of(std::uint32_t index) { return std::string(platform::kind_name(scene().at(index).kind)); }

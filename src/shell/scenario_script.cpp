@@ -323,7 +323,7 @@ std::int64_t Seconds::frames(int fps) const {
   return whole * fps + (rest * fps + scale - 1) / scale;
 }
 
-std::variant<Script, ScriptError> parse_script(std::string_view text) {
+platform::ErrorOr<Script, ScriptError> parse_script(std::string_view text) {
   Script script;
   bool started = false;
   int number = 0;

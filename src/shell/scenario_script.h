@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/error_or.h"
 #include "platform/purchasing.h"
 #include "shell/text_pattern.h"
 
@@ -74,7 +75,7 @@ struct ScriptError {
   std::string reason;
 };
 
-std::variant<Script, ScriptError> parse_script(std::string_view text);
+platform::ErrorOr<Script, ScriptError> parse_script(std::string_view text);
 
 // A text in the script's quoting, so that output stays on one line: "a\"b\n".
 std::string quote_text(std::string_view text);

@@ -9,17 +9,17 @@ namespace {
 
 Script parsed(std::string_view text) {
   auto r = parse_script(text);
-  if (const auto* e = std::get_if<ScriptError>(&r)) ADD_FAILURE() << "line " << e->line << ": " << e->reason;
-  return std::holds_alternative<Script>(r) ? std::get<Script>(r) : Script{};
+  if (!r) ADD_FAILURE() << "line " << r.error().line << ": " << r.error().reason;
+  return r ? r.value() : Script{};
 }
 
 ScriptError error_of(std::string_view text) {
   auto r = parse_script(text);
-  if (std::holds_alternative<Script>(r)) {
+  if (r) {
     ADD_FAILURE() << "expected an error in: " << text;
     return {};
   }
-  return std::get<ScriptError>(r);
+  return r.error();
 }
 
 TEST(ScenarioScript, SkipsBlanksAndCommentsAndKeepsLineNumbersAndText) {

@@ -27,7 +27,7 @@ std::optional<FieldTarget> field_target(platform::Runtime& runtime, const Word& 
 
 }  // namespace
 
-std::variant<std::uint32_t, TargetFault> resolve_target(platform::Runtime& runtime, const Word& target) {
+platform::ErrorOr<std::uint32_t, TargetFault> resolve_target(platform::Runtime& runtime, const Word& target) {
   if (const auto f = field_target(runtime, target)) {
     const platform::FieldSpec* field = f->component->component_class().field(f->field);
     const std::string expected = "the object wired into " + target.text;

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/error_or.h"
 #include "platform/runtime.h"
 #include "shell/scenario_script.h"
 
@@ -20,7 +21,7 @@ struct TargetFault {
 // `Component.field` (a bare word whose part before the first dot is the class of a component
 // on the screen): the object wired into that field of the first component of the class.
 // Anything else: the exact name of exactly one live object.
-std::variant<std::uint32_t, TargetFault> resolve_target(platform::Runtime& runtime, const Word& target);
+platform::ErrorOr<std::uint32_t, TargetFault> resolve_target(platform::Runtime& runtime, const Word& target);
 
 // The name that `expect count` counts: the wired object's name for `Component.field`, else the
 // word itself. Empty when the field's object is gone, which counts 0.

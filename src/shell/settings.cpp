@@ -145,7 +145,7 @@ Settings resolve(const SettingSources& s) {
 
 }  // namespace
 
-std::variant<Settings, SettingsError> resolve_settings(const SettingSources& sources) {
+platform::ErrorOr<Settings, SettingsError> resolve_settings(const SettingSources& sources) {
   try {
     return resolve(sources);
   } catch (const Bad& b) {

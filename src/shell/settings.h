@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/error_or.h"
 #include "platform/clock.h"
 
 namespace shell {
@@ -61,13 +62,13 @@ struct SettingSources {
   std::optional<std::string> dump_on_exit;
   bool purchase_test_menu = false;
   bool verbose = false;
-  std::string default_screen;  // the installed or the source tree's assets/screen.json
+  std::string default_screen;  // share/qzt-miner/screen.json beside the program's bin folder
 };
 
 struct SettingsError {
   std::string message;  // names the setting, where its value came from and what is wrong
 };
 
-std::variant<Settings, SettingsError> resolve_settings(const SettingSources& sources);
+platform::ErrorOr<Settings, SettingsError> resolve_settings(const SettingSources& sources);
 
 }  // namespace shell

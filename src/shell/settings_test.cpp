@@ -20,13 +20,13 @@ SettingSources headless() {
 
 Settings resolved(const SettingSources& s) {
   auto r = resolve_settings(s);
-  if (const auto* e = std::get_if<SettingsError>(&r)) ADD_FAILURE() << e->message;
-  return std::holds_alternative<Settings>(r) ? std::get<Settings>(r) : Settings{};
+  if (!r) ADD_FAILURE() << r.error().message;
+  return r ? r.value() : Settings{};
 }
 
 std::string error_of(const SettingSources& s) {
   auto r = resolve_settings(s);
-  return std::holds_alternative<SettingsError>(r) ? std::get<SettingsError>(r).message : "(no error)";
+  return r ? "(no error)" : r.error().message;
 }
 
 TEST(Settings, DefaultsWithNothingGiven) {

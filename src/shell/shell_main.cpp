@@ -22,21 +22,23 @@ int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
     if (const char* value = std::getenv(variable)) sources.env[variable] = value;
   if (const auto path = config_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
     auto values = read_config_file(*path);
-    if (const auto* error = std::get_if<ConfigError>(&values)) {
-      std::cerr << "qzt-miner: " << error->message << "\n";
+    if (!values) {
+      const ConfigError& error = values.error();
+      std::cerr << "qzt-miner: " << error.message << "\n";
       return 2;
     }
-    sources.file = std::get<ConfigValues>(values);
+    sources.file = std::move(values).value();
     sources.file_name = path->string();
   }
   sources.default_screen = parts.default_screen.empty() ? default_screen_path() : parts.default_screen;
 
   auto resolved = resolve_settings(sources);
-  if (const auto* error = std::get_if<SettingsError>(&resolved)) {
-    std::cerr << "qzt-miner: " << error->message << "\n";
+  if (!resolved) {
+    const SettingsError& error = resolved.error();
+    std::cerr << "qzt-miner: " << error.message << "\n";
     return 2;
   }
-  const Settings& settings = std::get<Settings>(resolved);
+  const Settings& settings = resolved.value();
   const AppServices services = parts.services ? parts.services(settings) : AppServices{};
   if (settings.headless) {
     HeadlessOptions options = HeadlessOptions::from(settings);

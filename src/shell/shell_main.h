@@ -23,7 +23,7 @@ struct ShellParts {
   WindowFrontEnd window;       // empty: this binary has no window front end
   // Makes a headless run end with a screenshot into the PNG file; empty: no screenshots.
   std::function<void(const std::string& png, HeadlessOptions& options)> screenshot;
-  std::string default_screen;  // empty: the app's installed or source assets/screen.json
+  std::string default_screen;  // empty: share/qzt-miner/screen.json beside the program's bin folder
 };
 
 // Command line, environment and config file -> settings -> the headless runner or the window.

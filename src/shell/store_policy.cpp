@@ -4,8 +4,8 @@
 namespace shell {
 
 platform::ErrorOr<std::unique_ptr<platform::PrefStore>> AppServices::store_for(const std::string& path,
-                                                                                 platform::Log& log,
-                                                                                 WithoutStoreSetting without) const {
+                                                                               platform::Log& log,
+                                                                               WithoutStoreSetting without) const {
   using Result = platform::ErrorOr<std::unique_ptr<platform::PrefStore>>;
   std::string file = path;
   if (file.empty()) {

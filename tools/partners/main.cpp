@@ -24,14 +24,19 @@ namespace fs = std::filesystem;
 namespace {
 
 // The installed documents (<prefix>/share/qzt-miner/content beside <prefix>/bin), else the repo's
-// assets/content, looked for above the executable (a build folder inside the repo), then in the
-// source tree this was built from.
-// The web build's page folder (cmake --preset web) of the source tree, when it has been built.
+// The web build's page folder (build-web/web of `cmake --preset web`), looked for above the
+// executable (a build folder inside the repo); none when it has not been built.
 fs::path default_web_dir() {
-  const fs::path built = fs::path(QZT_SOURCE_DIR) / "build-web" / "web";
-  return fs::is_regular_file(built / "index.html") ? built : fs::path();
+  std::error_code ec;
+  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  for (int up = 0; !ec && up < 8 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    if (fs::is_regular_file(dir / "build-web" / "web" / "index.html")) return dir / "build-web" / "web";
+    if (dir == dir.root_path()) break;
+  }
+  return {};
 }
 
+// assets/content, looked for above the executable (a build folder inside the repo).
 fs::path default_content_dir() {
   std::error_code ec;
   fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
@@ -42,8 +47,6 @@ fs::path default_content_dir() {
     if (fs::is_directory(dir / "assets" / "content" / "vantorminer")) return dir / "assets" / "content";
     if (dir == dir.root_path()) break;
   }
-  const fs::path source = fs::path(QZT_SOURCE_DIR) / "assets" / "content";
-  if (fs::is_directory(source)) return source;
   return {};
 }
 

@@ -38,7 +38,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
     return nullptr;
   }
   std::string why;
-  if (!make_parent_folders(path, why)) return fail(why);
+  if (auto made = make_parent_folders(path); !made) return fail(made.error().message);
   bool in_use = false;
   std::unique_ptr<StoreLock> lock;
   {

@@ -21,7 +21,7 @@
 #include "platform/prefs.h"
 #include "platform/store/sqlite_handle.h"
 #include "platform/store/store_lock.h"
-#include "platform/store/store_path.h"
+#include "platform/folders.h"
 
 namespace platform::store {
 

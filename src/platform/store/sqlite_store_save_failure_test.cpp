@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/testing/small_file_system.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/store_test_support.h"
 
@@ -70,24 +71,17 @@ class FileSizeLimit final : public Fault {
 class FullDisk final : public Fault {
  public:
   std::string prepare(const std::string& folder) override {
-    if (::unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
-      return std::string("cannot mount a small file system: ") + std::strerror(errno);
-    }
-    folder_ = folder;
-    return {};
+    const auto mounted = disk_.mount(folder, "256k");
+    return mounted ? std::string() : mounted.error().message;
   }
   void lift() override {
-    ASSERT_EQ(::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT, "size=16m"), 0) << std::strerror(errno);
-  }
-  ~FullDisk() override {
-    if (!folder_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+    const auto grown = disk_.resize("16m");
+    ASSERT_TRUE(grown) << grown.error().message;
   }
   std::string cause() const override { return "database or disk is full (No space left on device)"; }
 
  private:
-  std::string folder_;
+  platform::testing::SmallFileSystem disk_;
 };
 
 // The database file or its folder made read-only before the app starts. The mode stops

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/store/sqlite_handle.h"
-#include "platform/store/store_path.h"
+#include "platform/folders.h"
 #include "platform/store/store_schema.h"
 #include "platform/store/store_vfs.h"
 

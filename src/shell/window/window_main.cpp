@@ -8,7 +8,7 @@
 #include <fstream>
 #include <memory>
 
-#include "platform/store/store_path.h"
+#include "platform/folders.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
 #include "shell/default_paths.h"
@@ -52,8 +52,9 @@ void add_log_sinks(platform::Log& log, bool verbose, std::ostream& err) {
   bool to_file = false;
   if (const std::string folder = default_state_folder(); !folder.empty()) {
     const std::string path = folder + "/window.log";
-    std::string error;
-    if (platform::store::make_parent_folders(path, error)) {
+    const platform::ErrorOr<void> made = platform::make_parent_folders(path);
+    std::string error = made ? std::string() : made.error().message;
+    if (made) {
       std::rename(path.c_str(), (path + ".1").c_str());  // fails only when there is no log yet
       auto sink = std::make_shared<platform::FileSink>(path);
       if (sink->ok()) {

@@ -26,6 +26,7 @@
 #include <memory>
 #include <regex>
 
+#include "platform/testing/small_file_system.h"
 #include "app_run.h"
 #include "miner_ledger.h"
 #include "partner_process.h"
@@ -62,33 +63,20 @@ class Fault {
 class FullDisk final : public Fault {
  public:
   std::string prepare(const fs::path& folder) override {
-    if (::unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace: ") + std::strerror(errno);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=2m,mode=0700") != 0)
-      return std::string("cannot mount a small file system: ") + std::strerror(errno);
+    const auto mounted = disk_.mount(folder.string(), "2m");
+    if (!mounted) return mounted.error().message;
     folder_ = folder;
     return {};
   }
   std::string apply(pid_t, const fs::path&) override {
-    const fs::path filler = folder_ / "filler";
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return std::string("cannot fill the disk: ") + std::strerror(errno);
-    const std::string block(4096, 'f');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    while (::write(fd, block.data(), 1) > 0) {
-    }
-    const int error = errno;
-    ::close(fd);
-    return error == ENOSPC ? std::string() : std::string("filling stopped with ") + std::strerror(error);
+    const auto filled = disk_.fill("filler");
+    return filled ? std::string() : filled.error().message;
   }
   void lift(pid_t, const fs::path&) override { fs::remove(folder_ / "filler"); }
-  ~FullDisk() override {
-    if (!folder_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
   std::string cause() const override { return "database or disk is full (No space left on device)"; }
 
  private:
+  platform::testing::SmallFileSystem disk_;
   fs::path folder_;
 };
 
