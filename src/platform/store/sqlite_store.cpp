@@ -28,15 +28,9 @@ constexpr const char* kConnectionPragmas =
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
-  auto fail = [&](const std::string& why) {
-    error = "preference store " + path + ": " + why;
-    return nullptr;
-  };
-  if (path.empty()) {
-    error = "preference store: no path given and no home folder known";
-    return nullptr;
-  }
+ErrorOr<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path) {
+  auto fail = [&](const std::string& why) { return Error{"preference store " + path + ": " + why}; };
+  if (path.empty()) return Error{"preference store: no path given and no home folder known"};
   std::string why;
   if (auto made = make_parent_folders(path); !made) return fail(made.error().message);
   bool in_use = false;
