@@ -84,11 +84,10 @@ class Runner {
     culture_ = *culture;
     if (options_.fps < 1 || options_.fps > 1000) return stop("setting fps must be from 1 to 1000");
 
-    std::string why;
-    const std::optional<std::string> text = options_.script == "-" ? platform::read_bounded_stream(io_.in, why)
-                                                                   : platform::read_bounded_file(options_.script, why);
-    if (!text) return stop("cannot read the script " + script_name_ + ": " + why);
-    auto parsed = parse_script(*text);
+    const platform::ErrorOr<std::string> text =
+        options_.script == "-" ? platform::read_bounded_stream(io_.in) : platform::read_bounded_file(options_.script);
+    if (!text) return stop("cannot read the script " + script_name_ + ": " + text.error().message);
+    auto parsed = parse_script(text.value());
     if (!parsed) {
       const ScriptError& error = parsed.error();
       io_.err << script_name_ << ":" << error.line << ": " << error.source << "\n  error: " << error.reason << "\n";
