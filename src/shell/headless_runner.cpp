@@ -1,7 +1,5 @@
 #include "shell/headless_runner.h"
 
-#include <re2/re2.h>
-
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -327,7 +325,7 @@ class Runner {
       }
       case Op::ExpectMatch: {
         const std::string& text = scene().at(target(c.target)).text;
-        if (!re2::RE2::FullMatch(text, *c.regex)) throw Failed{"a text matching " + quote_text(c.text), quote_text(text)};
+        if (!c.regex->matches_whole(text)) throw Failed{"a text matching " + quote_text(c.text), quote_text(text)};
         return;
       }
       case Op::ExpectShown:
