@@ -176,8 +176,16 @@ class Runner {
   // k * 1e9 / fps >= time (no overflow: time * fps stays within k * 1e9, and k below kMaxFrameIndex).
   platform::LocalDateTime local_time(platform::TimeNs time) const {
     const std::int64_t k = (time * options_.fps + platform::kNsPerSecond - 1) / platform::kNsPerSecond;
-    return platform::add_seconds(start_local_, (frames_before_ + k) / options_.fps);
+    // Asked for every frame, changing once a second: the calendar sums run once a second.
+    const std::int64_t second = (frames_before_ + k) / options_.fps;
+    if (second != local_second_) {
+      local_at_second_ = platform::add_seconds(start_local_, second);
+      local_second_ = second;
+    }
+    return local_at_second_;
   }
+  mutable std::int64_t local_second_ = -1;
+  mutable platform::LocalDateTime local_at_second_;
 
   // The services with every start's HTTP client behind a gate that only `settle` opens.
   AppServices gated(const AppServices& services) {
@@ -246,6 +254,7 @@ class Runner {
         return;
       case Op::Start:
         start_local_ = options_.now ? *options_.now : platform::system_local_now();
+        local_second_ = -1;  // a new start time: the kept date is not of it
         start_session();
         return;
       case Op::Restart:
