@@ -4,8 +4,6 @@
 #include <charconv>
 #include <optional>
 
-#include <re2/re2.h>
-
 #include "shell/escaped_text.h"
 
 namespace shell {
@@ -16,16 +14,13 @@ struct Unusable {
   std::string reason;
 };
 
-// One compiled pattern, or why it cannot be one. RE2 runs in time linear in the text and
-// needs no stack that grows with the pattern, so any pattern within the length bound ends soon.
-std::shared_ptr<const re2::RE2> compile_pattern(const std::string& pattern) {
+// One compiled pattern, or why it cannot be one.
+std::shared_ptr<const TextPattern> compile_pattern(const std::string& pattern) {
   if (pattern.size() > kMaxPatternLength)
     throw Unusable{"a bad regular expression: longer than " + std::to_string(kMaxPatternLength) + " characters"};
-  re2::RE2::Options options;
-  options.set_log_errors(false);
-  options.set_dot_nl(false);
-  auto compiled = std::make_shared<const re2::RE2>(pattern, options);
-  if (!compiled->ok()) throw Unusable{"a bad regular expression: " + compiled->error()};
+  std::string error;
+  auto compiled = compile_text_pattern(pattern, error);
+  if (!compiled) throw Unusable{"a bad regular expression: " + error};
   return compiled;
 }
 

@@ -14,10 +14,7 @@
 
 #include "platform/error_or.h"
 #include "platform/purchasing.h"
-
-namespace re2 {
-class RE2;
-}
+#include "shell/text_pattern.h"
 
 namespace shell {
 
@@ -65,7 +62,7 @@ struct Command {
   Seconds seconds;         // wait, settle
   ScriptValue value;       // pref set, expect pref/saved
   platform::FailureReason reason = platform::FailureReason::Unknown;
-  std::shared_ptr<const re2::RE2> regex;  // expect match: linear in the text, whatever the pattern
+  std::shared_ptr<const TextPattern> regex;  // expect match
 };
 
 struct Script {

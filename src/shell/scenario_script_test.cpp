@@ -1,7 +1,6 @@
 #include "shell/scenario_script.h"
 
 #include <gtest/gtest.h>
-#include <re2/re2.h>
 
 #include <bit>
 
@@ -64,7 +63,7 @@ TEST(ScenarioScript, ReadsEveryCommand) {
   EXPECT_EQ(c[14].seconds.value(), 2.5);
   EXPECT_TRUE(c[17].target.quoted);
   EXPECT_EQ(c[17].text, "6E-05 QZT");
-  EXPECT_TRUE(re2::RE2::FullMatch("Dec 23, 2026 14:07", *c[18].regex));
+  EXPECT_TRUE(c[18].regex->matches_whole("Dec 23, 2026 14:07"));
   EXPECT_EQ(c[21].count, 3);
   EXPECT_EQ(c[23].value.kind, ScriptValue::Kind::Missing);
   EXPECT_EQ(c[24].text, "a\tb");
@@ -110,20 +109,20 @@ TEST(ScenarioScript, LongDigitRunsOutsideCountsAreFine) {
       "expect match Withdrawscript.paymentC \"[{]123456789012}\"\n"
       "expect match Withdrawscript.paymentC \"1 \\\\{12345678901\"\n");
   ASSERT_EQ(s.commands.size(), 5u);
-  EXPECT_TRUE(re2::RE2::FullMatch("RFX203879190415073207", *s.commands[1].regex));
-  EXPECT_TRUE(re2::RE2::FullMatch("RFX203879190415073207", *s.commands[2].regex));
-  EXPECT_TRUE(re2::RE2::FullMatch("{123456789012}", *s.commands[3].regex));
-  EXPECT_TRUE(re2::RE2::FullMatch("1 {12345678901", *s.commands[4].regex));
+  EXPECT_TRUE(s.commands[1].regex->matches_whole("RFX203879190415073207"));
+  EXPECT_TRUE(s.commands[2].regex->matches_whole("RFX203879190415073207"));
+  EXPECT_TRUE(s.commands[3].regex->matches_whole("{123456789012}"));
+  EXPECT_TRUE(s.commands[4].regex->matches_whole("1 {12345678901"));
 }
 
 // Patterns that make a backtracking engine run for minutes or overflow its stack: a linear-time
 // engine answers at once, and a pattern over the length bound is refused.
 TEST(ScenarioScript, NoPatternRunsAwayOrOverflows) {
   const Script s = parsed("start\nexpect match Home \"(a*)*b\"\nexpect match Home \"(x+x+)+y\"\n");
-  EXPECT_FALSE(re2::RE2::FullMatch(std::string(30, 'a'), *s.commands[1].regex));
-  EXPECT_FALSE(re2::RE2::FullMatch(std::string(5000, 'x'), *s.commands[2].regex));
+  EXPECT_FALSE(s.commands[1].regex->matches_whole(std::string(30, 'a')));
+  EXPECT_FALSE(s.commands[2].regex->matches_whole(std::string(5000, 'x')));
   const std::string nested = std::string(kMaxPatternLength / 2, '(') + std::string(kMaxPatternLength / 2, ')');
-  EXPECT_TRUE(re2::RE2::FullMatch("", *parsed("start\nexpect match Home \"" + nested + "\"\n").commands[1].regex));
+  EXPECT_TRUE(parsed("start\nexpect match Home \"" + nested + "\"\n").commands[1].regex->matches_whole(""));
   for (const std::string& pattern : {std::string(100000, 'a'), std::string(50000, '(') + std::string(50000, ')')}) {
     const ScriptError e = error_of("start\nexpect match Home \"" + pattern + "\"\n");
     EXPECT_EQ(e.line, 2);

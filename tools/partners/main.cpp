@@ -24,6 +24,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // The installed documents (<prefix>/share/qzt-miner/content beside <prefix>/bin), else the repo's
+// The web build's page folder (build-web/web of `cmake --preset web`), looked for above the
+// executable (a build folder inside the repo); none when it has not been built.
+fs::path default_web_dir() {
+  std::error_code ec;
+  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  for (int up = 0; !ec && up < 8 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    if (fs::is_regular_file(dir / "build-web" / "web" / "index.html")) return dir / "build-web" / "web";
+    if (dir == dir.root_path()) break;
+  }
+  return {};
+}
+
 // assets/content, looked for above the executable (a build folder inside the repo).
 fs::path default_content_dir() {
   std::error_code ec;
@@ -70,6 +82,7 @@ int main(int argc, char** argv) {
   bool exit_with_stdin = false;
   int port = -1;
   std::string content;
+  std::string web;
   std::string state;
   std::vector<std::string> status;
   std::vector<std::string> redirects;
@@ -82,6 +95,7 @@ int main(int argc, char** argv) {
   app.add_option("--port", port, "Port on 127.0.0.1; 0 picks a free one (default 8443, 8080 with --http)")
       ->check(CLI::Range(0, 65535));
   app.add_option("--content", content, "Folder served under / (default: the repo's assets/content)");
+  app.add_option("--web", web, "The built web app's folder, served at / (default: the repo's build-web/web when built)");
   app.add_option("--state", state, "State folder: CA, server certificate, notices.jsonl "
                                    "(default: $XDG_STATE_HOME/qzt-miner/partners)");
   app.add_option("--status", status, "PATH=CODE: answer PATH with status CODE");
@@ -133,6 +147,11 @@ int main(int argc, char** argv) {
   options.content_dir = content.empty() ? default_content_dir() : fs::path(content);
   if (options.content_dir.empty() || !fs::is_directory(options.content_dir)) {
     std::cerr << "qzt-partners: no content folder found; name one with --content DIR\n";
+    return 2;
+  }
+  options.web_dir = web.empty() ? default_web_dir() : fs::path(web);
+  if (!web.empty() && !fs::is_regular_file(options.web_dir / "index.html")) {
+    std::cerr << "qzt-partners: --web " << web << ": no index.html there; build the web app first (tools/test web)\n";
     return 2;
   }
   options.state_dir = state.empty() ? default_state_dir() : fs::path(state);

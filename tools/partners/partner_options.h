@@ -14,6 +14,8 @@ struct PartnerOptions {
   bool https = true;
   int port = 0;  // 0: any free port
   std::filesystem::path content_dir;
+  // The web app's folder, served at / (index.html) and beside the documents; empty: none.
+  std::filesystem::path web_dir;
   std::filesystem::path state_dir;
   bool quiet = false;  // no line per request on standard error
 

@@ -47,7 +47,13 @@ const char* reason_phrase(int status) {
 std::string error_page(int status) { return std::to_string(status) + " " + reason_phrase(status) + "\n"; }
 
 std::string content_type_for(const std::filesystem::path& file) {
-  return file.extension() == ".txt" ? "text/plain; charset=utf-8" : "application/octet-stream";
+  const auto ext = file.extension();
+  if (ext == ".txt") return "text/plain; charset=utf-8";
+  // The web app's files; a browser compiles WebAssembly as it arrives only as application/wasm.
+  if (ext == ".html") return "text/html; charset=utf-8";
+  if (ext == ".js") return "text/javascript; charset=utf-8";
+  if (ext == ".wasm") return "application/wasm";
+  return "application/octet-stream";
 }
 
 bool same_endpoint(const sockaddr_storage& address, const std::string& ip, int port) {
@@ -123,7 +129,11 @@ struct PartnerServer::Impl {
       return;
     }
     if (req.method == "GET") {
-      if (auto file = resolve_content_path(options.content_dir, path)) {
+      // The documents first, then the web app, so the app and its documents share one origin.
+      auto file = resolve_content_path(options.content_dir, path);
+      if (!file && !options.web_dir.empty())
+        file = resolve_content_path(options.web_dir, path == "/" ? "/index.html" : path);
+      if (file) {
         std::ifstream in(*file, std::ios::binary);
         std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad()) {

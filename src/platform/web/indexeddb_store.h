@@ -1,0 +1,47 @@
+#pragma once
+// The preference store of the browser: the page loads the app's IndexedDB database whole before
+// the app starts (prefs_db.js, which also refuses a database that is not ours and a second tab),
+// and each save() is one read-write transaction with strict durability holding the values that
+// changed since the last save. A closed or killed tab leaves the last completed save or the one
+// in flight, never a mix.
+//
+// IndexedDB answers later, so save() hands the values over and returns Saved; the outcome comes
+// back between frames (poll()). A failed save is logged as on the desktop and its values are
+// written again by the next save. find_saved() gives what the saves handed over hold.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/prefs.h"
+
+namespace platform::web {
+
+class IndexedDbStore final : public MapPrefStore {
+ public:
+  // The values the page loaded (empty before the first save of a new database).
+  static std::unique_ptr<IndexedDbStore> from_loaded();
+
+  SaveResult save() override;
+  const PrefValue* find_saved(std::string_view key) const override;
+  void set_log(Log* log) { log_ = log; }
+  // Logs the saves that failed since the last call and marks their values for the next save.
+  void poll();
+  // Saves handed over whose outcome has not come back.
+  std::size_t saves_in_flight() const { return in_flight_.size(); }
+
+ private:
+  IndexedDbStore() = default;
+  void changed(std::string_view key) override { dirty_.emplace(key); }
+
+  Map saved_;
+  std::set<std::string, std::less<>> dirty_;
+  std::map<std::int32_t, std::vector<std::string>> in_flight_;  // save number -> its keys
+  Log* log_ = nullptr;
+};
+
+}  // namespace platform::web

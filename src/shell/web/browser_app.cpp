@@ -1,0 +1,166 @@
+// The app in a browser page: the exports the page's script calls (page/app.js), and the frames
+// it drives from requestAnimationFrame.
+//
+// The page takes the origin's lock and loads the store before anything here runs, then calls
+// qzt_web_start once and qzt_web_frame at every animation frame while the page is visible.
+// Input (taps, typing, the back key, the store dialog's answer) is queued in the runtime and
+// reaches the app in the next frame, as on the desktop.
+
+#include <emscripten/emscripten.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/text/culture.h"
+#include "platform/web/indexeddb_store.h"
+#include "platform/web/web_http_client.h"
+#include "screen/app_catalogue.h"
+#include "screen/screen_source.h"
+#include "shell/app_session.h"
+#include "shell/screen_query.h"
+
+extern "C" {
+// page/app.js: each log line; a purchase to confirm (the page shows the store's dialog).
+void qzt_page_log(const char* line);
+void qzt_page_confirm(const char* product_id, const char* title, const char* price);
+}
+
+namespace {
+
+class PageLog final : public platform::LogSink {
+ public:
+  void write(std::string_view line) override { qzt_page_log(std::string(line).c_str()); }
+};
+
+struct WebApp {
+  platform::Log log;
+  std::unique_ptr<platform::web::IndexedDbStore> store;
+  std::unique_ptr<platform::Random> random;
+  std::unique_ptr<shell::AppSession> session;
+  double first_frame_ms = -1;
+  bool end_saved = false;
+};
+
+WebApp* app = nullptr;
+
+char* copy_out(const std::string& text) {
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+
+platform::Runtime* running() {
+  return app != nullptr && app->session && !app->session->runtime().ended() ? &app->session->runtime() : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the app on the screen file embedded at /assets, in the culture (a BCP 47 tag), with
+// the content server and the relay at `base` (the page's origin). Gives null, or a message
+// saying why the app cannot start (malloc'd).
+EMSCRIPTEN_KEEPALIVE char* qzt_web_start(const char* culture_name, const char* base) {
+  if (app != nullptr) return copy_out("the app has already started");
+  auto state = std::make_unique<WebApp>();
+  state->log.add_sink(std::make_shared<PageLog>());
+  state->store = platform::web::IndexedDbStore::from_loaded();
+  state->store->set_log(&state->log);
+  state->random = std::make_unique<platform::Random>(platform::Random::from_system());
+
+  auto source = screen::read_screen("/assets/screen.json");
+  if (!source) return copy_out(source.error().text());
+  platform::RuntimeConfig config;
+  config.prefs = state->store.get();
+  config.log = &state->log;
+  config.random = state->random.get();
+  const auto culture = platform::text::Culture::named(culture_name);
+  config.culture = culture ? *culture : platform::text::Culture::invariant_en_us();
+  config.clock = platform::ClockMode::System;  // the browser's clock and time zone
+  config.settings = {{"content-base", base}, {"relay-base", base}};
+
+  shell::AppServices services;
+  services.make_http = [] { return std::make_unique<platform::web::WebHttpClient>(); };
+  services.make_purchases = shell::simulated_purchases;
+  auto session = shell::AppSession::start(source.value(), std::move(config), screen::app_catalogue(), services);
+  if (!session) return copy_out(session.error().message);
+  state->session = std::move(session).value();
+  if (auto* purchases = state->session->purchases())
+    purchases->set_confirm_handler([](const platform::Product& product) {
+      qzt_page_confirm(product.id.c_str(), product.title.c_str(), product.price.c_str());
+    });
+  app = state.release();
+  return nullptr;
+}
+
+// One frame at the animation frame's time (milliseconds). Gives 1 while the app runs, 0 once it
+// has ended (its store then saved, as at an orderly end on the desktop).
+EMSCRIPTEN_KEEPALIVE int qzt_web_frame(double time_ms) {
+  if (app == nullptr || !app->session) return 0;
+  app->store->poll();
+  platform::Runtime& rt = app->session->runtime();
+  if (!rt.ended()) {
+    if (app->first_frame_ms < 0) app->first_frame_ms = time_ms;
+    const auto ns = static_cast<platform::TimeNs>((time_ms - app->first_frame_ms) * 1e6);
+    rt.run_frame(std::max<platform::TimeNs>(ns, rt.now()));
+  }
+  if (rt.ended() && !app->end_saved) {
+    app->end_saved = true;
+    (void)app->store->save();
+  }
+  return rt.ended() ? 0 : 1;
+}
+
+// Saves what changed: the page calls it when it is hidden or closed, the last moment it has.
+EMSCRIPTEN_KEEPALIVE void qzt_web_save() {
+  if (app != nullptr) (void)app->store->save();
+}
+
+// Every shown object, one a line, as a scenario's dump prints it (malloc'd).
+EMSCRIPTEN_KEEPALIVE char* qzt_web_dump() {
+  if (app == nullptr || !app->session) return copy_out("");
+  std::ostringstream out;
+  shell::dump_screen(app->session->runtime().scene(), out);
+  return copy_out(out.str());
+}
+
+// A tap on the object of that exact name, in the next frame. 0 when no live object has it.
+EMSCRIPTEN_KEEPALIVE int qzt_web_tap(const char* name) {
+  platform::Runtime* rt = running();
+  if (rt == nullptr) return 0;
+  const auto ref = rt->scene().find(name);
+  if (!ref) return 0;
+  rt->post(platform::TapEvent{ref.index()});
+  return 1;
+}
+
+// The person replaced the text of the entry of that name.
+EMSCRIPTEN_KEEPALIVE int qzt_web_type(const char* name, const char* text) {
+  platform::Runtime* rt = running();
+  if (rt == nullptr) return 0;
+  const auto ref = rt->scene().find(name);
+  if (!ref) return 0;
+  rt->post(platform::TextEditEvent{ref.index(), text});
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void qzt_web_back() {
+  if (platform::Runtime* rt = running()) rt->input().press(platform::kBackKeyCode);
+}
+
+// The store dialog's answer for the product: bought, or failed with the reason's name.
+EMSCRIPTEN_KEEPALIVE int qzt_web_purchase(const char* product_id, const char* failure) {
+  if (running() == nullptr || app->session->purchases() == nullptr) return 0;
+  platform::PurchaseService& purchases = *app->session->purchases();
+  if (failure == nullptr || *failure == '\0') return purchases.complete(product_id) ? 1 : 0;
+  const auto reason = platform::failure_reason_from_name(failure);
+  return reason && purchases.fail(product_id, *reason) ? 1 : 0;
+}
+
+}  // extern "C"
