@@ -106,8 +106,29 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
   std::set<std::uint32_t> placed;
   for (const Placed& p : layout_.items)
     if (p.visual != Visual::Scrim) placed.insert(p.object);
+  const auto descends = [&scene](std::uint32_t object, std::uint32_t ancestor) {
+    for (std::uint32_t a = object; a != UINT32_MAX && scene.alive(a); a = scene.at(a).parent)
+      if (a == ancestor) return true;
+    return false;
+  };
+  // An object that something drawn later and taking the pointer hides entirely (a panel stacked
+  // over it, a dialog's scrim) is out of reach: the page makes it inert, so neither a tap, the
+  // keyboard's focus nor a screen reader finds it, as a person sees nothing of it.
+  const auto covered = [&](std::size_t index) {
+    const Placed& p = layout_.items[index];
+    const layout::Box mine = p.box.intersect(p.clip);
+    for (std::size_t later = index + 1; later < layout_.items.size(); ++later) {
+      const Placed& q = layout_.items[later];
+      if (!q.blocks_input || descends(q.object, p.object)) continue;
+      const layout::Box over = q.box.intersect(q.clip);
+      if (over.x <= mine.x && over.y <= mine.y && over.right() >= mine.right() && over.bottom() >= mine.bottom())
+        return true;
+    }
+    return false;
+  };
   json items = json::array();
-  for (const Placed& p : layout_.items) {
+  for (std::size_t index = 0; index < layout_.items.size(); ++index) {
+    const Placed& p = layout_.items[index];
     if (!scene.alive(p.object)) continue;
     const platform::Object& o = scene.at(p.object);
     const bool dialog = layout::style_of(o, "placement") == "dialog";
@@ -128,6 +149,7 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
       continue;
     }
     if (dialog) item["dialog"] = true;
+    if (covered(index)) item["covered"] = true;
     if (p.tab) {
       item["tab"] = true;
       item["selected"] = layout::tab_selected(scene, o);

@@ -94,7 +94,7 @@ async function startApp() {
   let base = -1, next = 0;
   let scheduled = false;
   let ended = false;
-  const stats = window.qztStats = {frames: 0, firstFrame: -1};
+  const stats = window.qztStats = {frames: 0, firstFrame: -1, backs: 0};
   const draw = () => {
     const ptr = module._qzt_web_view(stage.clientWidth, stage.clientHeight);
     const json = module.UTF8ToString(ptr);
@@ -149,6 +149,7 @@ async function startApp() {
     if (focused && focused.tagName === 'INPUT') focused.blur();
     else if (sheet.open) sheet.cancel();
     else module._qzt_web_back();
+    ++stats.backs;
     wake();
   });
 

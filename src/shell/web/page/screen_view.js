@@ -113,7 +113,9 @@ class QztScreenView {
   }
 
   update(el, item) {
-    el.dataset.name = item.name;
+    // A scrim is the dialog's too, but only the dialog answers to its name.
+    el.dataset.name = item.v === 'scrim' ? '' : item.name;
+    el.inert = !!item.covered;
     el.dataset.object = item.id;
     this.place(el, item);
     const s = el.style;
@@ -234,11 +236,10 @@ class QztScreenView {
       }
   }
 
-  // A dialog that opens takes the focus and leaves the rest of the screen inert; when it
+  // A dialog that opens takes the focus (its scrim left the rest of the screen inert); when it
   // closes, the focus returns to where it was. An element that went away gives the focus to
   // the screen's heading, so a screen reader starts on the new screen.
   manageFocus(dialog, focused) {
-    for (const el of this.stage.children) el.inert = !!dialog && el !== dialog && !el.classList.contains('scrim');
     if (dialog && !this.dialogOpen) {
       this.returnFocus = focused;
       const first = dialog.querySelector('button, input');
