@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Every figure of docs/performance.md, measured afresh: builds the default preset, runs the
-# benchmarks and the whole-process runs, and prints one table (figure, goal, measured, met).
-#   bench/run-all.sh            (about five minutes)
-# Knobs: RUNS=3 (whole-process repeats; medians are quoted), WINDOW_SECONDS=60 (each window
-# stretch; 0 skips the window), NET_SECONDS=4 (each network case).
+# benchmarks and the whole-process runs, and prints two tables: each figure against its floor
+# (the same work done the simplest way, bench/floors/, run beside it in this run) with their
+# ratio, and each figure against its absolute goal.
+#   bench/run-all.sh            (about ten minutes)
+# Knobs: RUNS=3 (whole-process repeats; medians are quoted with the range over runs),
+# WINDOW_SECONDS=60 (each window stretch; 0 skips the window), NET_SECONDS=4 (each network
+# case), NET_RUNS=10 (runs of all network cases).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${RUNS:-3}"
 window_seconds="${WINDOW_SECONDS:-60}"
 net_seconds="${NET_SECONDS:-4}"
+net_runs="${NET_RUNS:-10}"
 
 echo "building (default preset) ..." >&2
 cmake --preset default >/dev/null
@@ -19,6 +23,16 @@ trap 'rm -rf "$work"' EXIT
 
 rows=()
 row() { rows+=("$(printf '| %s | %s | %s | %s |' "$1" "$2" "$3" "$4")"); }
+floor_rows=()
+floor_row() {  # FIGURE APP FLOOR RATIO GOAL MET
+  floor_rows+=("$(printf '| %s | %s | %s | %s | %s | %s |' "$1" "$2" "$3" "$4" "$5" "$6")")
+}
+range() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf (lo == hi) ? "%s" : "%s–%s", lo, hi }'; }
+# Formats each line of a file with printf FORMAT after scaling by DIVISOR.
+scaled() { awk -v d="$2" -v f="$3" '{ printf f "\n", $1 / d }' "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# Ratios of two files line by line (run i of the app over run i of the floor).
+ratios() { paste "$1" "$2" | awk '{ printf "%.2f\n", $1 / $2 }'; }
 met() { awk "BEGIN { print ($1) ? \"yes\" : \"**no**\" }"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # A column of Google Benchmark's CSV output, by header name, for the row of that benchmark.
@@ -51,6 +65,7 @@ run_args=(--headless --seed 1 --now 2026-12-23T14:07:00)
 
 # --- 1. one frame of every component on the app's screen --------------------------------------
 echo "1. app frame ..." >&2
+declare -A floor_ir
 build/bench/app_frame_bench --benchmark_format=csv >"$work/frame.csv" 2>/dev/null
 for case in BM_AppFrameOffline/iterations:600000 BM_AppFrameFetchesWaiting/iterations:600000; do
   med=$(csv_field "$work/frame.csv" "$case" median_ns)
@@ -70,8 +85,17 @@ if command -v valgrind >/dev/null; then
     --toggle-collect='platform::Runtime::run_frame(long)' "$miner" "${run_args[@]}" --script "$script" \
     >/dev/null 2>"$work/callgrind.err"
   ir=$(awk '/^summary:/ { print $2 }' "$work/callgrind.out")
-  row "instructions per frame (callgrind, 36,001 frames of 10 min)" "(repeatable count)" \
-    "$(awk -v ir="$ir" 'BEGIN { printf "%.0f", ir / 36001 }')" "-"
+  app_ir=$(awk -v ir="$ir" 'BEGIN { printf "%.0f", ir / 36001 }')
+  row "instructions per frame (callgrind, 36,001 frames of 10 min)" "≤ 6,000" "$app_ir" "$(met "$app_ir <= 6000")"
+  for mode in by_key resolved; do
+    valgrind --tool=callgrind --callgrind-out-file="$work/floor-$mode.out" --toggle-collect="floor_frame_$mode*" \
+      build/bench/floor_plain_loop 36001 $([ $mode = resolved ] && echo --resolved) >/dev/null 2>&1
+    floor_ir[$mode]=$(awk '/^summary:/ { printf "%.0f", $2 / 36001 }' "$work/floor-$mode.out")
+  done
+  floor_row "instructions per frame, 16 slots (callgrind)" "$app_ir" \
+    "${floor_ir[by_key]} (16 reads by string key; ${floor_ir[resolved]} with the keys resolved)" \
+    "$(ratio "$app_ir" "${floor_ir[by_key]}")" "≤ 2× and ≤ 6,000" \
+    "$(met "$app_ir <= 2 * ${floor_ir[by_key]} && $app_ir <= 6000")"
 fi
 
 # --- 2. 24 hours headless ---------------------------------------------------------------------
@@ -92,11 +116,57 @@ for hours in 1 6 24; do
 done
 row "24 h of app time headless (5,184,000 frames, 86,400 ticks)" "< 30 s processor time" "${cpu[24]} s" \
   "$(met "${cpu[24]} < 30")"
+: >"$work/floor24.cpu"
+for _ in $(seq "$runs"); do
+  timed "$work/t" build/bench/floor_plain_loop 5184000
+  read -r user sys _ _ <"$work/t"
+  awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }' >>"$work/floor24.cpu"
+done
+floor24=$(median <"$work/floor24.cpu")
+floor_row "24 h of app time headless, processor time" "${cpu[24]} s ($(range <"$work/24h.cpu") s)" \
+  "$floor24 s ($(range <"$work/floor24.cpu") s): the plain loop, 5,184,000 frames" \
+  "$(ratio "${cpu[24]}" "$floor24") ($(ratios "$work/24h.cpu" "$work/floor24.cpu" | range))" "≤ 2×" \
+  "$(met "${cpu[24]} <= 2 * $floor24")"
 per_hour() { awk -v c="$1" -v h="$2" 'BEGIN { printf "%.3f", c / h }'; }
 flat=$(awk -v a="${cpu[1]}" -v b="${cpu[24]}" 'BEGIN { r = (b / 24) / a; print (r > 0.9 && r < 1.1) }')
 row "processor time per hour of app time at 1 h / 6 h / 24 h" "flat" \
   "$(per_hour "${cpu[1]}" 1) / $(per_hour "${cpu[6]}" 6) / $(per_hour "${cpu[24]}" 24) s" "$(met "$flat == 1")"
 row "peak RSS at 1 h / 24 h" "no growth" "${rss[1]} / ${rss[24]} KiB" "$(met "${rss[24]} <= ${rss[1]} + 512")"
+
+# --- 2b. memory headless with the partner up -----------------------------------------------------
+echo "2b. memory with the partner server up ..." >&2
+build/tools/partners/qzt-partners --port 0 --quiet --state "$work/partners" >"$work/partners.out" 2>/dev/null &
+partners_pid=$!
+trap 'kill "$partners_pid" 2>/dev/null; wait "$partners_pid" 2>/dev/null; rm -rf "$work"' EXIT
+base=""
+for _ in $(seq 100); do
+  base=$(sed -n 's/^listening on //p' "$work/partners.out"); [ -n "$base" ] && break; sleep 0.1
+done
+ca=$(sed -n 's/^ca: //p' "$work/partners.out")
+{ cat "$prefs"; echo start; echo 'settle 10'; echo 'wait 7200'; echo 'expect running'; } >"$work/partner.txt"
+: >"$work/app.uss"; : >"$work/app.rss"; : >"$work/floor.uss"; : >"$work/floor.rss"
+for i in $(seq "$runs"); do
+  MEMORY_SMAPS="$work/app-$i.smaps" bench/memory.sh "$miner" "${run_args[@]}" --content-base "$base" --relay-base "$base" \
+    --ca-file "$ca" --store "$work/mem-$i.sqlite" --script "$work/partner.txt" >"$work/m"
+  read -r _ uss _ _ _ peak <"$work/m"; echo "$uss" >>"$work/app.uss"; echo "$peak" >>"$work/app.rss"
+  bench/memory.sh build/bench/floor_bare_curl "$base" "$ca" 0.5 >"$work/m"
+  read -r _ uss _ _ _ peak <"$work/m"; echo "$uss" >>"$work/floor.uss"; echo "$peak" >>"$work/floor.rss"
+done
+kill "$partners_pid" 2>/dev/null; wait "$partners_pid" 2>/dev/null || true
+mib='%.1f'
+app_uss=$(median <"$work/app.uss"); floor_uss=$(median <"$work/floor.uss")
+app_rss=$(median <"$work/app.rss"); floor_rss=$(median <"$work/floor.rss")
+floor_row "headless with the partner up: USS (private pages)" \
+  "$(ratio "$app_uss" 1024) MiB ($(scaled "$work/app.uss" 1024 "$mib" | range))" \
+  "$(ratio "$floor_uss" 1024) MiB ($(scaled "$work/floor.uss" 1024 "$mib" | range)): bare libcurl, five HTTPS GETs" \
+  "$(ratio "$app_uss" "$floor_uss") ($(ratios "$work/app.uss" "$work/floor.uss" | range))" "≤ 1.3× and ≤ 8 MiB" \
+  "$(met "$app_uss <= 1.3 * $floor_uss && $app_uss <= 8192")"
+floor_row "headless with the partner up: peak RSS" \
+  "$(ratio "$app_rss" 1024) MiB ($(scaled "$work/app.rss" 1024 "$mib" | range))" \
+  "$(ratio "$floor_rss" 1024) MiB ($(scaled "$work/floor.rss" 1024 "$mib" | range))" \
+  "$(ratio "$app_rss" "$floor_rss") ($(ratios "$work/app.rss" "$work/floor.rss" | range))" "≤ 15 MiB" \
+  "$(met "$app_rss <= 15360")"
+awk -f bench/smaps-budget.awk "$work/app-1.smaps" >"$work/budget.txt"
 
 # --- 3. a save --------------------------------------------------------------------------------
 echo "3. store save ..." >&2
@@ -141,14 +211,33 @@ if [ "$window_seconds" -gt 0 ] && [ -x build/src/shell/qzt-miner-window ] && com
     wfirst=$(sed -n 's/.*first frame *\([0-9.]*\) ms.*/\1/p' <<<"$line")
     row "window, $name (Xvfb, software renderer)" "first frame < 300 ms, < 60 MiB" \
       "first frame $wfirst ms, $wmem MiB, idle ${wcpu} % of a core" "$(met "$wfirst < 300 && $wmem < 60")"
+    declare "w_cpu_${name//-/_}=$wcpu" "w_mem_${name//-/_}=$wmem"
   done
+  f_line=$(grep "^floor-60hz" "$work/window.txt"); w_line=$(grep "^floor-wait" "$work/window.txt")
+  f_cpu=$(sed -n 's/.*cpu *\([0-9.]*\) %.*/\1/p' <<<"$f_line"); f_mem=$(sed -n 's/.*peak memory *\([0-9.]*\) MiB.*/\1/p' <<<"$f_line")
+  fw_cpu=$(sed -n 's/.*cpu *\([0-9.]*\) %.*/\1/p' <<<"$w_line"); fw_mem=$(sed -n 's/.*peak memory *\([0-9.]*\) MiB.*/\1/p' <<<"$w_line")
+  floor_row "window peak RSS (ticker moving)" "$w_mem_ticker_moving MiB" "$fw_mem MiB (bare SDL window, same hints)" \
+    "$(ratio "$w_mem_ticker_moving" "$fw_mem")" "≤ 30 MiB" "$(met "$w_mem_ticker_moving <= 30")"
+  floor_row "window idle, ticker stopped, % of a core" "$w_cpu_ticker_stopped" \
+    "$f_cpu (bare SDL window waking at 60 Hz; $fw_cpu waiting on events)" \
+    "$(ratio "$w_cpu_ticker_stopped" "$f_cpu")" "≤ 1.3×" "$(met "$w_cpu_ticker_stopped <= 1.3 * $f_cpu")"
+  floor_row "window, ticker moving, % of a core" "$w_cpu_ticker_moving" "$f_cpu (60 Hz floor)" \
+    "$(ratio "$w_cpu_ticker_moving" "$f_cpu")" "≤ 3 %" "$(met "$w_cpu_ticker_moving <= 3")"
 fi
 
 # --- 5. frames while partners stall -----------------------------------------------------------
-echo "5. network (${net_seconds} s a case) ..." >&2
-build/bench/net_frames "$net_seconds" >"$work/net.txt"
-over=$(sed -n 's/^frames over 17 ms in all cases: //p' "$work/net.txt")
-longest=$(sed -n 's/^longest frame in all cases: \([0-9.]*\) ms$/\1/p' "$work/net.txt")
+echo "5. network (${net_runs} runs, ${net_seconds} s a case) ..." >&2
+: >"$work/net.longest"; over=0
+for i in $(seq "$net_runs"); do
+  build/bench/net_frames "$net_seconds" >"$work/net-$i.txt"
+  o=$(sed -n 's/^frames over 17 ms in all cases: //p' "$work/net-$i.txt"); over=$((over + o))
+  sed -n 's/^longest frame in all cases: \([0-9.]*\) ms$/\1/p' "$work/net-$i.txt" >>"$work/net.longest"
+done
+cp "$work/net-1.txt" "$work/net.txt"
+longest=$(sort -g "$work/net.longest" | tail -1)
+floor_row "longest frame while partners stall, trickle, refuse, never answer TLS, resolve slowly (real curl client)" \
+  "$(range <"$work/net.longest") ms over $net_runs runs" "— (5 ms budget)" "$(ratio "$longest" 5) of the budget" \
+  "≤ 5 ms in every run" "$(met "$longest <= 5")"
 row "longest frame, real curl client, 5 GETs + 1 POST stalled / trickling / refused / TLS unanswered / slow DNS" \
   "no frame > 17 ms" "$longest ms; $over frames over 17 ms" "$(met "$over == 0")"
 
@@ -157,9 +246,18 @@ echo
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) processors, $(uname -sr)"
 echo "commit: $(git rev-parse --short HEAD 2>/dev/null || echo unknown), build: default preset (RelWithDebInfo)"
 echo
+echo "Against the floors (medians, ranges over $runs runs in parentheses):"
+echo
+echo "| figure | app | floor | ratio | goal | met |"
+echo "|---|---|---|---|---|---|"
+printf '%s\n' "${floor_rows[@]}"
+echo
 echo "| figure | goal | measured | met |"
 echo "|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo
-echo "network cases:"
+echo "memory of the headless app with the partner up, by part (KiB, first run, from smaps):"
+cat "$work/budget.txt"
+echo
+echo "network cases (first run):"
 cat "$work/net.txt"

@@ -90,7 +90,12 @@ struct SyncTally {
 void BM_StoreSave(benchmark::State& state) {
   BenchDir dir;
   std::string error;
-  auto store = dir.ok() ? SqliteStore::open(dir.file(), error) : nullptr;
+  std::unique_ptr<SqliteStore> store;
+  if (dir.ok()) {
+    auto opened = SqliteStore::open(dir.file());
+    if (opened) store = std::move(opened).value();
+    else error = opened.error().message;
+  }
   if (!store) {
     state.SkipWithError(error.empty() ? "no bench folder" : error.c_str());
     return;
@@ -125,7 +130,9 @@ void BM_FirstSaveAfterOpen(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::string error;
-    auto store = SqliteStore::open(dir.file(), error);
+    auto opened_store = SqliteStore::open(dir.file());
+    if (!opened_store) error = opened_store.error().message;
+    std::unique_ptr<SqliteStore> store = opened_store ? std::move(opened_store).value() : nullptr;
     if (!store) {
       state.SkipWithError(error.c_str());
       break;
@@ -149,7 +156,10 @@ void BM_CheckpointPolicy(benchmark::State& state) {
   BenchDir dir;
   {
     std::string error;
-    auto store = SqliteStore::open(dir.file(), error);  // creates the file with the store's schema
+    // Creates the file with the store's schema.
+    auto opened_store = SqliteStore::open(dir.file());
+    if (!opened_store) error = opened_store.error().message;
+    std::unique_ptr<SqliteStore> store = opened_store ? std::move(opened_store).value() : nullptr;
     if (!store) {
       state.SkipWithError(error.c_str());
       return;

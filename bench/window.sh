@@ -39,6 +39,8 @@ measure() {  # NAME SCREEN
   t1="$(cpu_ticks "$pid")"
   local peak
   peak="$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")"
+  # With WINDOW_SMAPS=PREFIX, each process's mappings for a budget by part.
+  if [ -n "${WINDOW_SMAPS:-}" ]; then cat "/proc/$pid/smaps" >"$WINDOW_SMAPS.$name" 2>/dev/null || true; fi
   kill -TERM "$pid"
   wait "$pid" || true
   local first
@@ -49,6 +51,27 @@ measure() {  # NAME SCREEN
     "$(echo "scale=4; ($t1 - $t0) * 100 / $hz / $seconds" | bc)" "$(echo "scale=1; $peak / 1024" | bc)" "$first" "$redraws"
 }
 
+# The floors: a bare SDL window of the same size and hints, waiting on events or waking at 60 Hz.
+measure_floor() {  # NAME MODE
+  local name="$1" mode="$2" floor="$build/bench/floor_bare_window"
+  [ -x "$floor" ] || return 0
+  "$floor" "$mode" >/dev/null 2>&1 &
+  local pid=$!
+  sleep 3
+  local t0 t1 peak
+  t0="$(cpu_ticks "$pid")"
+  sleep "$seconds"
+  t1="$(cpu_ticks "$pid")"
+  peak="$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")"
+  if [ -n "${WINDOW_SMAPS:-}" ]; then cat "/proc/$pid/smaps" >"$WINDOW_SMAPS.$name" 2>/dev/null || true; fi
+  kill -TERM "$pid"
+  wait "$pid" || true
+  printf '%-16s cpu %6.2f %% of a core   peak memory %6.1f MiB\n' "$name" \
+    "$(echo "scale=4; ($t1 - $t0) * 100 / $hz / $seconds" | bc)" "$(echo "scale=1; $peak / 1024" | bc)"
+}
+
 echo "qzt-miner window, 420x860, SDL software renderer, Xvfb, ${seconds} s each"
 measure ticker-stopped "$work/assets/screen.json"
 measure ticker-moving "$PWD/assets/screen.json"
+measure_floor floor-wait wait
+measure_floor floor-60hz 60hz

@@ -2,7 +2,7 @@
 # under share/qzt-miner (where both programs look beside their bin folder), a desktop entry, an
 # icon, the AppStream metainfo, man pages, the copyright file and the changelog. The binaries are
 # stripped; their debug symbols go to a -dbgsym package beside it. Dependencies come from
-# dpkg-shlibdeps; the fonts are named, as they are read at run time.
+# dpkg-shlibdeps; the fonts and ICU are named, as they are read or loaded at run time.
 #   cmake --build build --target package      (or: cd build && cpack)
 if(TARGET qzt-partners)
   install(TARGETS qzt-partners RUNTIME DESTINATION bin)
@@ -53,7 +53,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libre2-9")
+# ICU is loaded on demand (a culture other than en-US), so shlibdeps cannot see it.
+string(REGEX MATCH "^[0-9]+" qzt_icu_major "${ICU_icu-uc_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libre2-9, libicu${qzt_icu_major}")
 # CPack splits the debug symbols off the unstripped binaries into the -dbgsym package and
 # strips what it ships.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)

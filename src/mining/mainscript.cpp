@@ -97,15 +97,16 @@ void Mainscript::LoadGame() {
 
 void Mainscript::EverySecond() {
   platform::PrefStore& prefs = rt().prefs();
-  if (prefs.get_float(state::kReload) == 1.0f) {
+  const state::ResolvedKeys& keys = keys_.in(prefs);
+  if (prefs.get_float(keys.reload) == 1.0f) {
     LoadGame();
-    prefs.set_float(state::kReload, 0.0f);
+    prefs.set_float(keys.reload, 0.0f);
   }
   // One read-add-write per occupied slot, R1 slots first: the order fixes the 32-bit rounding.
   for (std::size_t tier = 0; tier < state::kTiers.size(); ++tier) {
-    for (std::size_t k = 0; k < state::kSlotKeys.size(); ++k) {
-      if (prefs.get_float(state::kSlotKeys[k]) == state::kTiers[tier].slot_code())
-        prefs.set_float(state::kBalance, prefs.get_float(state::kBalance) + state::kTiers[tier].earn_rate());
+    for (std::size_t k = 0; k < keys.slots.size(); ++k) {
+      if (prefs.get_float(keys.slots[k]) == state::kTiers[tier].slot_code())
+        prefs.set_float(keys.balance, prefs.get_float(keys.balance) + state::kTiers[tier].earn_rate());
     }
   }
 }

@@ -19,6 +19,7 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "state/keys.h"
+#include "state/resolved_keys.h"
 
 namespace app {
 
@@ -41,6 +42,8 @@ class Mainscript : public platform::Component {
 
  private:
   void EverySecond();
+
+  state::ResolvedKeys keys_;  // resolved at the first use
 
   platform::Routine GetText();
   platform::Routine GetInfo();

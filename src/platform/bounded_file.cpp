@@ -1,5 +1,7 @@
 #include "platform/bounded_file.h"
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,9 +20,7 @@ std::string too_large(std::size_t limit) {
   return "it is larger than " + std::to_string(limit) + " bytes";
 }
 
-}  // namespace
-
-std::optional<std::string> read_bounded_file(const std::string& path, std::string& error, std::size_t limit) {
+std::optional<std::string> read_file_upto(const std::string& path, std::string& error, std::size_t limit) {
   // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
@@ -65,7 +65,7 @@ std::optional<std::string> read_bounded_file(const std::string& path, std::strin
   return text;
 }
 
-std::optional<std::string> read_bounded_stream(std::istream& in, std::string& error, std::size_t limit) {
+std::optional<std::string> read_stream_upto(std::istream& in, std::string& error, std::size_t limit) {
   std::string text;
   char chunk[64 * 1024];
   while (in) {
@@ -81,6 +81,22 @@ std::optional<std::string> read_bounded_stream(std::istream& in, std::string& er
     return std::nullopt;
   }
   return text;
+}
+
+}  // namespace
+
+ErrorOr<std::string> read_bounded_file(const std::string& path, std::size_t limit) {
+  std::string error;
+  std::optional<std::string> text = read_file_upto(path, error, limit);
+  if (!text) return Error{error};
+  return std::move(*text);
+}
+
+ErrorOr<std::string> read_bounded_stream(std::istream& in, std::size_t limit) {
+  std::string error;
+  std::optional<std::string> text = read_stream_upto(in, error, limit);
+  if (!text) return Error{error};
+  return std::move(*text);
 }
 
 }  // namespace platform

@@ -5,21 +5,20 @@
 
 #include <cstddef>
 #include <istream>
-#include <optional>
 #include <string>
+
+#include "platform/error_or.h"
 
 namespace platform {
 
 inline constexpr std::size_t kMaxInputFileBytes = 4 * 1024 * 1024;
 
-// The text of the regular file at `path`, or nothing with `error` saying why in a few words
-// ("it is a folder", "it is not a regular file", "it is larger than 4 MiB", the system's reason).
-std::optional<std::string> read_bounded_file(const std::string& path, std::string& error,
-                                             std::size_t limit = kMaxInputFileBytes);
+// The text of the regular file at `path`; the error says why not in a few words ("it is a
+// folder", "it is not a regular file", "it is larger than 4 MiB", the system's reason).
+ErrorOr<std::string> read_bounded_file(const std::string& path, std::size_t limit = kMaxInputFileBytes);
 
-// Everything `in` gives up to its end, or nothing with `error` set when that is over the limit
-// (then no more than the limit and one byte has been read) or the stream fails.
-std::optional<std::string> read_bounded_stream(std::istream& in, std::string& error,
-                                               std::size_t limit = kMaxInputFileBytes);
+// Everything `in` gives up to its end; an error when that is over the limit (then no more than
+// the limit and one byte has been read) or the stream fails.
+ErrorOr<std::string> read_bounded_stream(std::istream& in, std::size_t limit = kMaxInputFileBytes);
 
 }  // namespace platform

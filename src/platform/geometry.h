@@ -22,7 +22,19 @@ struct Transform {
   Vec3 position;
   float rotation_z = 0;
   Vec3 scale{1, 1, 1};
+  friend bool operator==(const Transform&, const Transform&) = default;
 };
+
+// cos and sin of an angle in degrees, as floats. Most objects do not rotate: an angle of 0 gives
+// exactly what cos(0) and sin(0) give, without computing them.
+struct CosSin {
+  float c, s;
+};
+inline CosSin cos_sin_degrees(float degrees) {
+  if (degrees == 0) return {1.0f, 0.0f};
+  const double r = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
+  return {static_cast<float>(std::cos(r)), static_cast<float>(std::sin(r))};
+}
 
 // A world transform as an affine map: world = origin + a * local.
 struct Affine {
@@ -35,9 +47,7 @@ struct Affine {
     return {origin.x + m00 * p.x + m01 * p.y, origin.y + m10 * p.x + m11 * p.y, origin.z + sz * p.z};
   }
   static Affine of(const Transform& t) {
-    const double r = static_cast<double>(t.rotation_z) * 3.14159265358979323846 / 180.0;
-    const auto c = static_cast<float>(std::cos(r));
-    const auto s = static_cast<float>(std::sin(r));
+    const auto [c, s] = cos_sin_degrees(t.rotation_z);
     Affine a;
     a.m00 = c * t.scale.x;
     a.m01 = -s * t.scale.y;

@@ -1,5 +1,8 @@
 #include "platform/prefs.h"
 
+#include <cassert>
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -42,6 +45,78 @@ const PrefValue* MapPrefStore::find(std::string_view key) const {
   auto it = values_.find(key);
   return it == values_.end() ? nullptr : &it->second;
 }
+
+// --- resolved keys ------------------------------------------------------------------------------
+
+PrefKey MapPrefStore::resolve(std::string_view key) {
+  // Resolving is rare (once per key and component), so a scan of the few resolved keys will do.
+  for (std::size_t i = 0; i < resolved_.size(); ++i)
+    if (resolved_[i].key == key) return PrefKey(static_cast<std::uint32_t>(i));
+  auto it = values_.find(key);
+  resolved_.push_back({std::string(key), it == values_.end() ? nullptr : &it->second});
+  return PrefKey(static_cast<std::uint32_t>(resolved_.size() - 1));
+}
+
+PrefValue* MapPrefStore::entry(PrefKey key) const {
+  // A key of no store, or of another store with more keys, is a programmer's mistake.
+  assert(key.index_ < resolved_.size());
+  const Resolved& r = resolved_[key.index_];
+  if (r.value == nullptr) {
+    auto it = const_cast<Map&>(values_).find(r.key);
+    if (it != values_.end()) r.value = &it->second;
+  }
+  return r.value;
+}
+
+void MapPrefStore::replace_values(const Map& values) {
+  values_ = values;
+  for (Resolved& r : resolved_) {
+    auto it = values_.find(r.key);
+    r.value = it == values_.end() ? nullptr : &it->second;
+  }
+}
+
+std::int32_t MapPrefStore::get_int(PrefKey key) const {
+  const PrefValue* v = entry(key);
+  const auto* i = v == nullptr ? nullptr : std::get_if<std::int32_t>(v);
+  return i == nullptr ? 0 : *i;
+}
+float MapPrefStore::get_float(PrefKey key) const {
+  const PrefValue* v = entry(key);
+  const auto* f = v == nullptr ? nullptr : std::get_if<float>(v);
+  return f == nullptr ? 0.0f : *f;
+}
+std::string_view MapPrefStore::get_text(PrefKey key) const {
+  const PrefValue* v = entry(key);
+  const auto* s = v == nullptr ? nullptr : std::get_if<std::string>(v);
+  return s == nullptr ? std::string_view() : std::string_view(*s);
+}
+
+template <class T>
+void MapPrefStore::write_resolved(PrefKey key, T&& value) {
+  if (PrefValue* v = entry(key)) {
+    *v = std::forward<T>(value);
+  } else {
+    Resolved& r = resolved_[key.index_];
+    r.value = &values_.emplace(r.key, std::forward<T>(value)).first->second;
+  }
+  changed(resolved_[key.index_].key);
+}
+
+void MapPrefStore::set_int(PrefKey key, std::int32_t value) { write_resolved(key, value); }
+void MapPrefStore::set_float(PrefKey key, float value) { write_resolved(key, value); }
+void MapPrefStore::set_string(PrefKey key, std::string_view value) {
+  PrefValue* v = entry(key);
+  // A text over a text reuses its buffer.
+  if (auto* s = v == nullptr ? nullptr : std::get_if<std::string>(v)) {
+    s->assign(value.data(), value.size());
+    changed(resolved_[key.index_].key);
+    return;
+  }
+  write_resolved(key, std::string(value));
+}
+
+// --- saving in memory ----------------------------------------------------------------------------
 
 SaveResult MemoryPrefStore::save() {
   if (failing_) return SaveResult::Failed;

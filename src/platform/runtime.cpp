@@ -36,7 +36,13 @@ std::string Runtime::setting(std::string_view name) const {
 LocalDateTime Runtime::local_now() const {
   if (config_.clock == ClockMode::System) return system_local_now();
   if (config_.virtual_local_time) return config_.virtual_local_time(now_);
-  return add_seconds(config_.start_local, now_ / kNsPerSecond);
+  // The date changes once a second and is asked for every frame: the calendar sums run once.
+  const std::int64_t second = now_ / kNsPerSecond;
+  if (second != local_second_) {
+    local_at_second_ = add_seconds(config_.start_local, second);
+    local_second_ = second;
+  }
+  return local_at_second_;
 }
 
 void Runtime::guarded(const Component& component, std::string_view what, const std::function<void()>& work) {

@@ -162,6 +162,9 @@ class Runtime {
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<Repeating> repeating_;
   TimeNs now_ = 0;
+  // local_now()'s virtual date of the second it last gave.
+  mutable std::int64_t local_second_ = -1;
+  mutable LocalDateTime local_at_second_;
   TimeNs previous_ = 0;
   float delta_seconds_ = 0;
   std::uint64_t frames_ = 0;

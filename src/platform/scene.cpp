@@ -27,53 +27,63 @@ Vec3 Camera::screen_to_world(Vec3 screen) const {
 bool ObjectRef::alive() const { return scene_ != nullptr && scene_->alive(index_); }
 
 Object& ObjectRef::get() const {
-  if (scene_ == nullptr)
-    throw MissingObject((label_.empty() ? std::string("object") : label_) + " is not set");
-  if (!scene_->alive(index_))
-    throw MissingObject((label_.empty() ? std::string("object") : label_) + " has been removed");
-  return scene_->at(index_);
+  Object& o = checked();
+  scene_->transforms_changed();
+  return o;
+}
+
+namespace {
+// Out of line, so that the check of every handle use stays a few instructions.
+[[noreturn, gnu::noinline, gnu::cold]] void throw_missing(const std::string& label, bool set) {
+  throw MissingObject((label.empty() ? std::string("object") : label) + (set ? " has been removed" : " is not set"));
+}
+}  // namespace
+
+Object& ObjectRef::checked() const {
+  if (scene_ == nullptr || !scene_->alive(index_)) [[unlikely]]
+    throw_missing(label_, scene_ != nullptr);
+  return *scene_->objects_[index_];
 }
 
 void ObjectRef::set_text(std::string_view text) const {
-  Object& o = get();
+  Object& o = checked();
   if (o.text == text) return;
   o.text = text;
   scene_->touch();
 }
 
 void ObjectRef::set_active(bool active) const {
-  Object& o = get();
+  Object& o = checked();
   if (o.active == active) return;
   o.active = active;
   scene_->touch();
 }
 
 bool ObjectRef::shown() const {
-  get();
+  checked();
   return scene_->shown(index_);
 }
 
 Vec3 ObjectRef::world_position() const {
-  get();
+  checked();
   return scene_->world_affine(index_).origin;
 }
 
 void ObjectRef::set_world_position(Vec3 position) const {
-  Object& o = get();
+  Object& o = checked();
   if (o.parent == UINT32_MAX) {
     o.transform.position = position;
   } else {
     o.transform.position = scene_->world_affine(o.parent).invert(position);
   }
+  scene_->transforms_changed();
   scene_->touch();
 }
 
 void ObjectRef::translate_local(Vec3 by) const {
-  get();
+  checked();
   const Affine world = scene_->world_affine(index_);
-  const double r = static_cast<double>(world.rotation_z) * 3.14159265358979323846 / 180.0;
-  const auto c = static_cast<float>(std::cos(r));
-  const auto s = static_cast<float>(std::sin(r));
+  const auto [c, s] = cos_sin_degrees(world.rotation_z);
   Vec3 p = world.origin;
   p.x += c * by.x - s * by.y;
   p.y += s * by.x + c * by.y;
@@ -82,7 +92,7 @@ void ObjectRef::translate_local(Vec3 by) const {
 }
 
 std::array<Vec3, 4> ObjectRef::world_corners() const {
-  const Object& o = get();
+  const Object& o = checked();
   const Affine a = scene_->world_affine(index_);
   const Rect& r = o.rect;
   return {a.apply({r.x, r.y, 0}), a.apply({r.x, r.y + r.height, 0}), a.apply({r.x + r.width, r.y + r.height, 0}),
@@ -97,6 +107,7 @@ std::uint32_t Scene::create(Object object, std::uint32_t parent) {
   object.children.clear();
   objects_.push_back(std::make_unique<Object>(std::move(object)));
   if (alive(parent)) objects_[parent]->children.push_back(index);
+  transforms_changed();  // a copied object brings its source's world map along
   touch();
   return index;
 }
@@ -132,6 +143,7 @@ ObjectRef Scene::instantiate(const ObjectRef& source, Vec3 position) {
   if (clone.kind == ObjectKind::Template) clone.kind = ObjectKind::Panel;
   clone.active = true;
   clone.transform.rotation_z = clone.parent == UINT32_MAX ? 0 : -world_affine(clone.parent).rotation_z;
+  transforms_changed();
   ObjectRef ref(this, index);
   ref.set_world_position(position);
   return ref;
@@ -149,6 +161,7 @@ void Scene::remove(const ObjectRef& ref) {
   const std::uint32_t parent = objects_[ref.index()]->parent;
   if (alive(parent)) std::erase(objects_[parent]->children, ref.index());
   remove_index(ref.index());
+  transforms_changed();
   touch();
 }
 
@@ -163,9 +176,11 @@ bool Scene::shown(std::uint32_t index) const {
 
 Affine Scene::world_affine(std::uint32_t index) const {
   const Object& o = *objects_.at(index);
+  if (o.world_epoch == transform_epoch_) return o.world;
   const Affine local = Affine::of(o.transform);
-  if (!alive(o.parent)) return local;
-  return world_affine(o.parent).then_inner(local);
+  o.world = alive(o.parent) ? world_affine(o.parent).then_inner(local) : local;
+  o.world_epoch = transform_epoch_;
+  return o.world;
 }
 
 std::optional<std::uint32_t> Scene::enclosing_canvas(std::uint32_t index) const {

@@ -70,6 +70,11 @@ struct Object {
   // Layout and look for the window shell, as the screen file gives them ("role", "color",
   // "font_size", "layout", ...). The runtime does not interpret them.
   std::unordered_map<std::string, std::string> style;
+
+  // Scene::world_affine's last answer for this object, good while the scene's transform epoch
+  // is the one it was made in.
+  mutable std::uint64_t world_epoch = 0;
+  mutable Affine world;
 };
 
 class Scene;
@@ -98,10 +103,11 @@ class ObjectRef {
   void set_label(std::string_view label) { label_ = label; }
   const std::string& label() const { return label_; }
 
-  // Each of these throws MissingObject for an empty or dead handle.
+  // Each of these throws MissingObject for an empty or dead handle. get() gives the object to
+  // change as the caller likes, so the scene assumes its transform may change.
   Object& get() const;
-  const std::string& name() const { return get().name; }
-  const std::string& text() const { return get().text; }
+  const std::string& name() const { return checked().name; }
+  const std::string& text() const { return checked().text; }
   void set_text(std::string_view text) const;
   void set_active(bool active) const;
   void show() const { set_active(true); }
@@ -117,6 +123,8 @@ class ObjectRef {
   std::array<Vec3, 4> world_corners() const;
 
  private:
+  // The object, for the handle's own operations, which say themselves what they change.
+  Object& checked() const;
   Scene* scene_ = nullptr;
   std::uint32_t index_ = 0;
   std::string label_;
@@ -131,7 +139,11 @@ class Scene {
   // Creates an object under `parent` (UINT32_MAX for the root); returns its index.
   std::uint32_t create(Object object, std::uint32_t parent = UINT32_MAX);
   bool alive(std::uint32_t index) const { return index < objects_.size() && objects_[index] != nullptr; }
-  Object& at(std::uint32_t index) { return *objects_.at(index); }
+  // A mutable object may get a new transform: world maps are made afresh after it.
+  Object& at(std::uint32_t index) {
+    transforms_changed();
+    return *objects_.at(index);
+  }
   const Object& at(std::uint32_t index) const { return *objects_.at(index); }
   std::size_t slot_count() const { return objects_.size(); }
   ObjectRef ref(std::uint32_t index) { return ObjectRef(this, index); }
@@ -146,7 +158,11 @@ class Scene {
   void remove(const ObjectRef& ref);
 
   bool shown(std::uint32_t index) const;
+  // The object's map to world coordinates. Kept per object until any transform may have
+  // changed (a move, a new or removed object, a mutable access), so the ticker's three uses in
+  // a frame compute its chain of parents once.
   Affine world_affine(std::uint32_t index) const;
+  void transforms_changed() { ++transform_epoch_; }
 
   std::vector<Camera>& cameras() { return cameras_; }
   // The canvas on the object or, failing that, on its nearest ancestor; nothing when none is.
@@ -159,12 +175,14 @@ class Scene {
   void touch() { ++revision_; }
 
  private:
+  friend class ObjectRef;
   std::uint32_t clone_into(std::uint32_t source, std::uint32_t parent, bool rename);
   void remove_index(std::uint32_t index);
 
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Camera> cameras_;
   std::uint64_t revision_ = 0;
+  std::uint64_t transform_epoch_ = 1;  // an object's world_epoch 0 is never current
 };
 
 }  // namespace platform

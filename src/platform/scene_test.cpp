@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 namespace platform {
 namespace {
 
@@ -129,6 +133,50 @@ TEST(Camera, MapsScreenCornersToTheVisibleWorld) {
   camera.pixel_height = 860;
   EXPECT_EQ(camera.screen_to_world({0, 0, 0}), (Vec3{0, 0, -10}));
   EXPECT_EQ(camera.screen_to_world({420, 860, 0}), (Vec3{420, 860, -10}));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// World maps are kept between reads; a transform changed in any way, on the object or on a
+// parent, must show in the next read, and an unrotated object must map exactly as cos(0) would.
+TEST(SceneWorldAffine, FollowsEveryChangeOfATransformAfterARead) {
+  Scene scene;
+  auto parent = scene.create(make("Parent"));
+  Object child = make("Child");
+  child.transform.position = {10, 0, 0};
+  auto c = scene.create(std::move(child), parent);
+  EXPECT_EQ(scene.ref(c).world_position(), (Vec3{10, 0, 0}));
+
+  scene.at(parent).transform.position = {100, 50, 0};
+  EXPECT_EQ(scene.ref(c).world_position(), (Vec3{110, 50, 0})) << "a parent moved directly";
+  scene.at(parent).transform.rotation_z = 90;
+  const Vec3 turned = scene.ref(c).world_position();
+  EXPECT_NEAR(turned.x, 100, 1e-4);
+  EXPECT_NEAR(turned.y, 60, 1e-4);
+  scene.at(parent).transform.rotation_z = 0;
+  scene.at(c).transform.scale = {2, 2, 1};
+  scene.at(c).rect = {0, 0, 5, 5};
+  EXPECT_EQ(scene.ref(c).world_corners()[2], (Vec3{120, 60, 0})) << "scale of the object itself";
+  scene.ref(c).set_world_position({0, 0, 0});
+  EXPECT_EQ(scene.ref(c).world_position(), (Vec3{0, 0, 0}));
+}
+
+TEST(SceneWorldAffine, AnUnrotatedTransformMapsBitForBitAsTheGeneralFormula) {
+  Transform t;
+  t.position = {-0.0f, 3.5f, 1};
+  t.scale = {1.25f, -0.75f, 2};
+  const Affine a = Affine::of(t);
+  const double r = 0.0;
+  const auto c = static_cast<float>(std::cos(r));
+  const auto s = static_cast<float>(std::sin(r));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(a.m00), std::bit_cast<std::uint32_t>(c * t.scale.x));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(a.m01), std::bit_cast<std::uint32_t>(-s * t.scale.y));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(a.m10), std::bit_cast<std::uint32_t>(s * t.scale.x));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(a.m11), std::bit_cast<std::uint32_t>(c * t.scale.y));
 }
 
 }  // namespace

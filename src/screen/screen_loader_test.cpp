@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/link_address.h"
+#include "platform/testing/case_names.h"
 #include "platform/testing/runtime_fixture.h"
 
 namespace screen {
@@ -359,7 +360,8 @@ const BadScreen kBadScreens[] = {
      "must be a string"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ScreenLoaderErrors, ::testing::ValuesIn(kBadScreens));
+INSTANTIATE_TEST_SUITE_P(Table, ScreenLoaderErrors, ::testing::ValuesIn(kBadScreens),
+    platform::testing::NameByWhat());
 
 TEST_F(ScreenLoaderTest, ProjectInformationBecomesAPanelOfCardsWhoseLinksOpenTheirAddress) {
   write("main.json", kTexts[38]);

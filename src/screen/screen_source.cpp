@@ -18,10 +18,9 @@ using detail::child_place;
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 Loaded<std::string> read_file(const std::filesystem::path& path, const std::string& name) {
-  std::string why;
-  std::optional<std::string> text = platform::read_bounded_file(path.string(), why);
-  if (!text) return LoadError{name, "", "cannot read file: " + why};
-  return std::move(*text);
+  platform::ErrorOr<std::string> text = platform::read_bounded_file(path.string());
+  if (!text) return LoadError{name, "", "cannot read file: " + text.error().message};
+  return std::move(text).value();
 }
 
 Loaded<json> parse(std::string_view text, const std::string& name) {

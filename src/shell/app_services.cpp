@@ -9,9 +9,9 @@ AppServices make_app_services(const Settings& settings) {
   AppServices services;
   services.open_store = [](const std::string& path,
                            platform::Log& log) -> platform::ErrorOr<std::unique_ptr<platform::PrefStore>> {
-    std::string error;
-    auto store = platform::store::SqliteStore::open(path, error);
-    if (!store) return platform::Error{error};
+    auto opened = platform::store::SqliteStore::open(path);
+    if (!opened) return opened.error();
+    std::unique_ptr<platform::store::SqliteStore> store = std::move(opened).value();
     store->set_log(&log);
     return std::unique_ptr<platform::PrefStore>(std::move(store));
   };

@@ -33,6 +33,12 @@ TEST(CommandLine, GivesOnlyTheFlagsThatWereGiven) {
   EXPECT_EQ(p.line.flags.flags.at("fps"), "30");
   EXPECT_EQ(p.line.flags.flags.at("content-base"), "https://c.example");
   EXPECT_FALSE(parse({}).line.flags.script.has_value());
+  EXPECT_FALSE(p.line.flags.purchase_test_menu);
+  EXPECT_FALSE(p.line.flags.verbose);
+  Parsed window = parse({"--purchase-test-menu", "--verbose", "--verbose"});
+  ASSERT_EQ(window.status, -1) << window.err;
+  EXPECT_TRUE(window.line.flags.purchase_test_menu);
+  EXPECT_TRUE(window.line.flags.verbose);
 }
 
 TEST(CommandLine, ARepeatedOptionTakesItsLastValue) {

@@ -84,11 +84,10 @@ class Runner {
     culture_ = *culture;
     if (options_.fps < 1 || options_.fps > 1000) return stop("setting fps must be from 1 to 1000");
 
-    std::string why;
-    const std::optional<std::string> text = options_.script == "-" ? platform::read_bounded_stream(io_.in, why)
-                                                                   : platform::read_bounded_file(options_.script, why);
-    if (!text) return stop("cannot read the script " + script_name_ + ": " + why);
-    auto parsed = parse_script(*text);
+    const platform::ErrorOr<std::string> text =
+        options_.script == "-" ? platform::read_bounded_stream(io_.in) : platform::read_bounded_file(options_.script);
+    if (!text) return stop("cannot read the script " + script_name_ + ": " + text.error().message);
+    auto parsed = parse_script(text.value());
     if (!parsed) {
       const ScriptError& error = parsed.error();
       io_.err << script_name_ << ":" << error.line << ": " << error.source << "\n  error: " << error.reason << "\n";
@@ -177,8 +176,16 @@ class Runner {
   // k * 1e9 / fps >= time (no overflow: time * fps stays within k * 1e9, and k below kMaxFrameIndex).
   platform::LocalDateTime local_time(platform::TimeNs time) const {
     const std::int64_t k = (time * options_.fps + platform::kNsPerSecond - 1) / platform::kNsPerSecond;
-    return platform::add_seconds(start_local_, (frames_before_ + k) / options_.fps);
+    // Asked for every frame, changing once a second: the calendar sums run once a second.
+    const std::int64_t second = (frames_before_ + k) / options_.fps;
+    if (second != local_second_) {
+      local_at_second_ = platform::add_seconds(start_local_, second);
+      local_second_ = second;
+    }
+    return local_at_second_;
   }
+  mutable std::int64_t local_second_ = -1;
+  mutable platform::LocalDateTime local_at_second_;
 
   // The services with every start's HTTP client behind a gate that only `settle` opens.
   AppServices gated(const AppServices& services) {
@@ -247,6 +254,7 @@ class Runner {
         return;
       case Op::Start:
         start_local_ = options_.now ? *options_.now : platform::system_local_now();
+        local_second_ = -1;  // a new start time: the kept date is not of it
         start_session();
         return;
       case Op::Restart:

@@ -75,13 +75,15 @@ LocalPartners::~LocalPartners() {
 std::string LocalPartners::arrange(Settings& settings, const std::string& program_folder,
                                    const std::string& state_folder) {
   if (settings.content_base != kDefaultBase || settings.relay_base != kDefaultBase) return {};
-  if (loopback_port_listens(kDefaultPort)) {
-    const std::string ca = state_folder.empty() ? std::string() : state_folder + "/partners/ca.pem";
-    if (settings.ca_file.empty() && !ca.empty() && is_file(ca)) {
-      settings.ca_file = ca;
-      return "partner server: using the one at " + std::string(kDefaultBase) + ", trusting " + ca;
-    }
-    return "partner server: using the one at " + std::string(kDefaultBase);
+  // A server at the default address is used when the app has a CA to trust it by: one given, or
+  // the one qzt-partners keeps in its default state folder. Anything else there (another
+  // user's server, another program) would only fail the documents; a server of our own does not.
+  const std::string ca = state_folder.empty() ? std::string() : state_folder + "/partners/ca.pem";
+  const bool have_ca = !settings.ca_file.empty() || (!ca.empty() && is_file(ca));
+  if (have_ca && loopback_port_listens(kDefaultPort)) {
+    if (!settings.ca_file.empty()) return "partner server: using the one at " + std::string(kDefaultBase);
+    settings.ca_file = ca;
+    return "partner server: using the one at " + std::string(kDefaultBase) + ", trusting " + ca;
   }
   const std::string program = find_partners(program_folder);
   if (program.empty())

@@ -1,10 +1,10 @@
 #pragma once
 // The local partner server for a window started from the desktop: with both base addresses at
 // their local default, the app needs qzt-partners running on loopback and must trust its CA,
-// which is what the run command arranges by hand. When nothing listens at the default address
-// the window starts qzt-partners from beside its own program on a free port, points both base
-// addresses at it and trusts its CA; when something listens there, the app uses it and trusts
-// the CA that qzt-partners keeps in its default state folder, if there is one.
+// which is what the run command arranges by hand. A server listening at the default address is
+// used when the app has a CA for it (a CA file given, or the one qzt-partners keeps in its
+// default state folder, which it then trusts). Otherwise the window starts qzt-partners from
+// beside its own program on a free port, points both base addresses at it and trusts its CA.
 //
 // The server started here ends with the app: it stops when its standard input, a pipe held only
 // by this process, closes, which also happens when the app is killed.

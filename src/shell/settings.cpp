@@ -107,8 +107,9 @@ Settings resolve(const SettingSources& s) {
       if (!platform::text::Culture::named(v)) bad(name, *given, "names no known culture (try en-US or de-DE)");
       out.culture = v;
     } else if (name == "ca-file") {
-      std::string why;
-      const std::optional<std::string> text = v.empty() ? std::nullopt : platform::read_bounded_file(v, why);
+      const platform::ErrorOr<std::string> text =
+          v.empty() ? platform::ErrorOr<std::string>(platform::Error{}) : platform::read_bounded_file(v);
+      const std::string why = text ? std::string() : text.error().message;
       if (!text) bad(name, *given, "must be a readable file of certificates" + (why.empty() ? "" : ": " + why));
       // What the HTTP client will load: without a certificate in it, it would refuse to start.
       if (text->find("-----BEGIN CERTIFICATE-----") == std::string::npos)

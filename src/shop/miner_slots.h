@@ -5,6 +5,7 @@
 
 #include "platform/prefs.h"
 #include "state/keys.h"
+#include "state/resolved_keys.h"
 
 namespace app {
 
@@ -13,6 +14,13 @@ namespace app {
 inline std::optional<int> first_free_slot(const platform::PrefStore& prefs) {
   for (int i = 0; i < state::kSlotCount; ++i)
     if (!state::is_slot_code(prefs.get_float(state::kSlotKeys[static_cast<std::size_t>(i)]))) return i;
+  return std::nullopt;
+}
+
+// The same through resolved slot keys, for the reads of every frame.
+inline std::optional<int> first_free_slot(const platform::PrefStore& prefs, const state::ResolvedKeys& keys) {
+  for (int i = 0; i < state::kSlotCount; ++i)
+    if (!state::is_slot_code(prefs.get_float(keys.slots[static_cast<std::size_t>(i)]))) return i;
   return std::nullopt;
 }
 

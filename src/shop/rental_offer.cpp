@@ -18,7 +18,7 @@ const platform::ComponentClass& RentalOffer::component_class() {
 }
 
 void RentalOffer::update() {
-  const bool all_rented = !first_free_slot(rt().prefs()).has_value();
+  const bool all_rented = !first_free_slot(rt().prefs(), keys_.in(rt().prefs())).has_value();
   if (all_rented_ == all_rented) return;
   // Remembered before the objects are touched: an unwired field is then logged once per
   // change, not once per frame.

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/component.h"
+#include "state/resolved_keys.h"
 
 namespace app {
 
@@ -27,6 +28,7 @@ class RentalOffer : public platform::Component {
 
  private:
   std::optional<bool> all_rented_;  // as last shown; nothing before the first frame
+  state::ResolvedKeys keys_;         // resolved in the first frame
 };
 
 }  // namespace app

@@ -5,6 +5,9 @@
 # key twice, then Tab Tab Enter on the quit dialog's Quit. The window's dump at exit must show what the same
 # steps give as a scenario script. Then a window that is resized and gets SIGTERM must end in
 # order: status 0, its dump written, the store saved (the balance its miner earned is kept).
+# That window starts at the default base addresses, as the desktop entry starts it: it must start
+# its own partner server, trust its CA and show the documents, and its log goes to the log file,
+# not to the terminal.
 #   xvfb_window_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src="$1"
@@ -83,6 +86,9 @@ run=$!
 wid="$(timeout 30 xdotool search --sync --name '^QZT Vantor Miner$' | head -1)"
 xdotool windowsize "$wid" 700 900
 sleep 2.5
+# The documents arrive once the window's own partner server answers: waited for, not raced.
+for _ in $(seq 300); do grep -qs '^QZT is the coin' "$XDG_STATE_HOME/qzt-miner/window.log" && break; sleep 0.1; done
+sleep 0.2
 kill -TERM "$run"
 status=0
 wait "$run" || status=$?
@@ -92,3 +98,9 @@ run=""
 printf 'start\ndump\n' | "$miner" --headless --store "$work/window.sqlite" --script - >"$work/after.out"
 grep -q '^balance1: "0 QZT"$' "$work/after.out" && { echo "SIGTERM: the store did not keep the earned balance"; exit 1; }
 grep '^balance1: ' "$work/after.out"
+grep -q '^supply: "QZT is the coin of QZT Vantor Miner' "$work/term.dump" ||
+  { echo "default base addresses: the documents did not load:"; cat "$work/term.log"; exit 1; }
+log="$XDG_STATE_HOME/qzt-miner/window.log"
+grep -q '^QZT is the coin of QZT Vantor Miner' "$log" || { echo "the window's log file lacks the documents: $log"; exit 1; }
+if grep -q 'QZT is the coin' "$work/term.log"; then echo "the window printed its log to the terminal"; exit 1; fi
+echo "default base addresses: the window's own partner server served the documents"

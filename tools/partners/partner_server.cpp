@@ -227,7 +227,11 @@ int PartnerServer::bind() {
 
 bool PartnerServer::run() {
   impl_->running = true;
-  if (impl_->stop_requested) return true;
+  // A stop that saw `running` waits for `finished`, so the early return must set it too.
+  if (impl_->stop_requested) {
+    impl_->finished = true;
+    return true;
+  }
   const bool ok = impl_->server->listen_after_bind();
   impl_->finished = true;
   return ok;

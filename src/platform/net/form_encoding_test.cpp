@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 namespace platform::net {
 namespace {
 
@@ -34,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ComponentCase{"\xC3\xA9t\xC3\xA9", "%C3%A9t%C3%A9"},
                       ComponentCase{"\xF0\x9F\x92\xA9", "%F0%9F%92%A9"},
                       ComponentCase{"\x7F\xFF", "%7F%FF"},
-                      ComponentCase{"<br>R1: 0", "%3Cbr%3ER1%3A+0"}));
+                      ComponentCase{"<br>R1: 0", "%3Cbr%3ER1%3A+0"}),
+    [](const auto& c) { return platform::testing::case_name(c.param.encoded); });
 
 TEST(FormEncode, JoinsFieldsInOrderKeepingEmptyAndRepeatedOnes) {
   const std::vector<FormField> fields = {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 namespace platform::net {
 namespace {
 
@@ -42,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"truncated before ascii", "\xE2\x82" "x\xC3" "y", U_FFFD "x" U_FFFD "y"},
         Case{"truncated before another lead", "\xF0\x9F\xC3\xA9", U_FFFD "\xC3\xA9"},
         Case{"replacement character itself", U_FFFD, U_FFFD},
-        Case{"markup is text", "<b>&amp;</b>", "<b>&amp;</b>"}));
+        Case{"markup is text", "<b>&amp;</b>", "<b>&amp;</b>"}),
+    platform::testing::NameByWhat());
 
 TEST(Utf8, OutputIsAlwaysWellFormedAndValidInputUnchanged) {
   // Every two-byte input: decoding twice changes nothing, so the first pass left no ill-formed

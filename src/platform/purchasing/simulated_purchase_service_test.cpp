@@ -167,7 +167,8 @@ TEST_P(RedeliveryOrder, RunsInTheFrameAfterTheStartUpsWhenEverTheShellAsks) {
   EXPECT_EQ(trace, (std::vector<std::string>{"start", "update", "bought rent_r1", "update"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(BeforeOrAfterTheFirstFrame, RedeliveryOrder, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(BeforeOrAfterTheFirstFrame, RedeliveryOrder, ::testing::Bool(),
+                         [](const auto& c) { return std::string(c.param ? "before" : "after"); });
 
 TEST_F(PurchaseServiceTest, RedeliveryQueuesEachPurchaseOnce) {
   f.step();

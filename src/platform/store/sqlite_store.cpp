@@ -28,18 +28,11 @@ constexpr const char* kConnectionPragmas =
 
 }  // namespace
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::string& error) {
-  auto fail = [&](const std::string& why) {
-    error = "preference store " + path + ": " + why;
-    return nullptr;
-  };
-  if (path.empty()) {
-    error = "preference store: no path given and no home folder known";
-    return nullptr;
-  }
+ErrorOr<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path) {
+  auto fail = [&](const std::string& why) { return Error{"preference store " + path + ": " + why}; };
+  if (path.empty()) return Error{"preference store: no path given and no home folder known"};
   std::string why;
   if (auto made = make_parent_folders(path); !made) return fail(made.error().message);
-  bool in_use = false;
   std::unique_ptr<StoreLock> lock;
   {
     // Two apps starting at once on a missing store: one builds it, the other then finds it.
@@ -49,13 +42,14 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, std::str
       if (errno != ENOENT) return fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
       // A dangling symlink is not followed to create its target.
       if (::lstat(path.c_str(), &st) == 0) return fail("is a symbolic link to a missing file");
-      if (!create_store_file(path, why)) return fail(why);
+      if (auto created = create_store_file(path); !created) return fail(created.error().message);
     }
     // Before anything is read or written: a second instance must change nothing.
-    lock = StoreLock::acquire(path, in_use, why);
+    auto acquired = StoreLock::acquire(path);
+    if (!acquired && acquired.error().in_use) return fail("is in use by another running instance of the app");
+    if (!acquired) return fail(acquired.error().message);
+    lock = std::move(acquired).value();
   }
-  if (in_use) return fail("is in use by another running instance of the app");
-  if (!lock) return fail(why);
 
   PrefMap values;
   if (std::string problem = examine_store_file(path, values); !problem.empty()) return fail(problem);

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_or.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/store/sqlite_handle.h"
@@ -28,8 +29,8 @@ namespace platform::store {
 class SqliteStore final : public MapPrefStore {
  public:
   // Opens the store at `path`, creating it (and its missing folders, 0700) when no file is
-  // there. Null with `error` naming the file and what is wrong when it cannot be used.
-  static std::unique_ptr<SqliteStore> open(const std::string& path, std::string& error);
+  // there. The error names the file and what is wrong when it cannot be used.
+  static ErrorOr<std::unique_ptr<SqliteStore>> open(const std::string& path);
   ~SqliteStore() override;
   // The lock and the connection belong to one object.
   SqliteStore(const SqliteStore&) = delete;

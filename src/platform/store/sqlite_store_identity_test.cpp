@@ -113,8 +113,9 @@ TEST(SqliteStoreIdentityTest, ASecondOpenerIsRefusedByEveryPathToTheFile) {
   // What an older build locked instead of the file: gone, it lets nobody in.
   std::filesystem::remove(path + ".lock");
   for (const char* name : {"link.sqlite", "sub/relative.sqlite", "hard.sqlite", "prefs.sqlite"}) {
-    std::string error;
-    EXPECT_EQ(SqliteStore::open(dir.file(name), error), nullptr) << name;
+    const auto opened_error = SqliteStore::open(dir.file(name));
+    ASSERT_FALSE(opened_error) << name;
+    const std::string& error = opened_error.error().message;
     EXPECT_NE(error.find("is in use by another running instance of the app"), std::string::npos) << error;
   }
   first->set_int("kept", 1);
@@ -150,8 +151,9 @@ TEST(SqliteStoreIdentityTest, NothingIsCreatedThroughASymlink) {
     // At the store's own path: a dangling symlink is refused, its target not made.
     const std::string path = dir.file("dangling.sqlite");
     std::filesystem::create_symlink(target, path);
-    std::string error;
-    EXPECT_EQ(SqliteStore::open(path, error), nullptr);
+    const auto opened_error = SqliteStore::open(path);
+    ASSERT_FALSE(opened_error);
+    const std::string& error = opened_error.error().message;
     EXPECT_EQ(error, "preference store " + path + ": is a symbolic link to a missing file");
     EXPECT_FALSE(std::filesystem::exists(target));
   }

@@ -157,16 +157,18 @@ TEST(SqliteStoreRefusalTest, AFileThatIsNoStoreIsRefusedAndLeftByteForByte) {
     const std::string before = read_bytes(path);
     const auto files_before = files_in(dir.path());
 
-    std::string error;
-    EXPECT_EQ(SqliteStore::open(path, error), nullptr);
+    const auto opened_error = SqliteStore::open(path);
+    ASSERT_FALSE(opened_error);
+    const std::string& error = opened_error.error().message;
     EXPECT_EQ(error.rfind("preference store " + path + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(bad.phrase), std::string::npos) << error;
     EXPECT_EQ(read_bytes(path), before) << "the file was changed";
     // Nothing appears beside it.
     EXPECT_EQ(files_in(dir.path()), files_before);
     // A second try finds it as it was and says the same.
-    std::string again;
-    EXPECT_EQ(SqliteStore::open(path, again), nullptr);
+    const auto opened_again = SqliteStore::open(path);
+    ASSERT_FALSE(opened_again);
+    const std::string& again = opened_again.error().message;
     EXPECT_EQ(again, error);
 
     // The reader of store images comes to the same verdict.
@@ -181,8 +183,9 @@ TEST(SqliteStoreRefusalTest, AFolderAtThePathIsRefused) {
   TempDir dir;
   const std::string path = dir.file("prefs.sqlite");
   std::filesystem::create_directory(path);
-  std::string error;
-  EXPECT_EQ(SqliteStore::open(path, error), nullptr);
+  const auto opened_error = SqliteStore::open(path);
+  ASSERT_FALSE(opened_error);
+  const std::string& error = opened_error.error().message;
   EXPECT_EQ(error, "preference store " + path + ": is not a regular file");
   EXPECT_TRUE(std::filesystem::is_directory(path));
 }
@@ -203,8 +206,9 @@ TEST(SqliteStoreRefusalTest, ASecondOpenerInTheSameProcessIsRefused) {
   const std::string path = dir.file("prefs.sqlite");
   auto first = open_store(path);
   ASSERT_TRUE(first);
-  std::string error;
-  EXPECT_EQ(SqliteStore::open(path, error), nullptr);
+  const auto opened_error = SqliteStore::open(path);
+  ASSERT_FALSE(opened_error);
+  const std::string& error = opened_error.error().message;
   EXPECT_EQ(error, "preference store " + path + ": is in use by another running instance of the app");
   // The first one goes on as before.
   first->set_int("IsFirst", 1);

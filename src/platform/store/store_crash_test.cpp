@@ -154,7 +154,9 @@ TEST(StoreCrashTest, AKilledSaverLeavesTheLastCompletedSaveOrTheOneInFlight) {
     }
     ASSERT_EQ(integrity(path), "ok");
     std::string error;
-    auto store = SqliteStore::open(path, error);
+    auto opened_store = SqliteStore::open(path);
+    if (!opened_store) error = opened_store.error().message;
+    std::unique_ptr<SqliteStore> store = opened_store ? std::move(opened_store).value() : nullptr;
     ASSERT_TRUE(store) << error;
     const std::int32_t held = store->get_int("counter");
     if (in_flight && held == r.began) {

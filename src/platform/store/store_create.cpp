@@ -55,7 +55,8 @@ bool build_schema(const std::string& temp, std::string& error) {
 
 }  // namespace
 
-bool create_store_file(const std::string& path, std::string& error) {
+ErrorOr<void> create_store_file(const std::string& path) {
+  std::string error;
   const std::string temp = path + ".new";
   // Left by a creation that died; it never was the store, and the lock we hold says no one
   // else is building it.
@@ -63,17 +64,17 @@ bool create_store_file(const std::string& path, std::string& error) {
   const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = os_error("cannot create " + temp);
-    return false;
+    return Error{error};
   }
   ::close(fd);
   if (!build_schema(temp, error)) {
     remove_with_journals(temp);
-    return false;
+    return Error{error};
   }
   if (!sync_path(temp, O_RDONLY)) {
     error = os_error("cannot write " + temp);
     remove_with_journals(temp);
-    return false;
+    return Error{error};
   }
   // Never over a file that appeared meanwhile: that one is not ours to replace.
   int rc = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
@@ -81,15 +82,15 @@ bool create_store_file(const std::string& path, std::string& error) {
   if (rc != 0) {
     error = os_error("cannot put the new store in place at " + path);
     remove_with_journals(temp);
-    return false;
+    return Error{error};
   }
   ::unlink(temp.c_str());
   // The rename is durable only once the folder is.
   if (!sync_path(parent_folder(path), O_RDONLY | O_DIRECTORY)) {
     error = os_error("cannot write folder " + parent_folder(path));
-    return false;
+    return Error{error};
   }
-  return true;
+  return {};
 }
 
 }  // namespace platform::store

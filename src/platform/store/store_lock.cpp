@@ -24,35 +24,26 @@ std::string os_problem(const std::string& what, int err) { return what + " (" + 
 
 }  // namespace
 
-std::unique_ptr<StoreLock> StoreLock::acquire(const std::string& path, bool& in_use, std::string& error) {
-  in_use = false;
+ErrorOr<std::unique_ptr<StoreLock>, StoreLock::Refusal> StoreLock::acquire(const std::string& path) {
   // Non-blocking, so that a FIFO at the path is refused instead of waited on; close-on-exec, so
   // that a program the app starts cannot keep the store locked after the app ends.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = os_problem("cannot be read", errno);
-    return nullptr;
-  }
+  if (fd < 0) return Refusal{false, os_problem("cannot be read", errno)};
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    error = os_problem("cannot be read", errno);
+    const int err = errno;
     ::close(fd);
-    return nullptr;
+    return Refusal{false, os_problem("cannot be read", err)};
   }
   if (!S_ISREG(st.st_mode)) {
-    error = "is not a regular file";
     ::close(fd);
-    return nullptr;
+    return Refusal{false, "is not a regular file"};
   }
   if (flock_retrying(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
-    if (err == EWOULDBLOCK) {
-      in_use = true;
-    } else {
-      error = os_problem("cannot be locked", err);
-    }
-    return nullptr;
+    if (err == EWOULDBLOCK) return Refusal{true, ""};
+    return Refusal{false, os_problem("cannot be locked", err)};
   }
   return std::unique_ptr<StoreLock>(new StoreLock(fd, FileIdentity{st.st_dev, st.st_ino}));
 }

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/error_or.h"
+
 namespace platform::store {
 
 // Device and inode: which file a path named when it was opened.
@@ -26,10 +28,15 @@ struct FileIdentity {
 
 class StoreLock {
  public:
-  // Opens the regular file at `path` and takes the lock without waiting. Null when another
-  // holder has it (`in_use` set) or the file cannot be opened or locked (`error` says why, in the
-  // words of a refusal: "cannot be read (...)", "is not a regular file").
-  static std::unique_ptr<StoreLock> acquire(const std::string& path, bool& in_use, std::string& error);
+  // Why the lock was not taken: another holder has it, or the file cannot be opened or locked
+  // (the message says why, in the words of a refusal: "cannot be read (...)", "is not a regular
+  // file").
+  struct Refusal {
+    bool in_use = false;
+    std::string message;
+  };
+  // Opens the regular file at `path` and takes the lock without waiting.
+  static ErrorOr<std::unique_ptr<StoreLock>, Refusal> acquire(const std::string& path);
   ~StoreLock();
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;

@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string error;
-  auto store = platform::store::SqliteStore::open(argv[2], error);
+  auto opened_store = platform::store::SqliteStore::open(argv[2]);
+  if (!opened_store) error = opened_store.error().message;
+  std::unique_ptr<platform::store::SqliteStore> store = opened_store ? std::move(opened_store).value() : nullptr;
   if (std::strcmp(argv[1], "open") == 0) {
     std::printf("%s\n", store ? "opened" : error.c_str());
     return store ? 0 : 3;

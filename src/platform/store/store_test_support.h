@@ -48,7 +48,9 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
 // Opens a store that the test needs, failing the test with the store's message otherwise.
 inline std::unique_ptr<SqliteStore> open_store(const std::string& path) {
   std::string error;
-  auto store = SqliteStore::open(path, error);
+  auto opened_store = SqliteStore::open(path);
+  if (!opened_store) error = opened_store.error().message;
+  std::unique_ptr<SqliteStore> store = opened_store ? std::move(opened_store).value() : nullptr;
   EXPECT_TRUE(store) << error;
   return store;
 }

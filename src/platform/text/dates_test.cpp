@@ -5,6 +5,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "platform/testing/case_names.h"
+
 namespace platform::text {
 namespace {
 
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"fr-FR", kMorning, kScreenPattern, "mars 5, 2025 9:05"},
                       DateCase{"fr-FR", kMorning, kReceiptPattern, "mars 5, 2025 9:5"},
                       DateCase{"en-US", LocalDateTime{2026, 1, 31, 0, 0, 0}, kScreenPattern, "Jan 31, 2026 0:00"},
-                      DateCase{"en-US", LocalDateTime{2026, 7, 1, 23, 59, 59}, kReceiptPattern, "Jul 1, 2026 23:59"}));
+                      DateCase{"en-US", LocalDateTime{2026, 7, 1, 23, 59, 59}, kReceiptPattern, "Jul 1, 2026 23:59"}),
+    platform::testing::NameByPrinting());
 
 struct PatternCase {
   LocalDateTime when;
@@ -73,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{kAfternoon, "d/M/yyyy H:m:s", "3/12/2024 14:7:41"},
                       PatternCase{LocalDateTime{5, 1, 1, 0, 0, 0}, "yyyy", "0005"},
                       PatternCase{LocalDateTime{12345, 1, 1, 0, 0, 0}, "yyyy", "12345"},
-                      PatternCase{kMorning, "", ""}));
+                      PatternCase{kMorning, "", ""}),
+    platform::testing::NameByPrinting());
 
 // Quotes make literals; runs of other lengths and unknown letters are copied as they are.
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{kMorning, "d 'unclosed MMM", "5 unclosed MMM"},
                       PatternCase{kMorning, "yy MMMM ddd HHH", "yy MMMM ddd HHH"},
                       PatternCase{kMorning, "T h a z", "T h a z"},
-                      PatternCase{kMorning, "d\xc3\xa9" "d", "5\xc3\xa9" "5"}));
+                      PatternCase{kMorning, "d\xc3\xa9" "d", "5\xc3\xa9" "5"}),
+    platform::testing::NameByPrinting());
 
 TEST(FormatDate, AbbreviatedMonthNeedsAMonthOfTheYear) {
   const Culture& culture = Culture::invariant_en_us();

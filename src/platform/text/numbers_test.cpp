@@ -8,6 +8,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "platform/testing/case_names.h"
+
 namespace platform::text {
 namespace {
 
@@ -45,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Plain, FloatText,
                                            FloatCase{0.1f, "0.1"}, FloatCase{1.1f, "1.1"},
                                            FloatCase{123.456f, "123.456"}, FloatCase{-123.456f, "-123.456"},
                                            FloatCase{0.12346f, "0.12346"}, FloatCase{64.00008f, "64.00008"},
-                                           FloatCase{1234567.0f, "1234567"}, FloatCase{9999999.0f, "9999999"}));
+                                           FloatCase{1234567.0f, "1234567"}, FloatCase{9999999.0f, "9999999"}),
+    platform::testing::NameByPrinting());
 
 // Seven significant digits, rounded: the last one is judged on the exact binary value.
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{1234.5623779296875f, "1234.562"}, FloatCase{1234.5675048828125f, "1234.568"},
                       // At eight digits these look like ties, but their exact values lie below.
                       FloatCase{1.2345665f, "1.234566"}, FloatCase{-123.45665f, "-123.4566"},
-                      FloatCase{0.0006400001f, "0.0006400001"}));
+                      FloatCase{0.0006400001f, "0.0006400001"}),
+    platform::testing::NameByPrinting());
 
 // Below 0.0001 or with more than seven integer digits the text has an exponent.
 INSTANTIATE_TEST_SUITE_P(
@@ -75,11 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{12345665.0f, "1.234567E+07"}, FloatCase{12345675.0f, "1.234568E+07"},
                       FloatCase{std::numeric_limits<float>::max(), "3.402823E+38"},
                       FloatCase{std::numeric_limits<float>::min(), "1.175494E-38"},
-                      FloatCase{std::numeric_limits<float>::denorm_min(), "1.401298E-45"}));
+                      FloatCase{std::numeric_limits<float>::denorm_min(), "1.401298E-45"}),
+    platform::testing::NameByPrinting());
 
 INSTANTIATE_TEST_SUITE_P(NotFinite, FloatText,
                          ::testing::Values(FloatCase{kFloatNaN, "NaN"}, FloatCase{-kFloatNaN, "NaN"},
-                                           FloatCase{kFloatInf, "Infinity"}, FloatCase{-kFloatInf, "-Infinity"}));
+                                           FloatCase{kFloatInf, "Infinity"}, FloatCase{-kFloatInf, "-Infinity"}),
+    platform::testing::NameByPrinting());
 
 // --- Default decimal text of a 64-bit float --------------------------------------------------
 
@@ -107,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCase{1234567890123.124755859375, "1234567890123.12"},
                       // A widened 32-bit balance shows the digits that the float hides.
                       DoubleCase{static_cast<double>(0.1f), "0.100000001490116"},
-                      DoubleCase{static_cast<double>(0.00001f), "9.99999974737875E-06"}));
+                      DoubleCase{static_cast<double>(0.00001f), "9.99999974737875E-06"}),
+    platform::testing::NameByPrinting());
 
 INSTANTIATE_TEST_SUITE_P(
     Exponent, DoubleText,
@@ -122,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCase{-std::numeric_limits<double>::max(), "-1.79769313486232E+308"},
                       DoubleCase{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
                       DoubleCase{std::numeric_limits<double>::quiet_NaN(), "NaN"},
-                      DoubleCase{kDoubleInf, "Infinity"}, DoubleCase{-kDoubleInf, "-Infinity"}));
+                      DoubleCase{kDoubleInf, "Infinity"}, DoubleCase{-kDoubleInf, "-Infinity"}),
+    platform::testing::NameByPrinting());
 
 // --- Culture ---------------------------------------------------------------------------------
 
@@ -203,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{0.000014999, 5, 0.00001}, RoundCase{0.123456, 5, 0.12346},
                       RoundCase{-0.123456, 5, -0.12346}, RoundCase{2.000004, 5, 2.0},
                       // Judged after the multiplication: 2.675 is just below the half, 267.5 is not.
-                      RoundCase{2.675, 2, 2.68}, RoundCase{-0.4, 0, -0.0}));
+                      RoundCase{2.675, 2, 2.68}, RoundCase{-0.4, 0, -0.0}),
+    platform::testing::NameByPrinting());
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, RoundHalfAway,
@@ -212,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{std::numeric_limits<double>::max(), 5, std::numeric_limits<double>::max()},
                       RoundCase{-std::numeric_limits<double>::max(), 15, -std::numeric_limits<double>::max()},
                       RoundCase{kDoubleInf, 5, kDoubleInf}, RoundCase{-kDoubleInf, 5, -kDoubleInf},
-                      RoundCase{4503599627370495.5, 0, 4503599627370496.0}, RoundCase{0.1234567890123456, 15, 0.123456789012346}));
+                      RoundCase{4503599627370495.5, 0, 4503599627370496.0}, RoundCase{0.1234567890123456, 15, 0.123456789012346}),
+    platform::testing::NameByPrinting());
 
 TEST(RoundHalfAwayEdges, NaNStaysNaNAndDecimalsOutsideZeroToFifteenThrow) {
   EXPECT_TRUE(std::isnan(round_half_away(std::numeric_limits<double>::quiet_NaN(), 5)));
@@ -238,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"-12", -12}, ParseCase{" \t12\n", 12}, ParseCase{"\r\n\v\f -7 \t", -7},
                       ParseCase{"0", 0}, ParseCase{"-0", 0}, ParseCase{"007", 7},
                       ParseCase{"0000000000000000000002147483647", 2147483647},
-                      ParseCase{"2147483647", 2147483647}, ParseCase{"-2147483648", -2147483647 - 1}));
+                      ParseCase{"2147483647", 2147483647}, ParseCase{"-2147483648", -2147483647 - 1}),
+    [](const auto& c) { return platform::testing::spelt_case_name(c.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ParseInt32,
@@ -250,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"-2147483649", std::nullopt}, ParseCase{"99999999999999999999", std::nullopt},
                       // Digits of other scripts and non-ASCII spaces are not ours.
                       ParseCase{"\xd9\xa3", std::nullopt}, ParseCase{"\xc2\xa0" "12", std::nullopt},
-                      ParseCase{"\xef\xbc\x91", std::nullopt}));
+                      ParseCase{"\xef\xbc\x91", std::nullopt}),
+    [](const auto& c) { return platform::testing::spelt_case_name(c.param.text); });
 
 TEST(ParseInt32Bytes, EmbeddedNulIsNotWhiteSpace) {
   EXPECT_EQ(parse_int32(std::string_view("12\0", 3)), std::nullopt);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "shell/window/draw_kit.h"
 
@@ -47,13 +49,22 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
   const std::string dir = font_directory();
   for (const FontSpec& spec : specs) {
     const std::string path = dir + "/" + file_of(spec.family);
-    if (!std::filesystem::exists(path)) return "font file not found: " + path;
+    std::vector<unsigned char>& file = files_[spec.family];
+    if (file.empty()) {
+      if (!std::filesystem::exists(path)) return "font file not found: " + path;
+      std::ifstream in(path, std::ios::binary);
+      file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (!in.good() && !in.eof()) file.clear();
+      if (file.empty()) return "font file cannot be read: " + path;
+    }
     ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
     // Horizontal oversampling keeps small text even; large text does not need it.
     config.OversampleH = spec.size * scale < 20 ? 2 : 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    ImFont* f = io.Fonts->AddFontFromFileTTF(path.c_str(), std::round(static_cast<float>(spec.size) * scale), &config, kRanges);
+    ImFont* f = io.Fonts->AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()),
+                                               std::round(static_cast<float>(spec.size) * scale), &config, kRanges);
     if (f == nullptr) return "font file cannot be read: " + path;
     fonts_[spec] = f;
   }

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "shell/layout/layout.h"
 #include "shell/layout/look.h"
@@ -33,6 +34,9 @@ class FontBook final : public TextMetrics {
 
  private:
   std::map<FontSpec, ImFont*> fonts_;
+  // Each font file read once and kept for every size and rebuild: the atlas only borrows it,
+  // where it would otherwise hold a copy of the file per size.
+  std::map<FontFamily, std::vector<unsigned char>> files_;
   float scale_ = 1;
 };
 

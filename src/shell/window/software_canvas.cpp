@@ -35,6 +35,12 @@ void SoftwareCanvas::fonts_changed() {
 void SoftwareCanvas::new_frame() {
   ImGui::SetCurrentContext(imgui_);
   ImGui_ImplSDLRenderer_NewFrame();
+  // Once the renderer holds the atlas as its texture, the atlas's own pixels (one byte and four
+  // bytes a pixel) are not needed: some 15 MiB at the app's font sizes. A new texture (a new
+  // renderer) builds them again from the fonts, which the atlas keeps.
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  if (atlas->TexID != nullptr && (atlas->TexPixelsAlpha8 != nullptr || atlas->TexPixelsRGBA32 != nullptr))
+    atlas->ClearTexData();
 }
 
 void SoftwareCanvas::render(ImDrawData* data, const std::vector<Box>* clips) {

@@ -132,7 +132,6 @@ class UiSession {
   bool release_entry_ = false;
   std::optional<std::uint32_t> dragging_;  // a document being scrolled by drag
   float drag_y_ = 0;
-  float pending_wheel_ = 0;
 };
 
 }  // namespace shell::window

@@ -57,22 +57,23 @@ struct PlatformBackend {
 
 }  // namespace
 
-bool display_available(std::string& why) {
+platform::ErrorOr<void> display_available() {
   const std::string driver = video_driver_hint();
-  if (driver == "dummy" || driver == "offscreen") return true;
+  if (driver == "dummy" || driver == "offscreen") return {};
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) {
-    why = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
-    return false;
+    return platform::Error{"no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
   }
   // Whether the display can be opened is left to run_window(): connecting twice costs tens of
   // milliseconds before the first frame.
-  return true;
+  return {};
 }
 
-WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purchases, const WindowOptions& options,
-                     std::string& error, WindowStats* stats_out) {
+platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtime, platform::PurchaseService* purchases,
+                                                       const WindowOptions& options, WindowStats* stats_out) {
+  std::string error;
+  const auto failed = [&error] { return WindowFailure{WindowFailure::Kind::Failed, error}; };
   // SDL would otherwise put the window surface on a software OpenGL context, at twice the cost.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -84,8 +85,7 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   SdlWindow sdl;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open the display: ") + SDL_GetError();
-    return WindowEnd::NoDisplay;
+    return WindowFailure{WindowFailure::Kind::NoDisplay, std::string("cannot open the display: ") + SDL_GetError()};
   }
   sdl.video = true;
 
@@ -103,7 +103,7 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (sdl.window == nullptr) {
     error = std::string("cannot open the window: ") + SDL_GetError();
-    return WindowEnd::Failed;
+    return failed();
   }
   SDL_SetWindowMinimumSize(sdl.window, runtime.screen_width() / 2, runtime.screen_height() / 2);
 
@@ -129,7 +129,7 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
     session.take_fonts_changed();  // a new renderer uploads the atlas anyway
     return true;
   };
-  if (!attach_surface()) return WindowEnd::Failed;
+  if (!attach_surface()) return failed();
   SDL_StartTextInput();
 
   WindowStats stats;
@@ -214,7 +214,7 @@ WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purc
     }
     if (resized) {
       resized = false;
-      if (!attach_surface()) return WindowEnd::Failed;
+      if (!attach_surface()) return failed();
     }
     const platform::TimeNs now = now_ns();
     if (!pacer.due(now)) continue;

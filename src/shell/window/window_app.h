@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/error_or.h"
 #include "platform/purchasing.h"
 #include "platform/runtime.h"
 #include "shell/window/fetch_watch.h"
@@ -36,7 +37,14 @@ struct WindowOptions {
   std::function<std::optional<Notice>()> take_notice;
 };
 
-enum class WindowEnd { Quit, Closed, Stopped, NoDisplay, Failed };
+enum class WindowEnd { Quit, Closed, Stopped };
+
+// Why the window could not run: no display to open, or a window that could not be made or drawn.
+struct WindowFailure {
+  enum class Kind { NoDisplay, Failed };
+  Kind kind;
+  std::string message;
+};
 
 struct WindowStats {
   double first_frame_ms = 0;
@@ -46,12 +54,11 @@ struct WindowStats {
 };
 
 // Whether a display is named for the video driver in use (it is opened by run_window()).
-bool display_available(std::string& why);
+platform::ErrorOr<void> display_available();
 
 // Runs until the app quits (Runtime::ended), the window is closed or stop_requested() holds.
-// Closing does not save: the caller ends the app in order, as after QuitButtonOK. On Failed,
-// `error` says why.
-WindowEnd run_window(platform::Runtime& runtime, platform::PurchaseService* purchases,
-                     const WindowOptions& options, std::string& error, WindowStats* stats = nullptr);
+// Closing does not save: the caller ends the app in order, as after QuitButtonOK.
+platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtime, platform::PurchaseService* purchases,
+                                                       const WindowOptions& options, WindowStats* stats = nullptr);
 
 }  // namespace shell::window

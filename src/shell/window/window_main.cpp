@@ -85,9 +85,8 @@ void write_dump(const std::string& path, platform::Runtime& runtime, std::ostrea
 int run_window_app(const Settings& settings, const screen::ComponentCatalogue& catalogue, const AppServices& services,
                    std::ostream& err) {
   const auto started = std::chrono::steady_clock::now();
-  std::string why;
-  if (!display_available(why)) {
-    err << "qzt-miner: " << why << ".\n"
+  if (const auto display = display_available(); !display) {
+    err << "qzt-miner: " << display.error().message << ".\n"
         << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
     return 2;
   }
@@ -157,15 +156,15 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.take_notice = [watch] { return watch->take_notice(); };
   options.raise_requested = [&raise_listener] { return raise_listener.take_request(); };
   options.stop_requested = [&signals] { return signals.requested(); };
-  std::string error;
-  const WindowEnd end = run_window(app->runtime(), app->purchases(), options, error);
-  if (end == WindowEnd::NoDisplay) {
-    err << "qzt-miner: " << error << ".\n"
-        << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
-    return 2;
-  }
-  if (end == WindowEnd::Failed) {
-    err << "qzt-miner: " << error << "\n";
+  const auto end = run_window(app->runtime(), app->purchases(), options);
+  if (!end) {
+    const WindowFailure& failure = end.error();
+    if (failure.kind == WindowFailure::Kind::NoDisplay) {
+      err << "qzt-miner: " << failure.message << ".\n"
+          << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
+    } else {
+      err << "qzt-miner: " << failure.message << "\n";
+    }
     return 2;
   }
   // Every end but a failure is orderly: the store keeps what the app holds now.

@@ -33,7 +33,9 @@ std::vector<std::string> app_args(const fs::path& store, const PartnerProcess& r
 // A store whose outbox holds `count` notices, as a relay down for long leaves it.
 void make_backlog(const fs::path& store, int count) {
   std::string error;
-  auto prefs = platform::store::SqliteStore::open(store.string(), error);
+  auto opened_prefs = platform::store::SqliteStore::open(store.string());
+  if (!opened_prefs) error = opened_prefs.error().message;
+  std::unique_ptr<platform::store::SqliteStore> prefs = opened_prefs ? std::move(opened_prefs).value() : nullptr;
   ASSERT_TRUE(prefs) << error;
   app::NoticeOutbox outbox(*prefs);
   for (int i = 0; i < count; ++i) {
@@ -147,7 +149,9 @@ TEST(HardeningTest, ASecondAppIsRefusedWhateverPathLeadsItToTheStore) {
     TempDir work;
     const fs::path store = work.path() / "prefs.sqlite";
     std::string error;
-    auto first = platform::store::SqliteStore::open(store.string(), error);
+    auto opened_first = platform::store::SqliteStore::open(store.string());
+    if (!opened_first) error = opened_first.error().message;
+    std::unique_ptr<platform::store::SqliteStore> first = opened_first ? std::move(opened_first).value() : nullptr;
     ASSERT_TRUE(first) << error;
     first->set_float("balbit", 5.0f);
     ASSERT_EQ(first->save(), platform::SaveResult::Saved);
