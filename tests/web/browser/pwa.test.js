@@ -46,6 +46,12 @@ test('the manifest names the app and its icons, served as images', async () => {
       }), icon.src);
       assert.equal(size, icon.sizes);
     }
+    // What the browser itself says stands between the page and its install.
+    await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active, {timeout: 20000});
+    await page.reload();
+    const cdp = await page.createCDPSession();
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
   } finally {
     await browser.close();
   }
