@@ -69,6 +69,9 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
     if (f == nullptr) return "font file cannot be read: " + path;
     fonts_[spec] = f;
   }
+  // The atlas as tall as its glyphs need, not rounded up to a power of two: the software
+  // renderer has no use for that, and the rounding nearly doubled it.
+  io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   if (!io.Fonts->Build()) return "the font atlas cannot be built";
   return {};
 }
