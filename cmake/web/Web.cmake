@@ -88,6 +88,12 @@ qzt_target(qzt_shell)
 target_link_libraries(qzt_shell PUBLIC qzt_app)
 target_compile_definitions(qzt_shell PRIVATE QZT_VERSION="${PROJECT_VERSION}")
 
+# The layout pass and look that the desktop window draws from, for the page.
+qzt_web_sources(layout_sources shell/layout)
+add_library(qzt_layout ${layout_sources})
+qzt_target(qzt_layout)
+target_link_libraries(qzt_layout PUBLIC qzt_platform)
+
 # Node: the real file system (NODERAWFS), memory that grows with the documents, and the helper
 # that runs HTTP requests beside the file.
 set(qzt_node_link -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1

@@ -1,5 +1,7 @@
 #include "mining/miner_summary.h"
 
+#include <bit>
+
 #include "platform/runtime.h"
 #include "platform/text/numbers.h"
 #include "state/keys.h"
@@ -42,20 +44,29 @@ const platform::ComponentClass& MinerSummary::component_class() {
 }
 
 void MinerSummary::update() {
-  const platform::PrefStore& prefs = rt().prefs();
+  platform::PrefStore& prefs = rt().prefs();
+  const state::ResolvedKeys& keys = keys_.in(prefs);
   int occupied = 0, units = 0;
-  for (std::string_view key : state::kSlotKeys) {
+  for (const platform::PrefKey& key : keys.slots) {
     const int u = earning_units(prefs.get_float(key));
     occupied += u > 0 ? 1 : 0;
     units += u;
   }
   const auto& culture = rt().culture();
-  set_if_wired(earning, units_text(units, culture) + " QZT/s");
-  set_if_wired(slots, std::to_string(occupied) + "/" + std::to_string(state::kSlotCount));
-  const float balance = static_cast<float>(platform::text::round_half_away(prefs.get_float(state::kBalance), 5));
-  set_if_wired(shopBalance, platform::text::float_text(balance, culture) + " QZT");
-  const int free = state::kSlotCount - occupied;
-  set_if_wired(shopSlots, free == 1 ? "1 of 16 slots free" : std::to_string(free) + " of 16 slots free");
+  const float balance = static_cast<float>(platform::text::round_half_away(prefs.get_float(keys.balance), 5));
+  const Shown now{units, occupied, std::bit_cast<std::uint32_t>(balance), &culture};
+  if (!(now == shown_)) {
+    earning_text_ = units_text(units, culture) + " QZT/s";
+    slots_text_ = std::to_string(occupied) + "/" + std::to_string(state::kSlotCount);
+    shop_balance_text_ = platform::text::float_text(balance, culture) + " QZT";
+    const int free = state::kSlotCount - occupied;
+    shop_slots_text_ = free == 1 ? "1 of 16 slots free" : std::to_string(free) + " of 16 slots free";
+    shown_ = now;
+  }
+  set_if_wired(earning, earning_text_);
+  set_if_wired(slots, slots_text_);
+  set_if_wired(shopBalance, shop_balance_text_);
+  set_if_wired(shopSlots, shop_slots_text_);
   const bool none = occupied == 0;
   if (none_rented_ != none && !noMiners.empty() && noMiners.alive()) noMiners.set_active(none);
   none_rented_ = none;

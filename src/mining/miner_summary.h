@@ -7,9 +7,13 @@
 // that reads as before is left alone, so unchanged frames cause no redraw. Every field is
 // optional: a screen without the shop's header simply leaves those unwired.
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/component.h"
+#include "platform/text/culture.h"
+#include "state/resolved_keys.h"
 
 namespace app {
 
@@ -26,7 +30,18 @@ class MinerSummary : public platform::Component {
   void update() override;
 
  private:
+  // The texts are made again only when what they show changes.
+  struct Shown {
+    int units = 0, occupied = 0;
+    std::uint32_t balance_bits = 0;
+    const platform::text::Culture* culture = nullptr;  // null before the first frame
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+
   std::optional<bool> none_rented_;  // as last shown; nothing before the first frame
+  state::ResolvedKeys keys_;         // resolved in the first frame
+  Shown shown_;
+  std::string earning_text_, slots_text_, shop_balance_text_, shop_slots_text_;
 };
 
 }  // namespace app

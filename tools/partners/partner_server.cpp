@@ -53,6 +53,8 @@ std::string content_type_for(const std::filesystem::path& file) {
   if (ext == ".html") return "text/html; charset=utf-8";
   if (ext == ".js") return "text/javascript; charset=utf-8";
   if (ext == ".wasm") return "application/wasm";
+  if (ext == ".webmanifest") return "application/manifest+json";
+  if (ext == ".png") return "image/png";
   return "application/octet-stream";
 }
 

@@ -24,6 +24,8 @@
 #include "screen/screen_source.h"
 #include "shell/app_session.h"
 #include "shell/screen_query.h"
+#include "shell/web/dom_metrics.h"
+#include "shell/web/page_view.h"
 
 extern "C" {
 // page/app.js: each log line; a purchase to confirm (the page shows the store's dialog).
@@ -43,6 +45,8 @@ struct WebApp {
   std::unique_ptr<platform::web::IndexedDbStore> store;
   std::unique_ptr<platform::Random> random;
   std::unique_ptr<shell::AppSession> session;
+  shell::web::DomMetrics metrics;
+  shell::web::PageView view{metrics};
   double first_frame_ms = -1;
   bool end_saved = false;
 };
@@ -120,6 +124,22 @@ EMSCRIPTEN_KEEPALIVE int qzt_web_frame(double time_ms) {
 // Saves what changed: the page calls it when it is hidden or closed, the last moment it has.
 EMSCRIPTEN_KEEPALIVE void qzt_web_save() {
   if (app != nullptr) (void)app->store->save();
+}
+
+// What the page must change to show the scene at `width` x `height` CSS pixels, as
+// shell/web/page_view.h gives it (malloc'd; empty when the page already shows it).
+EMSCRIPTEN_KEEPALIVE char* qzt_web_view(double width, double height) {
+  if (app == nullptr || !app->session) return copy_out("");
+  return copy_out(app->view.update(app->session->runtime().scene(), app->session->purchases(),
+                                   static_cast<float>(width), static_cast<float>(height)));
+}
+
+// The palette the page's style sheet draws with, as CSS custom properties (malloc'd).
+EMSCRIPTEN_KEEPALIVE char* qzt_web_palette() { return copy_out(shell::web::palette_css()); }
+
+// The page drew nothing yet or threw its elements away: the next view is whole.
+EMSCRIPTEN_KEEPALIVE void qzt_web_invalidate() {
+  if (app != nullptr) app->view.invalidate();
 }
 
 // Every shown object, one a line, as a scenario's dump prints it (malloc'd).

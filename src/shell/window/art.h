@@ -4,13 +4,15 @@
 
 #include <string_view>
 
-#include "shell/window/layout.h"
-#include "shell/window/look.h"
+#include "shell/layout/layout.h"
+#include "shell/layout/look.h"
 
 struct ImDrawList;
 struct ImFont;
 
 namespace shell::window::art {
+
+using namespace shell::layout;  // the layout and look the window shares with the web page
 
 // A gold coin filling the largest circle that fits `box`, lettered with `font`.
 void coin(ImDrawList* dl, const Box& box, ImFont* font);

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "platform/scene.h"
-#include "shell/window/look.h"
+#include "shell/layout/look.h"
 
 namespace shell::window {
+
+using namespace shell::layout;  // the layout and look the window shares with the web page
 
 // The relative luminance of an sRGB colour (alpha ignored), from 0 (black) to 1 (white).
 double relative_luminance(const Color& c);

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "shell/window/layout.h"
-#include "shell/window/look.h"
+#include "shell/layout/layout.h"
+#include "shell/layout/look.h"
 
 namespace shell::window::draw {
+
+using namespace shell::layout;  // the layout and look the window shares with the web page
 
 inline ImU32 col(const Color& c) { return IM_COL32(c.r, c.g, c.b, c.a); }
 inline ImVec2 tl(const Box& b) { return {b.x, b.y}; }

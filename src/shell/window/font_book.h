@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/window/layout.h"
-#include "shell/window/look.h"
+#include "shell/layout/layout.h"
+#include "shell/layout/look.h"
 
 struct ImFont;
 
 namespace shell::window {
+
+using namespace shell::layout;  // the layout and look the window shares with the web page
 
 class FontBook final : public TextMetrics {
  public:

@@ -20,12 +20,14 @@
 #include "platform/purchasing.h"
 #include "shell/window/fetch_watch.h"
 #include "shell/window/font_book.h"
-#include "shell/window/layout.h"
+#include "shell/layout/layout.h"
 #include "shell/window/view.h"
 
 struct ImDrawList;
 
 namespace shell::window {
+
+using namespace shell::layout;  // the layout and look the window shares with the web page
 
 class PurchaseDialog {
  public:

@@ -154,23 +154,6 @@ void ScenePainter::entry(platform::Scene& scene, const Placed& p, const Box& box
   ImGui::PopID();
 }
 
-bool ScenePainter::selected(platform::Scene& scene, const Object& o) const {
-  const std::string_view rule = style_of(o, "selected_when");
-  if (rule.empty()) return false;
-  std::size_t start = 0;
-  while (start <= rule.size()) {
-    const std::size_t comma = std::min(rule.find(',', start), rule.size());
-    std::string_view name = rule.substr(start, comma - start);
-    const bool negate = name.starts_with('!');
-    if (negate) name.remove_prefix(1);
-    const platform::ObjectRef ref = scene.find(name);
-    const bool shown = ref && ref.shown();
-    if (shown == negate) return false;
-    start = comma + 1;
-  }
-  return true;
-}
-
 void ScenePainter::button(platform::Scene& scene, const Placed& p, const Box& box, const View& view,
                           const PaintState& state) {
   const Object& o = scene.at(p.object);
@@ -180,7 +163,7 @@ void ScenePainter::button(platform::Scene& scene, const Placed& p, const Box& bo
   const bool pressed = state.pressed == p.object && hovered;
   ImFont* font = fonts_.font(look.font);
   if (p.tab) {
-    const bool on = selected(scene, o);
+    const bool on = tab_selected(scene, o);
     if (hovered) draw::fill(dl_, box.inset(4 * s, 6 * s), Color{255, 255, 255, static_cast<std::uint8_t>(pressed ? 26 : 14)}, 10 * s);
     look.color = on ? palette::kAccent : palette::kTextMuted;
     const std::string_view icon = style_of(o, "icon");

@@ -17,12 +17,14 @@
 #include "platform/purchasing.h"
 #include "platform/scene.h"
 #include "shell/window/font_book.h"
-#include "shell/window/layout.h"
+#include "shell/layout/layout.h"
 #include "shell/window/view.h"
 
 struct ImDrawList;
 
 namespace shell::window {
+
+using namespace shell::layout;  // the layout and look the window shares with the web page
 
 struct PaintState {
   std::optional<std::uint32_t> hovered;
@@ -54,7 +56,6 @@ class ScenePainter {
   void purchase_button(platform::Scene& scene, const Placed& p, const Box& box, const View& view,
                        const PaintState& state);
   void ticker_text(platform::Scene& scene, const Placed& p, const Box& box);
-  bool selected(platform::Scene& scene, const platform::Object& o) const;
 
   FontBook& fonts_;
   const platform::PurchaseService* purchases_;

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "shell/window/layout.h"
+#include "shell/layout/layout.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -15,6 +15,8 @@ struct ImDrawData;
 struct ImGuiContext;
 
 namespace shell::window {
+
+using namespace shell::layout;  // the layout and look the window shares with the web page
 
 class SoftwareCanvas {
  public:

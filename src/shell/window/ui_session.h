@@ -23,9 +23,9 @@
 #include "shell/window/focus_ring.h"
 #include "shell/window/font_book.h"
 #include "shell/window/key_latch.h"
-#include "shell/window/layout.h"
+#include "shell/layout/layout.h"
 #include "shell/window/purchase_dialog.h"
-#include "shell/window/redraw_plan.h"
+#include "shell/layout/redraw_plan.h"
 #include "shell/window/scene_painter.h"
 #include "shell/window/view.h"
 
@@ -33,6 +33,8 @@ struct ImGuiContext;
 struct ImDrawData;
 
 namespace shell::window {
+
+using namespace shell::layout;  // the layout and look the window shares with the web page
 
 enum class Key { Back, Tab, BackTab, Activate };
 
@@ -130,7 +132,6 @@ class UiSession {
   bool release_entry_ = false;
   std::optional<std::uint32_t> dragging_;  // a document being scrolled by drag
   float drag_y_ = 0;
-  float pending_wheel_ = 0;
 };
 
 }  // namespace shell::window

@@ -9,9 +9,11 @@
 
 #include "platform/testing/runtime_fixture.h"
 #include "shell/window/software_canvas.h"
-#include "shell/window/testing/scene_builder.h"
+#include "shell/layout/testing/scene_builder.h"
 
 namespace shell::window {
+
+using namespace shell::layout;  // the layout and look the window shares with the web page
 namespace {
 
 using platform::ObjectKind;

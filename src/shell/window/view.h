@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/window/layout.h"
+#include "shell/layout/layout.h"
 
 namespace shell::window {
+
+using namespace shell::layout;  // the layout and look the window shares with the web page
 
 struct View {
   float scale = 1;       // pixels per logical pixel

@@ -10,7 +10,8 @@ let server;
 test.before(async () => { server = await partners(); });
 test.after(async () => { await server?.stop(); });
 
-const screenText = page => page.$eval('#screen', e => e.innerText);
+// The running app's scene as a scenario's dump prints it; empty when no app runs in the page.
+const screenText = page => page.evaluate(() => (window.qztDump ? qztDump() : ''));
 const noticeText = page => page.$eval('#notice', e => e.innerText);
 
 test('served at /, the app starts and shows the documents fetched from its origin', async () => {
@@ -19,10 +20,10 @@ test('served at /, the app starts and shows the documents fetched from its origi
     const page = await browser.newPage();
     const response = await page.goto(`${server.origin}/`);
     assert.equal(response.status(), 200);
-    await page.waitForFunction(() => document.querySelector('#screen').innerText.includes('HomeBrandTitle'));
+    await page.waitForFunction(() => window.qztDump && qztDump().includes('HomeBrandTitle'));
     assert.match(await screenText(page), /HomeBrandTitle: "QZT Vantor Miner"/);
     // The rules document comes from qzt-partners on the page's own origin.
-    await page.waitForFunction(() => document.querySelector('#screen').innerText.includes('Rules of the simulation'),
+    await page.waitForFunction(() => window.qztDump && qztDump().includes('Rules of the simulation'),
                                {timeout: 20000});
     assert.equal(await noticeText(page), '');
   } finally {
@@ -35,7 +36,7 @@ test('a second tab of the same origin says the app is open elsewhere and does no
   try {
     const first = await browser.newPage();
     await first.goto(`${server.origin}/`);
-    await first.waitForFunction(() => document.querySelector('#screen').innerText.includes('HomeBrandTitle'));
+    await first.waitForFunction(() => window.qztDump && qztDump().includes('HomeBrandTitle'));
     const second = await browser.newPage();
     await second.goto(`${server.origin}/`);
     await second.waitForFunction(() => document.querySelector('#notice').innerText !== '');
@@ -45,7 +46,7 @@ test('a second tab of the same origin says the app is open elsewhere and does no
     await first.close();
     const third = await browser.newPage();
     await third.goto(`${server.origin}/`);
-    await third.waitForFunction(() => document.querySelector('#screen').innerText.includes('HomeBrandTitle'));
+    await third.waitForFunction(() => window.qztDump && qztDump().includes('HomeBrandTitle'));
   } finally {
     await browser.close();
   }

@@ -1,13 +1,52 @@
 // Starts the app in the page: one running app per origin (Web Locks), the store loaded from
-// IndexedDB, then frames at every animation frame while the page is visible. A plain view of
-// the screen: every shown object a line; a click on a line taps that object.
+// IndexedDB, then frames on requestAnimationFrame at the frame rate while the page is visible,
+// each followed by what changed on the screen (screen_view.js). The browser's back is the
+// app's back key; the store's confirmation is a bottom sheet.
 'use strict';
 
 const notice = text => {
   const box = document.getElementById('notice');
   box.textContent = text;
-  box.style.display = text ? 'block' : 'none';
+  box.hidden = !text;
 };
+
+// Frames per second: `?fps=N` on the address (1 to 240), 60 otherwise.
+function frameRate() {
+  const asked = Number(new URLSearchParams(location.search).get('fps'));
+  return Number.isInteger(asked) && asked >= 1 && asked <= 240 ? asked : 60;
+}
+
+// The simulated store's dialog as a sheet from the bottom of the screen: Buy completes the
+// purchase, Cancel (or back, or Escape) fails it as the person cancelling.
+function purchaseSheet(module, onClose) {
+  const sheet = document.getElementById('sheet');
+  let open = null;
+  const answer = bought => {
+    if (!open) return;
+    const id = open;
+    open = null;
+    sheet.close();
+    module.ccall('qzt_web_purchase', 'number', ['string', 'string'], [id, bought ? '' : 'UserCancelled']);
+    onClose();
+  };
+  document.getElementById('sheet-buy').onclick = () => answer(true);
+  document.getElementById('sheet-cancel').onclick = () => answer(false);
+  sheet.addEventListener('cancel', event => {
+    event.preventDefault();
+    answer(false);
+  });
+  return {
+    show(id, title, price) {
+      open = id;
+      document.getElementById('sheet-title').textContent = title;
+      document.getElementById('sheet-price').textContent = price;
+      sheet.showModal();
+      document.getElementById('sheet-buy').focus();
+    },
+    get open() { return open !== null; },
+    cancel() { answer(false); },
+  };
+}
 
 async function startApp() {
   let prefs;
@@ -21,13 +60,14 @@ async function startApp() {
   window.qztLog = log;
   const module = await createQztMiner({qztPrefs: prefs});
   module.qztLog = line => { log.push(line); console.log(line); };
-  module.qztConfirm = (id, title, price) => {
-    // The simulated store's dialog: OK buys, Cancel fails the purchase as the person cancelling.
-    setTimeout(() => {
-      const bought = window.confirm(`${title}\n${price}\n\nBuy?`);
-      module.ccall('qzt_web_purchase', 'number', ['string', 'string'], [id, bought ? '' : 'UserCancelled']);
-    }, 0);
-  };
+  const stage = document.getElementById('screen');
+  const view = new QztScreenView(stage, module.qztFont, action => {
+    if (action.tap !== undefined) module.ccall('qzt_web_tap', 'number', ['string'], [action.tap]);
+    else module.ccall('qzt_web_type', 'number', ['string', 'string'], action.type);
+    wake();
+  });
+  const sheet = purchaseSheet(module, () => wake());
+  module.qztConfirm = (id, title, price) => setTimeout(() => sheet.show(id, title, price), 0);
   const error = module.ccall('qzt_web_start', 'number', ['string', 'string'],
                              [navigator.language || 'en-US', location.origin]);
   if (error) {
@@ -36,39 +76,97 @@ async function startApp() {
     return;
   }
   window.qztApp = module;
-  const screen = document.getElementById('screen');
-  let shown = '';
-  const render = () => {
+  const palette = module._qzt_web_palette();
+  document.documentElement.style.cssText += module.UTF8ToString(palette);
+  module._free(palette);
+  // The scene as a scenario's dump prints it, for tests and for a look from the console.
+  window.qztDump = () => {
     const ptr = module._qzt_web_dump();
     const text = module.UTF8ToString(ptr);
     module._free(ptr);
-    if (text === shown) return;
-    shown = text;
-    screen.replaceChildren(...text.split('\n').filter(Boolean).map(line => {
-      const row = document.createElement('div');
-      row.textContent = line;
-      const name = line.includes(': "') ? line.slice(0, line.indexOf(': "')) : line;
-      row.onclick = () => module.ccall('qzt_web_tap', 'number', ['string'], [name]);
-      return row;
-    }));
+    return text;
   };
-  document.getElementById('back').onclick = () => module._qzt_web_back();
+
+  // Frames fall on a grid of 1/fps from the first; a display faster than the rate skips
+  // animation frames, and a page coming back into sight runs one frame at the present time
+  // rather than the ones it missed.
+  const period = 1000 / frameRate();
+  let base = -1, next = 0;
+  let scheduled = false;
+  let ended = false;
+  const stats = window.qztStats = {frames: 0, firstFrame: -1, backs: 0};
+  const draw = () => {
+    const ptr = module._qzt_web_view(stage.clientWidth, stage.clientHeight);
+    const json = module.UTF8ToString(ptr);
+    module._free(ptr);
+    if (json) view.apply(JSON.parse(json));
+  };
   const frame = time => {
-    if (module._qzt_web_frame(time)) {
-      render();
-      if (!document.hidden) requestAnimationFrame(frame);
-    } else {
-      render();
-      notice('The app has ended.');
+    scheduled = false;
+    if (ended || document.hidden) return;
+    if (time + 0.5 >= next) {
+      const running = module._qzt_web_frame(time);
+      draw();
+      ++stats.frames;
+      if (stats.firstFrame < 0) {
+        stats.firstFrame = performance.now();
+        performance.mark('qzt-first-frame');
+      }
+      if (base < 0) base = time;
+      next = base + period * (Math.floor((time + 0.5 - base) / period) + 1);
+      if (!running) {
+        ended = true;
+        notice('The app has ended.');
+        return;
+      }
     }
+    wake();
   };
-  // The frames pause while the page is hidden; what changed is saved as it goes out of sight.
+  function wake() {
+    if (!scheduled && !ended && !document.hidden) {
+      scheduled = true;
+      requestAnimationFrame(frame);
+    }
+  }
+
+  // Hidden, the page runs no frames (as a phone app in the background) and what changed is
+  // saved, since a hidden page may be closed without another word.
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) module._qzt_web_save();
-    else requestAnimationFrame(frame);
+    else wake();
   });
   window.addEventListener('pagehide', () => module._qzt_web_save());
-  requestAnimationFrame(frame);
+  window.addEventListener('resize', () => wake());
+
+  // Back: one history entry stands for the app, pushed again after every back. An open
+  // keyboard closes first, then the store's sheet, then the app hears its back key.
+  history.replaceState({qzt: 'start'}, '');
+  history.pushState({qzt: 'app'}, '');
+  window.addEventListener('popstate', () => {
+    if (ended) return;
+    history.pushState({qzt: 'app'}, '');
+    const focused = document.activeElement;
+    if (focused && focused.tagName === 'INPUT') focused.blur();
+    else if (sheet.open) sheet.cancel();
+    else module._qzt_web_back();
+    ++stats.backs;
+    wake();
+  });
+
+  wake();
+}
+
+if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  // A new version takes over as soon as it is installed; the page then starts on it.
+  let reloaded = false;
+  const hadController = !!navigator.serviceWorker.controller;
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (hadController && !reloaded) {
+      reloaded = true;
+      location.reload();
+    }
+  });
+  navigator.serviceWorker.register('sw.js').catch(e => console.log(`service worker: ${e.message}`));
 }
 
 if (!navigator.locks) {

@@ -8,7 +8,7 @@
 
 #include "platform/scene.h"
 
-namespace shell::window::testing {
+namespace shell::layout::testing {
 
 class SceneBuilder {
  public:
@@ -55,4 +55,4 @@ class SceneBuilder {
   platform::Scene& scene_;
 };
 
-}  // namespace shell::window::testing
+}  // namespace shell::layout::testing

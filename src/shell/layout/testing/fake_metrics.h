@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/window/layout.h"
+#include "shell/layout/layout.h"
 
-namespace shell::window::testing {
+namespace shell::layout::testing {
 
 class FakeMetrics final : public TextMetrics {
  public:
@@ -22,4 +22,4 @@ class FakeMetrics final : public TextMetrics {
   float line_height(const FontSpec& font) const override { return static_cast<float>(font.size); }
 };
 
-}  // namespace shell::window::testing
+}  // namespace shell::layout::testing

@@ -1,10 +1,11 @@
-#include "shell/window/redraw_plan.h"
+#include "shell/layout/redraw_plan.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/window/testing/scene_builder.h"
+#include "shell/layout/testing/scene_builder.h"
 
-namespace shell::window {
+namespace shell::layout {
+
 namespace {
 
 TEST(RedrawPlanner, SortsEachFrameByWhatItChangedOnScreen) {
@@ -41,4 +42,4 @@ TEST(RedrawPlanner, SortsEachFrameByWhatItChangedOnScreen) {
 }
 
 }  // namespace
-}  // namespace shell::window
+}  // namespace shell::layout

@@ -1,5 +1,6 @@
 #pragma once
-// The look of the window: colours, type and the style keys of screen objects.
+// The look of the screen, in the window and in the web page: colours, type and the style keys of
+// screen objects.
 //
 // A screen object names its role and may override colours and sizes in its `style`; everything
 // else comes from here, so that the fragments only say what an object is, not how it looks.
@@ -11,7 +12,7 @@
 
 #include "platform/scene.h"
 
-namespace shell::window {
+namespace shell::layout {
 
 struct Color {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -70,6 +71,9 @@ std::optional<Color> surface_of(const platform::Scene& scene, std::uint32_t inde
 Color backdrop_of(const platform::Scene& scene, std::uint32_t index);
 // A button of a `menu` or `tabbar` row: drawn as a tab, without a face of its own.
 bool is_tab(const platform::Scene& scene, std::uint32_t index);
+// A tab shows itself chosen when its `selected_when` holds: a comma list of object names that
+// are all shown, or (with a leading "!") all hidden.
+bool tab_selected(platform::Scene& scene, const platform::Object& object);
 
 // The palette every part of the window draws with.
 namespace palette {
@@ -100,4 +104,4 @@ inline constexpr float kDialogRadius = 18;
 inline constexpr float kDocumentPadding = 14;
 }  // namespace metrics
 
-}  // namespace shell::window
+}  // namespace shell::layout

@@ -1,8 +1,8 @@
-#include "shell/window/redraw_plan.h"
+#include "shell/layout/redraw_plan.h"
 
-#include "shell/window/look.h"
+#include "shell/layout/look.h"
 
-namespace shell::window {
+namespace shell::layout {
 
 namespace {
 
@@ -48,4 +48,4 @@ Redraw RedrawPlanner::after_frame(platform::Scene& scene) {
   return result;
 }
 
-}  // namespace shell::window
+}  // namespace shell::layout

@@ -1,9 +1,10 @@
-#include "shell/window/look.h"
+#include "shell/layout/look.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
-namespace shell::window {
+namespace shell::layout {
 
 namespace {
 
@@ -155,4 +156,21 @@ Color backdrop_of(const platform::Scene& scene, std::uint32_t index) {
   return below.mix(surface->with_alpha(255), static_cast<float>(surface->a) / 255.0f).with_alpha(255);
 }
 
-}  // namespace shell::window
+bool tab_selected(platform::Scene& scene, const platform::Object& o) {
+  const std::string_view rule = style_of(o, "selected_when");
+  if (rule.empty()) return false;
+  std::size_t start = 0;
+  while (start <= rule.size()) {
+    const std::size_t comma = std::min(rule.find(',', start), rule.size());
+    std::string_view name = rule.substr(start, comma - start);
+    const bool negate = name.starts_with('!');
+    if (negate) name.remove_prefix(1);
+    const platform::ObjectRef ref = scene.find(name);
+    const bool shown = ref && ref.shown();
+    if (shown == negate) return false;
+    start = comma + 1;
+  }
+  return true;
+}
+
+}  // namespace shell::layout

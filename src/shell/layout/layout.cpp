@@ -1,10 +1,10 @@
-#include "shell/window/layout.h"
+#include "shell/layout/layout.h"
 
 #include <algorithm>
 #include <charconv>
 #include <string>
 
-namespace shell::window {
+namespace shell::layout {
 
 using platform::Object;
 using platform::ObjectKind;
@@ -486,4 +486,4 @@ void update_ticker_texts(Layout& layout, Scene& scene) {
   for (std::size_t item : layout.ticker_texts) Builder::place_ticker_text(layout, item, scene);
 }
 
-}  // namespace shell::window
+}  // namespace shell::layout

@@ -1,11 +1,11 @@
-#include "shell/window/layout.h"
+#include "shell/layout/layout.h"
 
 #include <gtest/gtest.h>
 
-#include "shell/window/testing/fake_metrics.h"
-#include "shell/window/testing/scene_builder.h"
+#include "shell/layout/testing/fake_metrics.h"
+#include "shell/layout/testing/scene_builder.h"
 
-namespace shell::window {
+namespace shell::layout {
 namespace {
 
 using platform::ObjectKind;
@@ -206,4 +206,4 @@ TEST(DocumentParts, AShortFirstLineBeforeABlankLineIsTheTitle) {
 }
 
 }  // namespace
-}  // namespace shell::window
+}  // namespace shell::layout

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/scene.h"
-#include "shell/window/look.h"
+#include "shell/layout/look.h"
 
-namespace shell::window {
+namespace shell::layout {
 
 struct Box {
   float x = 0, y = 0, w = 0, h = 0;
@@ -83,4 +83,4 @@ Layout lay_out(platform::Scene& scene, Box viewport, const TextMetrics& metrics)
 // Moves the ticker texts of `layout` to where the scene now has them; nothing else changes.
 void update_ticker_texts(Layout& layout, platform::Scene& scene);
 
-}  // namespace shell::window
+}  // namespace shell::layout

@@ -1,5 +1,6 @@
 #pragma once
-// Decides, after a frame ran, what of the window must be drawn again.
+// Decides, after a frame ran, what of the screen must be drawn again (the window's pixels, the
+// web page's elements).
 //
 // Scene::revision() grows with every change, the ticker's steps included, and redrawing the
 // whole phone for each step of the ticker costs most of a core in software. So a change is
@@ -12,7 +13,7 @@
 #include "platform/geometry.h"
 #include "platform/scene.h"
 
-namespace shell::window {
+namespace shell::layout {
 
 enum class Redraw { None, Tickers, Full };
 
@@ -32,4 +33,4 @@ class RedrawPlanner {
 // Labels with the ticker role: their place is the only thing drawn that moves on its own.
 bool is_ticker_text(const platform::Object& object);
 
-}  // namespace shell::window
+}  // namespace shell::layout

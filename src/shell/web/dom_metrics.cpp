@@ -1,0 +1,26 @@
+#include "shell/web/dom_metrics.h"
+
+#include <string>
+
+extern "C" {
+// page_bridge.js: the width of a text, and the lines it takes wrapped at a width.
+double qzt_page_text_width(const char* text, int family, int size);
+int qzt_page_text_lines(const char* text, int family, int size, double wrap_width);
+}
+
+namespace shell::web {
+
+float DomMetrics::text_height(std::string_view text, const layout::FontSpec& font, float wrap_width) const {
+  const int lines = qzt_page_text_lines(std::string(text).c_str(), static_cast<int>(font.family), font.size,
+                                        wrap_width > 0 ? wrap_width : 0);
+  return static_cast<float>(lines) * line_height(font);
+}
+
+float DomMetrics::text_width(std::string_view text, const layout::FontSpec& font) const {
+  return static_cast<float>(qzt_page_text_width(std::string(text).c_str(), static_cast<int>(font.family), font.size));
+}
+
+// One line is as tall as the font, as in the window; the page's CSS sets line-height 1.
+float DomMetrics::line_height(const layout::FontSpec& font) const { return static_cast<float>(font.size); }
+
+}  // namespace shell::web

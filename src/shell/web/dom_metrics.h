@@ -1,0 +1,16 @@
+#pragma once
+// Text sizes as the page draws them: the page's canvas measures with the same fonts that its
+// elements use (page/screen_view.js), so the shared layout gives each text the room it takes.
+
+#include "shell/layout/layout.h"
+
+namespace shell::web {
+
+class DomMetrics final : public layout::TextMetrics {
+ public:
+  float text_height(std::string_view text, const layout::FontSpec& font, float wrap_width) const override;
+  float text_width(std::string_view text, const layout::FontSpec& font) const override;
+  float line_height(const layout::FontSpec& font) const override;
+};
+
+}  // namespace shell::web

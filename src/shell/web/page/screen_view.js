@@ -1,0 +1,258 @@
+// Draws the app's screen as elements from the views that shell/web/page_view.cpp gives: every
+// placed object at the box the shared layout pass gave it, nested in its nearest placed
+// ancestor, so a screen reader meets the screen in reading order. Buttons are buttons named by
+// their text, entries are inputs, panels that carry a heading are regions named by it, and a
+// dialog is a modal dialog that takes the focus and makes the rest inert while it is open.
+// Elements are kept by object across views, so an entry keeps its keyboard and caret.
+'use strict';
+
+class QztScreenView {
+  // `stage` holds the screen; `act` gets {tap: name} and {type: [name, text]} from the person.
+  constructor(stage, font, act) {
+    this.stage = stage;
+    this.font = font;
+    this.act = act;
+    this.elements = new Map();  // 'visual:object' -> element
+    this.boxes = new Map();     // object -> [x, y, w, h] of its element
+    this.tickers = new Map();   // object -> ticker element
+    this.dialogOpen = false;
+  }
+
+  apply(view) {
+    if (view.full) this.full(view.full);
+    else if (view.tickers) for (const [id, x, y] of view.tickers) this.moveTicker(id, x, y);
+  }
+
+  full(items) {
+    const seen = new Set();
+    const order = new Map();  // parent element -> children in drawing order
+    const focused = document.activeElement;
+    let dialog = null;
+    this.boxes.clear();
+    for (const item of items) if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
+    this.tickers.clear();
+    for (const item of items) {
+      const key = item.v + ':' + item.id;
+      seen.add(key);
+      let el = this.elements.get(key);
+      if (!el || el.dataset.tag !== this.tagOf(item)) {
+        el = this.create(item);
+        this.elements.set(key, el);
+      }
+      this.update(el, item);
+      if (item.dialog) dialog = el;
+      const parent = item.parent !== undefined ? this.containerOf(item.parent) : null;
+      const into = parent || this.stage;
+      if (!order.has(into)) order.set(into, []);
+      order.get(into).push(el);
+    }
+    for (const [key, el] of this.elements)
+      if (!seen.has(key)) {
+        el.remove();
+        this.elements.delete(key);
+      }
+    for (const [parent, children] of order) {
+      let cursor = parent.firstElementChild;
+      for (const child of children) {
+        if (cursor === child) cursor = cursor.nextElementSibling;
+        else parent.insertBefore(child, cursor);
+      }
+    }
+    this.labelRegions(items);
+    this.manageFocus(dialog, focused);
+  }
+
+  // The element of a placed panel, card or ticker strip (every container is placed before
+  // what it holds).
+  containerOf(id) {
+    for (const v of ['panel', 'card', 'strip']) {
+      const el = this.elements.get(v + ':' + id);
+      if (el) return el;
+    }
+    return null;
+  }
+
+  tagOf(item) {
+    switch (item.v) {
+      case 'button': case 'purchase': return 'BUTTON';
+      case 'entry': return 'INPUT';
+      case 'document': return 'ARTICLE';
+      default: return 'DIV';
+    }
+  }
+
+  create(item) {
+    const el = document.createElement(this.tagOf(item));
+    el.dataset.tag = el.tagName;
+    el.className = 'o ' + item.v;
+    if (item.v === 'button' || item.v === 'purchase') {
+      el.type = 'button';
+      el.addEventListener('click', () => this.act({tap: el.dataset.name}));
+    } else if (item.v === 'entry') {
+      el.type = 'text';
+      el.autocomplete = 'off';
+      el.spellcheck = false;
+      // The app reads what was typed as it is; the keyboard only suggests digits.
+      el.addEventListener('input', () => this.act({type: [el.dataset.name, el.value]}));
+    } else if (item.v === 'document') {
+      el.tabIndex = 0;
+      el.append(document.createElement('h2'), document.createElement('div'));
+    }
+    return el;
+  }
+
+  place(el, item) {
+    const [x, y, w, h] = item.box;
+    const parent = item.parent !== undefined ? this.boxes.get(item.parent) : null;
+    const px = parent ? parent[0] : 0, py = parent ? parent[1] : 0;
+    const s = el.style;
+    s.left = (x - px) + 'px';
+    s.top = (y - py) + 'px';
+    s.width = w + 'px';
+    s.height = h + 'px';
+  }
+
+  update(el, item) {
+    // A scrim is the dialog's too, but only the dialog answers to its name.
+    el.dataset.name = item.v === 'scrim' ? '' : item.name;
+    el.inert = !!item.covered;
+    el.dataset.object = item.id;
+    this.place(el, item);
+    const s = el.style;
+    if (item.font) {
+      s.font = this.font(item.font === 'sans' ? 0 : item.font === 'bold' ? 1 : 2, item.size);
+      s.color = item.color;
+    }
+    s.textAlign = item.align;
+    s.background = item.bg && !item.tab ? item.bg : '';
+    if (item.radius !== undefined) s.borderRadius = item.radius + 'px';
+    if (item.role) el.dataset.role = item.role; else delete el.dataset.role;
+    switch (item.v) {
+      case 'scrim': break;
+      case 'panel': case 'card': case 'strip':
+        el.classList.toggle('coin', item.art === 'coin');
+        if (item.art === 'coin') {
+          el.textContent = 'QZT';
+          el.style.background = 'radial-gradient(circle closest-side, #FFE9A8 0, #F5C451 45%, #D6A02C 86%, ' +
+                                `transparent 88%) center / ${item.art_size}px ${item.art_size}px no-repeat`;
+          el.style.fontSize = Math.round(item.art_size * 0.28) + 'px';
+        }
+        if (item.dialog) {
+          el.setAttribute('role', 'dialog');
+          el.setAttribute('aria-modal', 'true');
+        }
+        break;
+      case 'label': case 'ticker': {
+        if (el.textContent !== item.text) el.textContent = item.text;
+        el.classList.toggle('ellipsis', item.overflow === 'ellipsis');
+        const level = item.role === 'title' ? '1' : item.role === 'heading' ? '2' : '';
+        if (level) {
+          el.setAttribute('role', 'heading');
+          el.setAttribute('aria-level', level);
+        } else {
+          el.removeAttribute('role');
+          el.removeAttribute('aria-level');
+        }
+        if (item.v === 'ticker') {
+          this.tickers.set(item.id, el);
+          this.moveTicker(item.id, item.box[0], item.box[1]);
+        }
+        break;
+      }
+      case 'document': {
+        const [title, body] = el.children;
+        if (title.textContent !== item.title) title.textContent = item.title;
+        title.hidden = item.title === '';
+        if (body.textContent !== item.body) body.textContent = item.body;
+        break;
+      }
+      case 'entry':
+        el.placeholder = item.hint || '';
+        el.setAttribute('aria-label', item.hint || item.name);
+        el.inputMode = item.keyboard === 'digits' ? 'numeric' : 'text';
+        el.enterKeyHint = 'done';
+        // Typing reaches the app in the frame that comes before this view, so the app's text is
+        // what was typed, or what the app made of it.
+        if (el.value !== item.text) el.value = item.text;
+        break;
+      case 'button':
+        if (el.textContent !== item.text) el.textContent = item.text;
+        el.classList.toggle('tab', !!item.tab);
+        el.classList.toggle('primary', item.role === 'primary');
+        if (item.tab) el.setAttribute('aria-pressed', item.selected ? 'true' : 'false');
+        else el.removeAttribute('aria-pressed');
+        if (item.icon) el.dataset.icon = item.icon; else delete el.dataset.icon;
+        break;
+      case 'purchase': {
+        el.replaceChildren();
+        const text = document.createElement('span');
+        text.className = 'ptext';
+        const title = document.createElement('b');
+        title.textContent = item.title;
+        text.append(title);
+        if (item.caption) {
+          const caption = document.createElement('small');
+          caption.textContent = item.caption;
+          text.append(caption);
+        }
+        el.append(text);
+        if (item.price) {
+          const price = document.createElement('span');
+          price.className = 'price';
+          price.textContent = item.price;
+          el.append(price);
+        }
+        break;
+      }
+    }
+  }
+
+  // The ticker moves every frame: a transform, which lays nothing out again.
+  moveTicker(id, x, y) {
+    const el = this.tickers.get(id);
+    if (!el) return;
+    const box = this.boxes.get(id);
+    if (!box) return;
+    el.style.transform = `translate(${x - box[0]}px, ${y - box[1]}px)`;
+  }
+
+  // A panel with a title or heading of its own is a region that the heading names.
+  labelRegions(items) {
+    const named = new Set();
+    for (const item of items) {
+      if (item.v !== 'label' || (item.role !== 'title' && item.role !== 'heading') || item.parent === undefined) continue;
+      const label = this.elements.get('label:' + item.id);
+      const panel = this.elements.get('panel:' + item.parent) || this.elements.get('card:' + item.parent);
+      if (!label || !panel || named.has(panel)) continue;
+      named.add(panel);
+      label.id = 'o' + item.id;
+      if (panel.getAttribute('role') !== 'dialog') panel.setAttribute('role', 'region');
+      panel.setAttribute('aria-labelledby', label.id);
+    }
+    for (const el of this.elements.values())
+      if (el.getAttribute('role') === 'region' && !named.has(el)) {
+        el.removeAttribute('role');
+        el.removeAttribute('aria-labelledby');
+      }
+  }
+
+  // A dialog that opens takes the focus (its scrim left the rest of the screen inert); when it
+  // closes, the focus returns to where it was. An element that went away gives the focus to
+  // the screen's heading, so a screen reader starts on the new screen.
+  manageFocus(dialog, focused) {
+    if (dialog && !this.dialogOpen) {
+      this.returnFocus = focused;
+      const first = dialog.querySelector('button, input');
+      (first || dialog).focus({preventScroll: true});
+    } else if (!dialog && this.dialogOpen && this.returnFocus && this.returnFocus.isConnected) {
+      this.returnFocus.focus({preventScroll: true});
+    } else if (focused && focused !== document.body && !focused.isConnected) {
+      const heading = this.stage.querySelector('[role="heading"]');
+      if (heading) {
+        heading.tabIndex = -1;
+        heading.focus({preventScroll: true});
+      }
+    }
+    this.dialogOpen = !!dialog;
+  }
+}

@@ -1,0 +1,201 @@
+#include "shell/web/page_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "shell/layout/look.h"
+
+namespace shell::web {
+
+using layout::Placed;
+using layout::Visual;
+using nlohmann::json;
+
+namespace {
+
+const char* visual_name(Visual v) {
+  switch (v) {
+    case Visual::Panel: return "panel";
+    case Visual::Card: return "card";
+    case Visual::Scrim: return "scrim";
+    case Visual::Label: return "label";
+    case Visual::Document: return "document";
+    case Visual::Entry: return "entry";
+    case Visual::Button: return "button";
+    case Visual::PurchaseButton: return "purchase";
+    case Visual::TickerStrip: return "strip";
+    case Visual::TickerText: return "ticker";
+  }
+  return "panel";
+}
+
+std::string css(const layout::Color& c) {
+  char out[32];
+  std::snprintf(out, sizeof out, "rgba(%u,%u,%u,%.3f)", c.r, c.g, c.b, c.a / 255.0);
+  return out;
+}
+
+const char* family_name(layout::FontFamily f) {
+  switch (f) {
+    case layout::FontFamily::Sans: return "sans";
+    case layout::FontFamily::SansBold: return "bold";
+    case layout::FontFamily::Mono: return "mono";
+  }
+  return "sans";
+}
+
+const char* align_name(layout::Align a) {
+  switch (a) {
+    case layout::Align::Left: return "left";
+    case layout::Align::Center: return "center";
+    case layout::Align::Right: return "right";
+  }
+  return "left";
+}
+
+json box_json(const layout::Box& b) { return json::array({b.x, b.y, b.w, b.h}); }
+
+// Texts go to the page as they are; a text that is not UTF-8 would stop the whole view.
+std::string page_text(std::string_view text) {
+  return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string palette_css() {
+  namespace p = layout::palette;
+  const std::pair<const char*, layout::Color> colours[] = {
+      {"backdrop", p::kBackdrop}, {"canvas", p::kCanvas},   {"surface", p::kSurface},     {"raised", p::kSurfaceRaised},
+      {"outline", p::kOutline},   {"text", p::kText},       {"muted", p::kTextMuted},     {"faint", p::kTextFaint},
+      {"well", p::kEntryFill},    {"accent", p::kAccent},   {"on-accent", p::kOnAccent},  {"focus", p::kFocus},
+      {"scrim", p::kScrim},       {"danger", p::kDanger}};
+  std::string out;
+  for (const auto& [name, colour] : colours) out += std::string("--") + name + ": " + css(colour) + "; ";
+  return out;
+}
+
+std::string PageView::update(platform::Scene& scene, const platform::PurchaseService* purchases, float width,
+                             float height) {
+  const layout::Redraw redraw = planner_.after_frame(scene);
+  const bool resized = width != width_ || height != height_;
+  // Prices arrive when the store answers, which moves nothing else in the scene.
+  std::string prices;
+  if (purchases != nullptr)
+    for (const Placed& p : layout_.items)
+      if (p.visual == Visual::PurchaseButton && scene.alive(p.object))
+        if (const platform::Product* product = purchases->product(scene.at(p.object).purchase.product))
+          prices += product->price + '\n';
+  const bool repriced = prices != prices_;
+  prices_ = std::move(prices);
+  if (redraw == layout::Redraw::Full || resized || repriced) {
+    width_ = width;
+    height_ = height;
+    layout_ = layout::lay_out(scene, {0, 0, width, height}, metrics_);
+    return full(scene, purchases);
+  }
+  if (redraw == layout::Redraw::Tickers) {
+    layout::update_ticker_texts(layout_, scene);
+    return tickers();
+  }
+  return {};
+}
+
+std::string PageView::full(platform::Scene& scene, const platform::PurchaseService* purchases) {
+  std::set<std::uint32_t> placed;
+  for (const Placed& p : layout_.items)
+    if (p.visual != Visual::Scrim) placed.insert(p.object);
+  const auto descends = [&scene](std::uint32_t object, std::uint32_t ancestor) {
+    for (std::uint32_t a = object; a != UINT32_MAX && scene.alive(a); a = scene.at(a).parent)
+      if (a == ancestor) return true;
+    return false;
+  };
+  // An object that something drawn later and taking the pointer hides entirely (a panel stacked
+  // over it, a dialog's scrim) is out of reach: the page makes it inert, so neither a tap, the
+  // keyboard's focus nor a screen reader finds it, as a person sees nothing of it.
+  const auto covered = [&](std::size_t index) {
+    const Placed& p = layout_.items[index];
+    const layout::Box mine = p.box.intersect(p.clip);
+    for (std::size_t later = index + 1; later < layout_.items.size(); ++later) {
+      const Placed& q = layout_.items[later];
+      if (!q.blocks_input || descends(q.object, p.object)) continue;
+      const layout::Box over = q.box.intersect(q.clip);
+      if (over.x <= mine.x && over.y <= mine.y && over.right() >= mine.right() && over.bottom() >= mine.bottom())
+        return true;
+    }
+    return false;
+  };
+  json items = json::array();
+  for (std::size_t index = 0; index < layout_.items.size(); ++index) {
+    const Placed& p = layout_.items[index];
+    if (!scene.alive(p.object)) continue;
+    const platform::Object& o = scene.at(p.object);
+    const bool dialog = layout::style_of(o, "placement") == "dialog";
+    json item = {{"id", p.object}, {"v", visual_name(p.visual)}, {"name", o.name}, {"box", box_json(p.box)},
+                 {"align", align_name(p.align)}};
+    // The element it lies in: the nearest placed ancestor. Dialogs and their scrims lie over the
+    // whole screen, so they are the page's own.
+    std::uint32_t parent = UINT32_MAX;
+    if (!dialog && p.visual != Visual::Scrim)
+      for (std::uint32_t a = o.parent; a != UINT32_MAX && scene.alive(a); a = scene.at(a).parent)
+        if (placed.contains(a)) {
+          parent = a;
+          break;
+        }
+    if (parent != UINT32_MAX) item["parent"] = parent;
+    if (p.visual == Visual::Scrim) {
+      items.push_back(std::move(item));
+      continue;
+    }
+    if (dialog) item["dialog"] = true;
+    if (covered(index)) item["covered"] = true;
+    if (p.tab) {
+      item["tab"] = true;
+      item["selected"] = layout::tab_selected(scene, o);
+    }
+    const std::string_view role = layout::style_of(o, "role");
+    if (!role.empty()) item["role"] = std::string(role);
+    if (auto surface = layout::surface_of(scene, p.object)) item["bg"] = css(*surface);
+    if (layout::style_of(o, "art") == "coin") {
+      // The coin is as large as its box allows, up to its `art_size`, as the window draws it.
+      item["art_size"] = std::min({p.box.w, p.box.h, layout::style_number(o, "art_size", 1e9f)});
+    }
+    const float radius = layout::style_number(o, "radius", -1);
+    if (radius >= 0) item["radius"] = radius;
+    for (const char* key : {"art", "icon", "hint", "keyboard", "caption", "overflow"}) {
+      const std::string_view value = layout::style_of(o, key);
+      if (!value.empty()) item[key] = std::string(value);
+    }
+    if (o.kind != platform::ObjectKind::Panel && o.kind != platform::ObjectKind::Template) {
+      const layout::TextLook look = layout::text_look(o);
+      item["font"] = family_name(look.font.family);
+      item["size"] = look.font.size;
+      item["color"] = css(look.color);
+      item["text"] = json::parse(page_text(o.text));
+    }
+    if (p.visual == Visual::Document) {
+      const layout::DocumentParts parts = layout::document_parts(o.text);
+      item["title"] = json::parse(page_text(parts.title));
+      item["body"] = json::parse(page_text(parts.body));
+    }
+    if (p.visual == Visual::PurchaseButton) {
+      const platform::Product* product = purchases != nullptr ? purchases->product(o.purchase.product) : nullptr;
+      item["title"] = !o.text.empty() ? o.text : (product != nullptr ? product->title : o.purchase.product);
+      if (product != nullptr) item["price"] = product->price;
+    }
+    items.push_back(std::move(item));
+  }
+  return json{{"full", std::move(items)}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string PageView::tickers() {
+  json moved = json::array();
+  for (std::size_t i : layout_.ticker_texts) {
+    const Placed& p = layout_.items[i];
+    moved.push_back(json::array({p.object, p.box.x, p.box.y}));
+  }
+  return json{{"tickers", std::move(moved)}}.dump();
+}
+
+}  // namespace shell::web

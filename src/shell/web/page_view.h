@@ -1,0 +1,44 @@
+#pragma once
+// What the web page draws: the shared layout pass's boxes with what each object shows, as JSON
+// for page/screen_view.js, which turns it into elements (buttons, inputs, regions, dialogs).
+//
+// Only what changed goes over: the whole view after a change the layout depends on, the ticker
+// texts' places when only they moved, nothing when nothing drawn changed.
+
+#include <string>
+
+#include "platform/purchasing.h"
+#include "platform/scene.h"
+#include "shell/layout/layout.h"
+#include "shell/layout/redraw_plan.h"
+
+namespace shell::web {
+
+// The look's palette as CSS custom properties ("--canvas: rgba(...); ..."), for the page's style
+// sheet: what the elements draw around the scene's own colours (outlines, the entry's well,
+// the focus ring) comes from the same palette as the window's.
+std::string palette_css();
+
+class PageView {
+ public:
+  explicit PageView(const layout::TextMetrics& metrics) : metrics_(metrics) {}
+
+  // After a frame: the JSON to hand to the page, or empty when it already shows the scene.
+  // `{"full": [items]}` or `{"tickers": [[object, x, y], ...]}`.
+  std::string update(platform::Scene& scene, const platform::PurchaseService* purchases, float width,
+                     float height);
+  // The next update gives the whole view (the page lost or resized what it shows).
+  void invalidate() { planner_.invalidate(); }
+
+ private:
+  std::string full(platform::Scene& scene, const platform::PurchaseService* purchases);
+  std::string tickers();
+
+  const layout::TextMetrics& metrics_;
+  layout::RedrawPlanner planner_;
+  layout::Layout layout_;
+  float width_ = 0, height_ = 0;
+  std::string prices_;
+};
+
+}  // namespace shell::web

@@ -1,0 +1,190 @@
+// The app as a person uses it on a phone: 390 x 844 CSS pixels at a pixel ratio of 3, touch
+// input, served by qzt-partners. One journey on one browser profile, step by step: the first
+// run's welcome, rules and profile, a rental and a top-up through the store's sheet, a
+// withdrawal with its receipt and its notice reaching the relay, back closing the keyboard and
+// then the shop, a double back opening the quit dialog, and a reload that keeps it all.
+// Each screen is left as a PNG in QZT_WEB_SHOTS (the build folder).
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const {launch, partners} = require('./harness.js');
+
+const shots = process.env.QZT_WEB_SHOTS || fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'qzt-shots-'));
+fs.mkdirSync(shots, {recursive: true});
+
+const phone = {viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+               userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile'};
+
+const at = name => `[data-name="${name}"]`;
+// Shown and within reach: on the page, not under another panel or a dialog's scrim.
+const reachable = (page, name) => page.waitForFunction(
+  selector => {
+    const el = document.querySelector(selector);
+    return el && !el.closest('[inert]') && el.checkVisibility() ? el : null;
+  }, {timeout: 20000}, at(name));
+const gone = (page, name) => page.waitForFunction(selector => !document.querySelector(selector), {timeout: 20000}, at(name));
+const tap = async (page, name) => {
+  await reachable(page, name);
+  try {
+    await page.tap(at(name));
+  } catch (e) {
+    await shot(page, `failed-tap-${name}.png`);
+    throw e;
+  }
+};
+const textOf = (page, name) => page.$eval(at(name), el => el.textContent);
+const waitText = (page, name, pattern) => page.waitForFunction(
+  (selector, source) => {
+    const el = document.querySelector(selector);
+    return el && new RegExp(source).test(el.textContent);
+  }, {timeout: 20000}, at(name), pattern.source);
+const shot = (page, file) => page.screenshot({path: path.join(shots, file)});
+// A press of the browser's back (the gesture on a phone), once the app has heard it.
+const back = async page => {
+  const before = await page.evaluate(() => qztStats.backs);
+  await page.evaluate(() => history.back());
+  await page.waitForFunction(n => qztStats.backs > n, {timeout: 10000}, before);
+};
+const sheetBuy = async page => {
+  await page.waitForSelector('#sheet[open]');
+  await page.$eval('#sheet', el => Promise.all(el.getAnimations().map(a => a.finished)));
+  await page.tap('#sheet-buy');
+  await page.waitForFunction(() => !document.querySelector('#sheet').open);
+  // The app's own word on the payment, over the shop until it goes by itself.
+  await reachable(page, 'Success');
+};
+
+let server, browser, page;
+test.before(async () => {
+  server = await partners();
+  ({browser} = await launch());
+  page = await browser.newPage();
+  await page.emulate(phone);
+  page.on('pageerror', e => { throw e; });
+  await page.goto(`${server.origin}/`);
+});
+test.after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+test('first run: the welcome, the rules and the profile', async () => {
+  await reachable(page, 'WelcomeSkipButton');
+  // Real text in buttons that a screen reader names, and the screen under the welcome out of reach.
+  assert.equal(await page.$eval(at('WelcomeNext1Button'), el => el.tagName), 'BUTTON');
+  assert.equal(await page.$eval(at('WelcomeNext1Button'), el => el.textContent), 'Next');
+  assert.equal(await page.$eval(at('AcceptCheckButton'), el => !!el.closest('[inert]')), true);
+  await shot(page, 'welcome.png');
+  await tap(page, 'WelcomeSkipButton');
+  await tap(page, 'd2');
+
+  await tap(page, 'AcceptCheckButton');
+  // The rules document fetched from the origin, in a scrolling article.
+  await page.waitForFunction(() => [...document.querySelectorAll('article')].some(a => a.checkVisibility() &&
+                                                                                     a.textContent.includes('Rules')));
+  await shot(page, 'rules.png');
+  await tap(page, 'AcceptButton');
+
+  await reachable(page, 'fullnameid');
+  for (const [name, text] of [['fullnameid', 'Ada Byron'], ['googleid', 'ada@example.org'], ['walletid', 'QZT1wallet'],
+                              ['tagid', '77']]) {
+    await tap(page, name);
+    await page.keyboard.type(text);
+  }
+  await page.waitForFunction(() => /tagid: "77"/.test(qztDump()));
+  await shot(page, 'profile.png');
+  await tap(page, 'ProfileOKButton');
+  await reachable(page, 'MenuShopButton');
+  await shot(page, 'main.png');
+});
+
+test('a rental and a top-up through the store\'s sheet', async () => {
+  await tap(page, 'MenuShopButton');
+  await tap(page, 'ShopRentR2');
+  await page.waitForSelector('#sheet[open]');
+  await page.$eval('#sheet', el => Promise.all(el.getAnimations().map(a => a.finished)));  // risen
+  // A sheet on the bottom edge, over the screen, holding the focus.
+  const sheet = await page.$eval('#sheet', el => ({bottom: el.getBoundingClientRect().bottom, text: el.innerText,
+                                                    focused: el.contains(document.activeElement)}));
+  assert.equal(Math.round(sheet.bottom), 844);
+  assert.match(sheet.text, /Miner R2[\s\S]*\$9\.99/);
+  assert.ok(sheet.focused);
+  await shot(page, 'shop_sheet.png');
+  await sheetBuy(page);
+  await page.waitForFunction(() => /15 of 16 slots free/.test(document.body.textContent));
+  await gone(page, 'Success');
+
+  await tap(page, 'ShopCoins10');
+  await sheetBuy(page);
+  await page.waitForFunction(() => /1\d(\.\d+)? QZT/.test(document.querySelector('[data-role="balance"]')?.textContent));
+  await shot(page, 'shop_success.png');
+  await gone(page, 'Success');
+  await shot(page, 'shop.png');
+});
+
+test('a withdrawal with its receipt, and its notice at the relay', async () => {
+  await tap(page, 'MenuWithdrawalButton');
+  await reachable(page, 'amount');
+  assert.equal(await page.$eval(at('amount'), el => el.inputMode), 'numeric');
+  await tap(page, 'amount');
+  // Typed as it is: nothing filters the text on the way to the app.
+  await page.keyboard.type('10');
+  await tap(page, 'WithdrawConfirm');
+  await reachable(page, 'paymentD');
+  assert.match(await textOf(page, 'paymentB'), /10 QZT will be sent to: QZT1wallet \( 77 \)/);
+  await waitText(page, 'noticeStatus', /Notice sent to the relay\./);
+  await shot(page, 'withdrawal_receipt.png');
+  const notices = fs.readFileSync(path.join(server.state, 'notices.jsonl'), 'utf8').trim().split('\n');
+  assert.equal(notices.length, 1);
+  assert.match(notices[0], /ada@example\.org/);
+  assert.match(notices[0], /QZT1wallet/);
+  assert.match(notices[0], new RegExp((await textOf(page, 'paymentC')).trim()));
+  await tap(page, 'WithdrawReceiptOK');
+  await gone(page, 'paymentD');
+});
+
+test('back closes the keyboard first, then the shop; a double back opens the quit dialog', async () => {
+  await tap(page, 'amount');
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.name), 'amount');
+  await back(page);
+  assert.notEqual(await page.evaluate(() => document.activeElement.dataset.name), 'amount');
+  await reachable(page, 'WithdrawConfirm');  // still on the withdrawal
+
+  await tap(page, 'MenuShopButton');
+  await reachable(page, 'ShopRentR1');
+  await back(page);
+  await gone(page, 'ShopRentR1');
+  await reachable(page, 'MenuShopButton');
+
+  await back(page);
+  await back(page);
+  await reachable(page, 'QuitOKButton');
+  // A modal dialog, named by its title, with the focus inside and the rest inert.
+  const dialog = await page.$eval(at('Quit'), el => ({role: el.getAttribute('role'), modal: el.getAttribute('aria-modal'),
+                                                      label: document.getElementById(el.getAttribute('aria-labelledby'))?.textContent,
+                                                      focused: el.contains(document.activeElement)}));
+  assert.deepEqual(dialog, {role: 'dialog', modal: 'true', label: 'Quit QZT Vantor Miner?', focused: true});
+  assert.equal(await page.$eval(at('MenuShopButton'), el => !!el.closest('[inert]')), true);
+  await shot(page, 'quit.png');
+  await tap(page, 'QuitCancelButton');
+  await gone(page, 'QuitOKButton');
+});
+
+test('a reload keeps the profile, the rental and the balance', async () => {
+  const balance = await page.$eval('[data-role="balance"]', el => el.textContent);
+  await page.evaluate(() => qztApp._qzt_web_save());
+  await page.evaluate(() => { window.qztReloading = true; location.reload(); });
+  await page.waitForFunction(() => !window.qztReloading, {timeout: 20000});
+  await page.waitForFunction(() => window.qztStats?.frames > 0, {timeout: 20000}).catch(async e => {
+    await shot(page, 'failed-reload.png');
+    throw new Error(`${e.message}: ${await page.$eval('#notice', n => n.textContent)}`);
+  });
+  await tap(page, 'MenuShopButton');
+  await page.waitForFunction(() => /15 of 16 slots free/.test(document.body.textContent));
+  assert.match(await page.evaluate(() => qztDump()), /ada@example\.org/);
+  // Mining goes on, so the balance is at least what it was.
+  const after = await page.$eval('[data-role="balance"]', el => el.textContent);
+  assert.ok(parseFloat(after) >= parseFloat(balance), `${after} < ${balance}`);
+});
