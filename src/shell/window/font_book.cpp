@@ -58,7 +58,10 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
       if (file.empty()) return "font file cannot be read: " + path;
     }
     ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;
+    // Handed over as owned, so that the atlas does not copy the whole file for every size (a
+    // dozen sizes made 10 MiB of copies); then taken back at once, so that it never frees the
+    // file, which this book keeps and which outlives the atlas.
+    config.FontDataOwnedByAtlas = true;
     // No oversampling: glyphs are drawn at whole pixels (PixelSnapH), where a second column a
     // pixel would only double the atlas, which the window holds as four bytes a pixel.
     config.OversampleH = 1;
@@ -66,6 +69,7 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
     config.PixelSnapH = true;
     ImFont* f = io.Fonts->AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()),
                                                std::round(static_cast<float>(spec.size) * scale), &config, kRanges);
+    if (!io.Fonts->ConfigData.empty()) io.Fonts->ConfigData.back().FontDataOwnedByAtlas = false;
     if (f == nullptr) return "font file cannot be read: " + path;
     fonts_[spec] = f;
   }
