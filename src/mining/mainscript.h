@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "mining/five_decimals.h"
 #include "mining/label_texts.h"
 #include "platform/component.h"
 #include "platform/routine.h"
@@ -73,6 +74,7 @@ class Mainscript : public platform::Component {
 
   // The balance rounded to five decimals, as last shown.
   double score_ = 0;
+  FiveDecimals rounded_balance_;
   // The card of each slot, "zan1" first.
   std::array<platform::ObjectRef, state::kSlotCount> cards_;
 

@@ -18,8 +18,7 @@ void Mainscript::update() {
   const platform::text::Culture& culture = rt().culture();
 
   // The balance goes back onto the five-decimal grid every frame, unsaved.
-  score_ = static_cast<double>(prefs.get_float(keys.balance));
-  score_ = platform::text::round_half_away(score_, 5);
+  score_ = rounded_balance_.of(prefs.get_float(keys.balance));
   prefs.set_float(keys.balance, static_cast<float>(score_));
 
   // The labels show the 32-bit value just stored, not the rounded score.

@@ -53,7 +53,7 @@ void MinerSummary::update() {
     units += u;
   }
   const auto& culture = rt().culture();
-  const float balance = static_cast<float>(platform::text::round_half_away(prefs.get_float(keys.balance), 5));
+  const float balance = static_cast<float>(rounded_balance_.of(prefs.get_float(keys.balance)));
   const Shown now{units, occupied, std::bit_cast<std::uint32_t>(balance), &culture};
   if (!(now == shown_)) {
     earning_text_ = units_text(units, culture) + " QZT/s";

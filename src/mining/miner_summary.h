@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "mining/five_decimals.h"
 #include "platform/component.h"
 #include "platform/text/culture.h"
 #include "state/resolved_keys.h"
@@ -41,6 +42,7 @@ class MinerSummary : public platform::Component {
   std::optional<bool> none_rented_;  // as last shown; nothing before the first frame
   state::ResolvedKeys keys_;         // resolved in the first frame
   Shown shown_;
+  FiveDecimals rounded_balance_;
   std::string earning_text_, slots_text_, shop_balance_text_, shop_slots_text_;
 };
 

@@ -76,7 +76,7 @@ void ObjectRef::set_world_position(Vec3 position) const {
   } else {
     o.transform.position = scene_->world_affine(o.parent).invert(position);
   }
-  scene_->transforms_changed();
+  scene_->transform_changed(index_);
   scene_->touch();
 }
 
@@ -181,6 +181,14 @@ Affine Scene::world_affine(std::uint32_t index) const {
   o.world = alive(o.parent) ? world_affine(o.parent).then_inner(local) : local;
   o.world_epoch = transform_epoch_;
   return o.world;
+}
+
+void Scene::transform_changed(std::uint32_t index) {
+  // Only the object and what it holds move: their kept maps are dropped, every other stays.
+  Object& o = *objects_.at(index);
+  o.world_epoch = 0;
+  for (std::uint32_t child : o.children)
+    if (alive(child)) transform_changed(child);
 }
 
 std::optional<std::uint32_t> Scene::enclosing_canvas(std::uint32_t index) const {

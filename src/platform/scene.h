@@ -72,7 +72,7 @@ struct Object {
   std::unordered_map<std::string, std::string> style;
 
   // Scene::world_affine's last answer for this object, good while the scene's transform epoch
-  // is the one it was made in.
+  // is the one it was made in and the object has not moved since (a move sets it to 0).
   mutable std::uint64_t world_epoch = 0;
   mutable Affine world;
 };
@@ -163,6 +163,8 @@ class Scene {
   // a frame compute its chain of parents once.
   Affine world_affine(std::uint32_t index) const;
   void transforms_changed() { ++transform_epoch_; }
+  // One object's own transform changed: only its map and its descendants' are made again.
+  void transform_changed(std::uint32_t index);
 
   std::vector<Camera>& cameras() { return cameras_; }
   // The canvas on the object or, failing that, on its nearest ancestor; nothing when none is.

@@ -163,6 +163,15 @@ TEST(SceneWorldAffine, FollowsEveryChangeOfATransformAfterARead) {
   EXPECT_EQ(scene.ref(c).world_corners()[2], (Vec3{120, 60, 0})) << "scale of the object itself";
   scene.ref(c).set_world_position({0, 0, 0});
   EXPECT_EQ(scene.ref(c).world_position(), (Vec3{0, 0, 0}));
+
+  // A move drops the kept maps of the object and everything under it, not only its own.
+  Object grandchild = make("Grandchild");
+  grandchild.transform.position = {1, 2, 0};
+  auto g = scene.create(std::move(grandchild), c);
+  EXPECT_EQ(scene.ref(g).world_position(), (Vec3{2, 4, 0}));
+  scene.ref(parent).set_world_position({200, 0, 0});
+  EXPECT_EQ(scene.ref(c).world_position(), (Vec3{100, -50, 0})) << "a child of a moved parent";
+  EXPECT_EQ(scene.ref(g).world_position(), (Vec3{102, -46, 0})) << "a grandchild of a moved parent";
 }
 
 TEST(SceneWorldAffine, AnUnrotatedTransformMapsBitForBitAsTheGeneralFormula) {

@@ -59,8 +59,9 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
     }
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;
-    // Horizontal oversampling keeps small text even; large text does not need it.
-    config.OversampleH = spec.size * scale < 20 ? 2 : 1;
+    // No oversampling: glyphs are drawn at whole pixels (PixelSnapH), where a second column a
+    // pixel would only double the atlas, which the window holds as four bytes a pixel.
+    config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
     ImFont* f = io.Fonts->AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()),

@@ -4,6 +4,8 @@
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <cstddef>
+
 namespace shell::window {
 
 SoftwareCanvas::~SoftwareCanvas() { detach(); }
@@ -11,6 +13,7 @@ SoftwareCanvas::~SoftwareCanvas() { detach(); }
 void SoftwareCanvas::detach() {
   if (renderer_ == nullptr) return;
   ImGui::SetCurrentContext(imgui_);
+  drop_fonts_texture();
   ImGui_ImplSDLRenderer_Shutdown();
   SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
@@ -29,18 +32,55 @@ bool SoftwareCanvas::attach(SDL_Surface* surface) {
 void SoftwareCanvas::fonts_changed() {
   if (renderer_ == nullptr) return;
   ImGui::SetCurrentContext(imgui_);
-  ImGui_ImplSDLRenderer_DestroyFontsTexture();
+  drop_fonts_texture();
+}
+
+void SoftwareCanvas::drop_fonts_texture() {
+  if (fonts_texture_ == nullptr) return;
+  ImGui::GetIO().Fonts->SetTexID(nullptr);
+  SDL_DestroyTexture(fonts_texture_);
+  fonts_texture_ = nullptr;
+}
+
+// The canvas makes the atlas's texture itself, in place of the backend's new frame (which does
+// nothing else): the backend first converts the whole atlas to four bytes a pixel and then
+// copies that into the texture, so the atlas would exist three times at once. Here the texture
+// is filled straight from the one-byte pixels, the same white with the glyph's alpha.
+void SoftwareCanvas::upload_fonts_texture() {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  unsigned char* alpha = nullptr;
+  int width = 0, height = 0;
+  atlas->GetTexDataAsAlpha8(&alpha, &width, &height);
+  if (alpha == nullptr) return;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (texture == nullptr) return;  // text is then left undrawn, as with the backend
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return;
+  }
+  for (int y = 0; y < height; ++y) {
+    auto* row = static_cast<unsigned char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch;
+    const unsigned char* from = alpha + static_cast<std::ptrdiff_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = 255;
+      row[4 * x + 3] = from[x];
+    }
+  }
+  SDL_UnlockTexture(texture);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  atlas->SetTexID(texture);
+  fonts_texture_ = texture;
+  // The texture holds the pixels now; a new one (new fonts, a new renderer) builds them again
+  // from the fonts, which the atlas keeps.
+  atlas->ClearTexData();
 }
 
 void SoftwareCanvas::new_frame() {
   ImGui::SetCurrentContext(imgui_);
-  ImGui_ImplSDLRenderer_NewFrame();
-  // Once the renderer holds the atlas as its texture, the atlas's own pixels (one byte and four
-  // bytes a pixel) are not needed: some 15 MiB at the app's font sizes. A new texture (a new
-  // renderer) builds them again from the fonts, which the atlas keeps.
-  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  if (atlas->TexID != nullptr && (atlas->TexPixelsAlpha8 != nullptr || atlas->TexPixelsRGBA32 != nullptr))
-    atlas->ClearTexData();
+  if (renderer_ != nullptr && fonts_texture_ == nullptr) upload_fonts_texture();
 }
 
 void SoftwareCanvas::render(ImDrawData* data, const std::vector<Box>* clips) {

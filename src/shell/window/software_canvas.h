@@ -10,6 +10,7 @@
 #include "shell/layout/layout.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Surface;
 struct ImDrawData;
 struct ImGuiContext;
@@ -36,8 +37,11 @@ class SoftwareCanvas {
 
  private:
   void detach();
+  void upload_fonts_texture();
+  void drop_fonts_texture();
   ImGuiContext* imgui_;
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* fonts_texture_ = nullptr;  // the atlas's pixels, owned here, not by the backend
 };
 
 }  // namespace shell::window

@@ -83,6 +83,13 @@ bool AppRun::read_until(const std::function<bool(const std::vector<std::string>&
   return true;
 }
 
+bool AppRun::read_until(const std::function<bool(const std::vector<std::string>&)>& done) {
+  while (!done(lines_)) {
+    if (!read_some(-1)) return done(lines_);
+  }
+  return true;
+}
+
 int AppRun::reap() {
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

@@ -29,6 +29,8 @@ class AppRun {
 
   // Reads until `done(lines)` holds, the output ends or `limit` passes; whether it held.
   bool read_until(const std::function<bool(const std::vector<std::string>&)>& done, std::chrono::milliseconds limit);
+  // Reads until `done(lines)` holds or the output ends; whether it held.
+  bool read_until(const std::function<bool(const std::vector<std::string>&)>& done);
   // SIGKILL, then every line written before it; the wait status.
   int kill_and_drain();
   // Reads to the end of the output and reaps the run; kills it when `limit` passes first.

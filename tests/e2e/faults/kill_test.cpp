@@ -47,9 +47,16 @@ constexpr const char* kMarkerCommand = "fail coins_1 UserCancelled\n";
 constexpr const char* kMarkerLine = "log: Purchase of product coins_1 failed due to UserCancelled";
 constexpr const char* kGrantLine = "log: Countdown: 3";
 constexpr const char* kAccepted = "Withdraw has been successfull, Fee Node: 1 QZT.";
-// Virtual seconds a run may go on past its last operation before the kill lands (a few
-// milliseconds of real time; frames take microseconds). A save in that time keeps their mining.
-constexpr double kTailSeconds = 60;
+// Virtual seconds outside the operations' own: the start, its two frames and the markers'.
+// Nothing after the last operation saves, so however far the run got into its closing wait
+// before the kill landed, the file holds no mining from there.
+constexpr double kUncountedSeconds = 60;
+// The closing wait: far longer than any kill takes to land on a loaded machine (minutes of
+// real time), so a run never ends by itself, and long enough that a save in it would show.
+constexpr const char* kClosingWait = "wait 3600000\n";
+// Series a shard may add when its kills have not yet hit both kinds of operation in flight; a
+// busy machine makes the test land its kills later, after an operation's save more often.
+constexpr int kExtraSeries = 4 * kSeriesPerShard;
 
 struct Mode {
   bool partner;  // the relay and content server: a partner, or nothing listening
@@ -145,7 +152,9 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
   int kills = 0, in_flight_kept = 0, in_flight_lost = 0, self_ended = 0;
   std::uint64_t seed = static_cast<std::uint64_t>(mode.shard) * 100000 + (mode.partner ? 50000 : 0);
 
-  for (int series = 0; series < kSeriesPerShard; ++series) {
+  for (int series = 0; series < kSeriesPerShard || (series < kSeriesPerShard + kExtraSeries &&
+                                                    (in_flight_kept == 0 || in_flight_lost == 0));
+       ++series) {
     const fs::path store = work.path() / ("series" + std::to_string(series)) / "prefs.sqlite";
     Holdings expected;
     std::map<std::string, ExpectedNotice> known;
@@ -165,7 +174,7 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
       // Two frames: the purchases a kill left undelivered are granted in the second.
       script += std::string("start\nframes 2\n") + kMarkerCommand;
       for (const Op& op : ops) script += op.script() + kMarkerCommand;
-      script += "wait 36000\n";
+      script += kClosingWait;
       const fs::path script_file = work.path() / "round.scenario";
       write_file(script_file, script);
       std::vector<std::string> args = {"--store", store.string(), "--seed", std::to_string(++seed),
@@ -174,10 +183,13 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
 
       AppRun run(script_file, args, work.path() / "stderr.txt");
       const int markers_before_kill = std::uniform_int_distribution<int>(0, static_cast<int>(ops.size()) + 1)(rng);
+      // No limit in real time: the run cannot end before the kill unless it fails, which ends
+      // its output.
       run.read_until([&](const std::vector<std::string>& lines) {
         return std::count(lines.begin(), lines.end(), std::string(kMarkerLine)) >= markers_before_kill;
-      }, std::chrono::seconds(30));
-      std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
+      });
+      // Half the kills follow the marker at once, most likely before the next operation's save.
+      if (const int delay = delay_us(rng); delay % 2 == 0) std::this_thread::sleep_for(std::chrono::microseconds(delay));
       const int status = run.kill_and_drain();
       if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
         ++self_ended;
@@ -218,7 +230,7 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
       }
       const std::optional<Op> in_flight =
           started && done < static_cast<int>(ops.size()) ? std::optional<Op>(ops[static_cast<std::size_t>(done)]) : std::nullopt;
-      virtual_seconds += kTailSeconds + (in_flight ? in_flight->seconds() : 0);
+      virtual_seconds += kUncountedSeconds + (in_flight ? in_flight->seconds() : 0);
       // A countdown seen for the operation in flight: its purchase was recorded, so it counts.
       const bool grant_seen = in_flight && seen.grants(seen.windows.size() - 1) > 0 &&
                               (in_flight->kind == Op::Kind::TopUp || in_flight->kind == Op::Kind::Rent);
