@@ -67,9 +67,9 @@ std::string page_text(std::string_view text) {
 std::string palette_css() {
   namespace p = layout::palette;
   const std::pair<const char*, layout::Color> colours[] = {
-      {"backdrop", p::kBackdrop}, {"canvas", p::kCanvas},   {"surface", p::kSurface},     {"raised", p::kSurfaceRaised},
-      {"outline", p::kOutline},   {"text", p::kText},       {"muted", p::kTextMuted},     {"faint", p::kTextFaint},
-      {"well", p::kEntryFill},    {"accent", p::kAccent},   {"on-accent", p::kOnAccent},  {"focus", p::kFocus},
+      {"backdrop", p::kBackdrop}, {"canvas", p::kCanvas}, {"surface", p::kSurface},    {"raised", p::kSurfaceRaised},
+      {"outline", p::kOutline},   {"text", p::kText},     {"muted", p::kTextMuted},    {"faint", p::kTextFaint},
+      {"well", p::kEntryFill},    {"accent", p::kAccent}, {"on-accent", p::kOnAccent}, {"focus", p::kFocus},
       {"scrim", p::kScrim},       {"danger", p::kDanger}};
   std::string out;
   for (const auto& [name, colour] : colours) out += std::string("--") + name + ": " + css(colour) + "; ";
@@ -132,7 +132,10 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
     if (!scene.alive(p.object)) continue;
     const platform::Object& o = scene.at(p.object);
     const bool dialog = layout::style_of(o, "placement") == "dialog";
-    json item = {{"id", p.object}, {"v", visual_name(p.visual)}, {"name", o.name}, {"box", box_json(p.box)},
+    json item = {{"id", p.object},
+                 {"v", visual_name(p.visual)},
+                 {"name", o.name},
+                 {"box", box_json(p.box)},
                  {"align", align_name(p.align)}};
     // The element it lies in: the nearest placed ancestor. Dialogs and their scrims lie over the
     // whole screen, so they are the page's own.

@@ -25,8 +25,7 @@ class PageView {
 
   // After a frame: the JSON to hand to the page, or empty when it already shows the scene.
   // `{"full": [items]}` or `{"tickers": [[object, x, y], ...]}`.
-  std::string update(platform::Scene& scene, const platform::PurchaseService* purchases, float width,
-                     float height);
+  std::string update(platform::Scene& scene, const platform::PurchaseService* purchases, float width, float height);
   // The next update gives the whole view (the page lost or resized what it shows).
   void invalidate() { planner_.invalidate(); }
 
