@@ -50,8 +50,7 @@ std::atomic<int> g_slow_lookups{0};
 
 }  // namespace
 
-extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
-                           struct addrinfo** res) {
+extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** res) {
   using Real = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
   static const Real real = [] {
     void* symbol = dlsym(RTLD_NEXT, "getaddrinfo");

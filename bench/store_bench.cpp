@@ -49,9 +49,8 @@ class BenchDir {
 // The app's keys: balance, sixteen slots, four counts, four tier flags, three first-run flags,
 // four profile texts and the reload flag.
 std::vector<std::string> app_keys() {
-  std::vector<std::string> keys{"balbit", "miner1", "miner2", "miner5", "miner9", "m1on", "m2on", "m5on",
-                                "m9on", "IsFirst", "IsSecond", "IsThird", "name", "email", "wallet",
-                                "tag", "call"};
+  std::vector<std::string> keys{"balbit",  "miner1",   "miner2",  "miner5", "miner9", "m1on",   "m2on", "m5on", "m9on",
+                                "IsFirst", "IsSecond", "IsThird", "name",   "email",  "wallet", "tag",  "call"};
   for (int i = 1; i <= 16; ++i) keys.push_back("zan" + std::to_string(i));
   return keys;
 }

@@ -12,7 +12,7 @@ namespace {
 using platform::text::Culture;
 
 // A spread of balances: exponent form, five decimals, whole numbers, ties and large values.
-constexpr std::array<float, 8> kFloatBalances = {0.00001f, 0.0006400001f, 0.12346f,  2.0f,
+constexpr std::array<float, 8> kFloatBalances = {0.00001f,  0.0006400001f, 0.12346f,  2.0f,
                                                  64.00008f, 1234.5625f,    12345.67f, 12345678.0f};
 constexpr std::array<double, 8> kDoubleBalances = {0.00001,  0.00064, 0.12346,           2.0,
                                                    64.00008, 1234.56, 1234567890123.125, 1e15};

@@ -69,7 +69,8 @@ std::string reference(double value, int limit, const std::string& separator) {
 void check_round(double value, int decimals) {
   const double rounded = platform::text::round_half_away(value, decimals);
   if (!std::isfinite(value)) {
-    FUZZ_CHECK(std::isnan(value) ? std::isnan(rounded) : rounded == value, "%a to %d gave %a", value, decimals, rounded);
+    FUZZ_CHECK(std::isnan(value) ? std::isnan(rounded) : rounded == value, "%a to %d gave %a", value, decimals,
+               rounded);
     return;
   }
   FUZZ_CHECK(std::isfinite(rounded), "%a to %d gave %a", value, decimals, rounded);

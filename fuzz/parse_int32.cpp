@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parsed = platform::text::parse_int32(text);
   const auto expected = reference(text);
   FUZZ_CHECK(parsed == expected, "input \"%.*s\": got %s, expected %s", static_cast<int>(size), text.data(),
-             parsed ? std::to_string(*parsed).c_str() : "nothing", expected ? std::to_string(*expected).c_str() : "nothing");
+             parsed ? std::to_string(*parsed).c_str() : "nothing",
+             expected ? std::to_string(*expected).c_str() : "nothing");
   if (parsed) {
     // The decimal text of the result reads back as the same number.
     FUZZ_CHECK(platform::text::parse_int32(std::to_string(*parsed)) == parsed, "round trip of %d", *parsed);

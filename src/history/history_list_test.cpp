@@ -14,10 +14,10 @@ TEST(HistoryText, ListsNewestFirstWithTimeReceiptAndTheNoticeOfAWithdrawal) {
   platform::MemoryPrefStore prefs;
   state::record_in_history(prefs, {state::HistoryKind::Rental, kAt, "R2", "GXM111"});
   state::record_in_history(prefs, {state::HistoryKind::TopUp, {2026, 12, 24, 9, 5, 0}, "10", "GXC222"});
-  state::record_in_history(prefs, {state::HistoryKind::Withdrawal, {2026, 12, 25, 18, 30, 0}, "12", "RFX333",
-                                   state::NoticeState::Pending});
-  state::record_in_history(prefs, {state::HistoryKind::Withdrawal, {2026, 12, 26, 8, 0, 0}, "10", "RFX444",
-                                   state::NoticeState::Delivered});
+  state::record_in_history(
+      prefs, {state::HistoryKind::Withdrawal, {2026, 12, 25, 18, 30, 0}, "12", "RFX333", state::NoticeState::Pending});
+  state::record_in_history(
+      prefs, {state::HistoryKind::Withdrawal, {2026, 12, 26, 8, 0, 0}, "10", "RFX444", state::NoticeState::Delivered});
   EXPECT_EQ(history_text(prefs.get_string(state::kHistoryKey), platform::text::Culture::invariant_en_us()),
             "-10 QZT withdrawal\nDec 26, 2026 8:00 · RFX444\nNotice reached the relay.\n\n"
             "-12 QZT withdrawal\nDec 25, 2026 18:30 · RFX333\n"

@@ -10,7 +10,9 @@ namespace app {
 platform::Routine Mainscript::GetText() { return Fetch("/vantorminer/supply.txt", &Mainscript::supply_label_); }
 platform::Routine Mainscript::GetInfo() { return Fetch("/vantorminer/info.txt", &Mainscript::info_label_); }
 platform::Routine Mainscript::Rules() { return Fetch("/vantorminer/rules.txt", &Mainscript::rules_label_); }
-platform::Routine Mainscript::Privacy() { return Fetch("/vantorminer/privacy/privacy.txt", &Mainscript::privacy_label_); }
+platform::Routine Mainscript::Privacy() {
+  return Fetch("/vantorminer/privacy/privacy.txt", &Mainscript::privacy_label_);
+}
 platform::Routine Mainscript::Terms() { return Fetch("/vantorminer/terms/terms.txt", &Mainscript::terms_label_); }
 
 // A failed fetch only logs: the label keeps the text the screen gave it. A missing label throws

@@ -16,10 +16,8 @@ struct Document {
 };
 
 const std::vector<Document> kDocuments{
-    {"/vantorminer/supply.txt", "supply"},
-    {"/vantorminer/info.txt", "textItem"},
-    {"/vantorminer/rules.txt", "rules"},
-    {"/vantorminer/privacy/privacy.txt", "privacy"},
+    {"/vantorminer/supply.txt", "supply"},     {"/vantorminer/info.txt", "textItem"},
+    {"/vantorminer/rules.txt", "rules"},       {"/vantorminer/privacy/privacy.txt", "privacy"},
     {"/vantorminer/terms/terms.txt", "terms"},
 };
 
@@ -31,11 +29,11 @@ TEST(MainscriptDocuments, FiveGetsInOrderAtStartUp) {
     EXPECT_EQ(sent.request->method, "GET");
     urls.push_back(sent.request->url);
   }
-  EXPECT_EQ(urls, (std::vector<std::string>{"https://content.test/vantorminer/supply.txt",
-                                            "https://content.test/vantorminer/info.txt",
-                                            "https://content.test/vantorminer/rules.txt",
-                                            "https://content.test/vantorminer/privacy/privacy.txt",
-                                            "https://content.test/vantorminer/terms/terms.txt"}));
+  EXPECT_EQ(urls,
+            (std::vector<std::string>{
+                "https://content.test/vantorminer/supply.txt", "https://content.test/vantorminer/info.txt",
+                "https://content.test/vantorminer/rules.txt", "https://content.test/vantorminer/privacy/privacy.txt",
+                "https://content.test/vantorminer/terms/terms.txt"}));
   s.f.run_until(5);
   EXPECT_EQ(s.f.http.sent().size(), 5u) << "each is fetched once";
 }
@@ -59,10 +57,8 @@ TEST(MainscriptDocuments, AnErrorStatusOnRulesOnlyLeavesRulesAlone) {
   MainScreen s;
   s.step();
   for (const Document& d : kDocuments) {
-    if (std::string_view(d.label) == "rules")
-      s.f.http.answer(s.request(d.path), 404, "<html>Not Found</html>");
-    else
-      s.f.http.answer(s.request(d.path), 200, std::string("doc ") + d.label);
+    if (std::string_view(d.label) == "rules") s.f.http.answer(s.request(d.path), 404, "<html>Not Found</html>");
+    else s.f.http.answer(s.request(d.path), 200, std::string("doc ") + d.label);
   }
   s.step();
   EXPECT_EQ(s.text("rules"), MainScreen::initial_text("rules"));

@@ -210,8 +210,7 @@ TEST(MainscriptRefresh, MissingLabelStopsTheRefreshAtItsStep) {
       const std::string shown = s.text(kRefreshLabels[i]);
       if (i < missing)
         EXPECT_NE(shown, MainScreen::initial_text(kRefreshLabels[i])) << kRefreshLabels[i] << " comes before";
-      else
-        EXPECT_EQ(shown, MainScreen::initial_text(kRefreshLabels[i])) << kRefreshLabels[i] << " comes after";
+      else EXPECT_EQ(shown, MainScreen::initial_text(kRefreshLabels[i])) << kRefreshLabels[i] << " comes after";
     }
     if (has_card) {
       EXPECT_TRUE(card.alive()) << "the card removal does not run";

@@ -48,8 +48,8 @@ TEST(MainscriptTick, MixedTiersAddInTierOrder) {
   s.set_slot(2, kR1);
   s.set_slot(3, kR3);
   s.set_slot(4, kR2);
-  s.set_slot(5, 1.25f);                                // no code: earns nothing
-  s.set_slot(6, std::bit_cast<float>(0x3F8CCCCEu));    // one bit from 1.1: free
+  s.set_slot(5, 1.25f);                              // no code: earns nothing
+  s.set_slot(6, std::bit_cast<float>(0x3F8CCCCEu));  // one bit from 1.1: free
   s.step();
   volatile float sum = 3.0f;
   for (float rate : {0.00001f, 0.00002f, 0.00003f, 0.00004f}) sum = sum + rate;

@@ -161,7 +161,8 @@ void Buttonscript::Next4() {
 
 // The three pages are set in their own order whichever tab was pressed.
 void Buttonscript::show_tab(Tab tab) {
-  for (std::size_t i = 0; i < tab_pages_.size(); ++i) tab_pages_[i].set_active(static_cast<int>(tab) == static_cast<int>(i));
+  for (std::size_t i = 0; i < tab_pages_.size(); ++i)
+    tab_pages_[i].set_active(static_cast<int>(tab) == static_cast<int>(i));
 }
 
 void Buttonscript::TabrulesButton() { show_tab(Tab::Rules); }

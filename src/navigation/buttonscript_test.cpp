@@ -30,34 +30,20 @@ struct FieldObject {
   bool shown;  // as the screen first shows it
 };
 const std::vector<FieldObject> kFieldObjects{
-    {"Login", ObjectKind::Panel, "Canvas", false},
-    {"Rules", ObjectKind::Panel, "Canvas", true},
-    {"Home", ObjectKind::Panel, "Canvas", true},
-    {"BuyCoin", ObjectKind::Panel, "Canvas", false},
-    {"Withdrawal", ObjectKind::Panel, "Canvas", false},
-    {"Profile", ObjectKind::Panel, "Canvas", true},
-    {"Payment", ObjectKind::Panel, "Canvas", false},
-    {"Quit", ObjectKind::Panel, "Canvas", false},
-    {"fullnameid", ObjectKind::Entry, "Profile", true},
-    {"googleid", ObjectKind::Entry, "Profile", true},
-    {"walletid", ObjectKind::Entry, "Profile", true},
-    {"tagid", ObjectKind::Label, "Profile", true},
-    {"tabrules", ObjectKind::Panel, "Rules", true},
-    {"tabprivacy", ObjectKind::Panel, "Rules", false},
-    {"tabterms", ObjectKind::Panel, "Rules", false},
-    {"AcceptButton", ObjectKind::Button, "Rules", false},
-    {"BlockCheck", ObjectKind::Panel, "Rules", false},
-    {"IsFirstWelcome", ObjectKind::Panel, "Canvas", true},
-    {"a1", ObjectKind::Label, "IsFirstWelcome", true},
-    {"a2", ObjectKind::Label, "IsFirstWelcome", true},
-    {"a3", ObjectKind::Button, "IsFirstWelcome", true},
-    {"b1", ObjectKind::Label, "IsFirstWelcome", false},
-    {"b2", ObjectKind::Label, "IsFirstWelcome", false},
-    {"b3", ObjectKind::Button, "IsFirstWelcome", false},
-    {"c1", ObjectKind::Label, "IsFirstWelcome", false},
-    {"c2", ObjectKind::Label, "IsFirstWelcome", false},
-    {"c3", ObjectKind::Button, "IsFirstWelcome", false},
-    {"d1", ObjectKind::Label, "IsFirstWelcome", false},
+    {"Login", ObjectKind::Panel, "Canvas", false},       {"Rules", ObjectKind::Panel, "Canvas", true},
+    {"Home", ObjectKind::Panel, "Canvas", true},         {"BuyCoin", ObjectKind::Panel, "Canvas", false},
+    {"Withdrawal", ObjectKind::Panel, "Canvas", false},  {"Profile", ObjectKind::Panel, "Canvas", true},
+    {"Payment", ObjectKind::Panel, "Canvas", false},     {"Quit", ObjectKind::Panel, "Canvas", false},
+    {"fullnameid", ObjectKind::Entry, "Profile", true},  {"googleid", ObjectKind::Entry, "Profile", true},
+    {"walletid", ObjectKind::Entry, "Profile", true},    {"tagid", ObjectKind::Label, "Profile", true},
+    {"tabrules", ObjectKind::Panel, "Rules", true},      {"tabprivacy", ObjectKind::Panel, "Rules", false},
+    {"tabterms", ObjectKind::Panel, "Rules", false},     {"AcceptButton", ObjectKind::Button, "Rules", false},
+    {"BlockCheck", ObjectKind::Panel, "Rules", false},   {"IsFirstWelcome", ObjectKind::Panel, "Canvas", true},
+    {"a1", ObjectKind::Label, "IsFirstWelcome", true},   {"a2", ObjectKind::Label, "IsFirstWelcome", true},
+    {"a3", ObjectKind::Button, "IsFirstWelcome", true},  {"b1", ObjectKind::Label, "IsFirstWelcome", false},
+    {"b2", ObjectKind::Label, "IsFirstWelcome", false},  {"b3", ObjectKind::Button, "IsFirstWelcome", false},
+    {"c1", ObjectKind::Label, "IsFirstWelcome", false},  {"c2", ObjectKind::Label, "IsFirstWelcome", false},
+    {"c3", ObjectKind::Button, "IsFirstWelcome", false}, {"d1", ObjectKind::Label, "IsFirstWelcome", false},
     {"d2", ObjectKind::Button, "IsFirstWelcome", false},
 };
 
@@ -133,9 +119,9 @@ TEST_F(ButtonscriptTest, FieldsAreDeclaredInTheScreensOrder) {
 
 struct PressCase {
   const char* what;
-  std::vector<double> presses;     // seconds after the start
-  std::vector<bool> quit_after;    // the dialog after each press
-  std::vector<int> saves_after;    // saves made by then
+  std::vector<double> presses;   // seconds after the start
+  std::vector<bool> quit_after;  // the dialog after each press
+  std::vector<int> saves_after;  // saves made by then
 };
 
 class BackKeyTiming : public ButtonscriptTest, public ::testing::WithParamInterface<PressCase> {};
@@ -277,12 +263,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OperationCase{"HomeButton", {"Home"}, {"BuyCoin", "Withdrawal"}, 0},
                       OperationCase{"BuyCoinButton", {"BuyCoin"}, {"Withdrawal"}, 0},
                       OperationCase{"WithdrawalButton", {"Withdrawal"}, {"BuyCoin"}, 0},
-                      OperationCase{"LoginButton", {"Login"}, {}, 0},
-                      OperationCase{"RulesButton", {"Rules"}, {}, 0},
-                      OperationCase{"ProfileButton", {"Profile"}, {}, 0},
-                      OperationCase{"QuitButton", {"Quit"}, {}, 0},
-                      OperationCase{"QuitButtonOK", {}, {}, 0},
-                      OperationCase{"QuitButtonCANCEL", {}, {"Quit"}, 0},
+                      OperationCase{"LoginButton", {"Login"}, {}, 0}, OperationCase{"RulesButton", {"Rules"}, {}, 0},
+                      OperationCase{"ProfileButton", {"Profile"}, {}, 0}, OperationCase{"QuitButton", {"Quit"}, {}, 0},
+                      OperationCase{"QuitButtonOK", {}, {}, 0}, OperationCase{"QuitButtonCANCEL", {}, {"Quit"}, 0},
                       OperationCase{"Next1", kPage2, join({kPage1, kPage3, kPage4}), 0},
                       OperationCase{"Next2", kPage3, join({kPage1, kPage2, kPage4}), 0},
                       OperationCase{"Next3", kPage4, join({kPage1, kPage2, kPage3}), 0},
@@ -335,22 +318,23 @@ TEST_P(StartUp, ShowsThePanelsOfTheUnfinishedSteps) {
   EXPECT_EQ(states(), expected);
   EXPECT_EQ(f.prefs.save_count(), 0);
   for (std::string_view key : {state::kIsFirst, state::kIsSecond, state::kIsThird})
-    EXPECT_EQ(f.prefs.find(key) != nullptr, (key == state::kIsFirst   ? c.first
+    EXPECT_EQ(f.prefs.find(key) != nullptr, (key == state::kIsFirst    ? c.first
                                              : key == state::kIsSecond ? c.second
                                                                        : c.third)
                                                 .has_value())
         << "start-up writes no flag: " << key;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, StartUp,
-    ::testing::Values(StartCase{"empty_store", {}, {}, {}, true, true, true},
-                      StartCase{"welcome_done", 1, {}, {}, false, true, true},
-                      StartCase{"all_done", 1, 1, 1, false, false, false},
-                      StartCase{"flags_at_2", 2, 2, 2, false, false, false},
-                      StartCase{"flags_at_minus_1", -1, -1, -1, false, false, false},
-                      StartCase{"mixed", 0, -1, {}, true, false, true}),
-    [](const ::testing::TestParamInfo<StartCase>& param) { return std::string(param.param.what); });
+INSTANTIATE_TEST_SUITE_P(Flags, StartUp,
+                         ::testing::Values(StartCase{"empty_store", {}, {}, {}, true, true, true},
+                                           StartCase{"welcome_done", 1, {}, {}, false, true, true},
+                                           StartCase{"all_done", 1, 1, 1, false, false, false},
+                                           StartCase{"flags_at_2", 2, 2, 2, false, false, false},
+                                           StartCase{"flags_at_minus_1", -1, -1, -1, false, false, false},
+                                           StartCase{"mixed", 0, -1, {}, true, false, true}),
+                         [](const ::testing::TestParamInfo<StartCase>& param) {
+                           return std::string(param.param.what);
+                         });
 
 // --- welcome, rules and profile ----------------------------------------------------------------
 

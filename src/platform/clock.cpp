@@ -29,8 +29,9 @@ void civil_from_days(std::int64_t z, int& y, int& m, int& d) {
 }  // namespace
 
 LocalDateTime add_seconds(const LocalDateTime& start, std::int64_t seconds) {
-  std::int64_t total = days_from_civil(start.year, static_cast<unsigned>(start.month), static_cast<unsigned>(start.day)) * 86400 +
-                       start.hour * 3600 + start.minute * 60 + start.second + seconds;
+  std::int64_t total =
+      days_from_civil(start.year, static_cast<unsigned>(start.month), static_cast<unsigned>(start.day)) * 86400 +
+      start.hour * 3600 + start.minute * 60 + start.second + seconds;
   std::int64_t days = total / 86400;
   std::int64_t rest = total % 86400;
   if (rest < 0) {

@@ -23,7 +23,9 @@ WaitSeconds Component::wait_seconds(double seconds) const {
   return WaitSeconds(runtime_->scheduler(), runtime_->now() + seconds_to_ns(seconds));
 }
 
-HttpWait Component::wait_for(std::shared_ptr<HttpRequest> request) const { return HttpWait(*runtime_, std::move(request)); }
+HttpWait Component::wait_for(std::shared_ptr<HttpRequest> request) const {
+  return HttpWait(*runtime_, std::move(request));
+}
 
 void Component::reap_routines() {
   for (std::size_t i = 0; i < routines_.size();) {

@@ -123,9 +123,8 @@ class ClassBuilder {
     class_.create = [] { return std::make_unique<C>(); };
   }
   ClassBuilder& field(std::string name, ObjectRef C::*member, std::vector<ObjectKind> kinds) {
-    class_.fields.push_back({std::move(name), std::move(kinds), [member](Component& c) -> ObjectRef& {
-                               return static_cast<C&>(c).*member;
-                             }});
+    class_.fields.push_back({std::move(name), std::move(kinds),
+                             [member](Component& c) -> ObjectRef& { return static_cast<C&>(c).*member; }});
     return *this;
   }
   // One element of an array member: the screen names each element on its own ("kelbm1pcs").
@@ -162,9 +161,8 @@ class ClassBuilder {
     return *this;
   }
   ClassBuilder& failure_handler(std::string name, void (C::*fn)(const Product&, FailureReason)) {
-    class_.failure_handlers.push_back({std::move(name), [fn](Component& c, const Product& p, FailureReason r) {
-                                         (static_cast<C&>(c).*fn)(p, r);
-                                       }});
+    class_.failure_handlers.push_back(
+        {std::move(name), [fn](Component& c, const Product& p, FailureReason r) { (static_cast<C&>(c).*fn)(p, r); }});
     return *this;
   }
   ComponentClass build() { return std::move(class_); }

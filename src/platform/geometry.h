@@ -39,7 +39,7 @@ inline CosSin cos_sin_degrees(float degrees) {
 // A world transform as an affine map: world = origin + a * local.
 struct Affine {
   float m00 = 1, m01 = 0, m10 = 0, m11 = 1;  // the 2x2 part acting on x and y
-  float sz = 1;                               // scale of z
+  float sz = 1;                              // scale of z
   Vec3 origin;
   float rotation_z = 0;  // accumulated rotation, degrees
 

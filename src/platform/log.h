@@ -1,8 +1,8 @@
 #pragma once
 // The platform log: one line of text per call, fanned out to any number of sinks.
 
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

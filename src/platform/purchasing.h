@@ -27,7 +27,7 @@ enum class FailureReason {
 };
 
 inline constexpr std::array<std::string_view, 8> kFailureReasonNames{
-    "PurchasingUnavailable", "ExistingPurchasePending", "ProductUnavailable", "SignatureInvalid",
+    "PurchasingUnavailable", "ExistingPurchasePending", "ProductUnavailable",   "SignatureInvalid",
     "UserCancelled",         "PaymentDeclined",         "DuplicateTransaction", "Unknown"};
 
 inline std::string_view failure_reason_name(FailureReason reason) {

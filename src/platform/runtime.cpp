@@ -121,8 +121,7 @@ void Runtime::dispatch_tap(std::uint32_t index) {
   }
   const ButtonBinding& b = object.button;
   switch (b.kind) {
-    case ButtonBinding::Kind::None:
-      return;
+    case ButtonBinding::Kind::None: return;
     case ButtonBinding::Kind::Operation:
       if (b.component >= 0 && static_cast<std::size_t>(b.component) < components_.size())
         call_operation(*components_[static_cast<std::size_t>(b.component)], b.operation);
@@ -140,9 +139,7 @@ void Runtime::dispatch_tap(std::uint32_t index) {
 
 void Runtime::dispatch(const QueuedEvent& event) {
   switch (event.kind) {
-    case QueuedEvent::Kind::Tap:
-      dispatch_tap(event.object);
-      return;
+    case QueuedEvent::Kind::Tap: dispatch_tap(event.object); return;
     case QueuedEvent::Kind::TextEdit:
       if (scene_.alive(event.object)) scene_.ref(event.object).set_text(event.text);
       return;

@@ -91,7 +91,9 @@ class Runtime {
   void post(DeferredCall call) { events_.push_back({QueuedEvent::Kind::Call, 0, {}, std::move(call.run)}); }
   bool has_pending_input() const { return !events_.empty(); }
   // Called for a tap on a purchase button; the purchase service installs it.
-  void set_purchase_tap_handler(std::function<void(std::uint32_t button)> handler) { purchase_tap_ = std::move(handler); }
+  void set_purchase_tap_handler(std::function<void(std::uint32_t button)> handler) {
+    purchase_tap_ = std::move(handler);
+  }
 
   // --- services for components ------------------------------------------------------------------
   PrefStore& prefs() { return *config_.prefs; }

@@ -34,9 +34,7 @@ class Probe : public Component {
     start_routine(Countdown(3), "Countdown");
     g_trace->push_back("press-end");
   }
-  void Boom() {
-    label.set_text("never");
-  }
+  void Boom() { label.set_text("never"); }
   Routine Countdown(int n) {
     while (n > 0) {
       g_trace->push_back("count " + std::to_string(n) + " shared " + std::to_string(++shared));

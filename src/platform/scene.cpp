@@ -5,7 +5,8 @@
 namespace platform {
 
 namespace {
-constexpr std::array<std::string_view, 6> kKindNames{"panel", "label", "entry", "button", "purchase_button", "template"};
+constexpr std::array<std::string_view, 6> kKindNames{"panel",  "label",           "entry",
+                                                     "button", "purchase_button", "template"};
 }
 
 std::string_view kind_name(ObjectKind kind) { return kKindNames.at(static_cast<std::size_t>(kind)); }

@@ -27,10 +27,10 @@ std::optional<ObjectKind> kind_from_name(std::string_view name);
 struct ButtonBinding {
   enum class Kind { None, Operation, ShowPanel, HidePanel, OpenLink };
   Kind kind = Kind::None;
-  int component = -1;      // index of the component in screen order (Operation)
-  std::string operation;   // public operation name (Operation)
+  int component = -1;                 // index of the component in screen order (Operation)
+  std::string operation;              // public operation name (Operation)
   std::uint32_t target = UINT32_MAX;  // object index (ShowPanel, HidePanel)
-  std::string address;     // an http(s) address for the desktop's browser (OpenLink)
+  std::string address;                // an http(s) address for the desktop's browser (OpenLink)
 };
 
 // A purchase button's product and the handlers of the component it calls.
@@ -97,7 +97,9 @@ class ObjectRef {
   explicit operator bool() const { return alive(); }
   std::uint32_t index() const { return index_; }
   Scene* scene() const { return scene_; }
-  friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.scene_ == b.scene_ && a.index_ == b.index_; }
+  friend bool operator==(const ObjectRef& a, const ObjectRef& b) {
+    return a.scene_ == b.scene_ && a.index_ == b.index_;
+  }
 
   // The label names the handle in a MissingObject message (the field it is wired to, say).
   void set_label(std::string_view label) { label_ = label; }

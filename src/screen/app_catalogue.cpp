@@ -15,10 +15,10 @@ namespace screen {
 
 const ComponentCatalogue& app_catalogue() {
   static const ComponentCatalogue catalogue{
-      &app::Mainscript::component_class(),   &app::Purchasescript::component_class(),
-      &app::RentalOffer::component_class(),  &app::Withdrawscript::component_class(),
-      &app::Buttonscript::component_class(), &widgets::Scroll::component_class(),
-      &app::MinerSummary::component_class(), &app::HistoryList::component_class(),
+      &app::Mainscript::component_class(),      &app::Purchasescript::component_class(),
+      &app::RentalOffer::component_class(),     &app::Withdrawscript::component_class(),
+      &app::Buttonscript::component_class(),    &widgets::Scroll::component_class(),
+      &app::MinerSummary::component_class(),    &app::HistoryList::component_class(),
       &widgets::StoredEntry::component_class(), &widgets::BackCloses::component_class(),
   };
   return catalogue;

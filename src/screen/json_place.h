@@ -17,7 +17,11 @@ inline std::string pointer_token(std::string_view key) {
   return out;
 }
 
-inline std::string child_place(const std::string& place, std::string_view key) { return place + "/" + pointer_token(key); }
-inline std::string child_place(const std::string& place, std::size_t index) { return place + "/" + std::to_string(index); }
+inline std::string child_place(const std::string& place, std::string_view key) {
+  return place + "/" + pointer_token(key);
+}
+inline std::string child_place(const std::string& place, std::size_t index) {
+  return place + "/" + std::to_string(index);
+}
 
 }  // namespace screen::detail

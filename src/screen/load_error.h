@@ -13,9 +13,7 @@ struct LoadError {
   std::string message;  // what is wrong, for a person
 
   // "FILE: PLACE: MESSAGE", or "FILE: MESSAGE" without a place.
-  std::string text() const {
-    return place.empty() ? file + ": " + message : file + ": " + place + ": " + message;
-  }
+  std::string text() const { return place.empty() ? file + ": " + message : file + ": " + place + ": " + message; }
 };
 
 // A value or the load error that kept it from being made.

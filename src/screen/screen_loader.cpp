@@ -14,9 +14,9 @@ namespace screen {
 
 namespace {
 
+using detail::child_place;
 using nlohmann::json;
 using platform::ObjectKind;
-using detail::child_place;
 
 constexpr int kMaxDepth = 64;  // deeper trees are a mistake, and recursion must stay bounded
 
@@ -169,8 +169,7 @@ class Builder {
   void check_top_level() const {
     if (file_ == 0)
       check_keys(document(), "", {"include", "screen", "project_info", "cameras", "products", "objects", "components"});
-    else
-      check_keys(document(), "", {"cameras", "products", "objects", "components"});
+    else check_keys(document(), "", {"cameras", "products", "objects", "components"});
   }
 
   void read_cameras() {
@@ -234,8 +233,9 @@ class Builder {
   void create_object(const json& j, const std::string& place, std::uint32_t parent, int depth) {
     object_at(j, place, "an object");
     if (depth >= kMaxDepth) fail(place, "objects are nested deeper than " + std::to_string(kMaxDepth));
-    check_keys(j, place, {"name", "kind", "parent", "shown", "text", "position", "rotation", "scale", "rect", "canvas",
-                          "camera", "style", "on_tap", "purchase", "children"});
+    check_keys(j, place,
+               {"name", "kind", "parent", "shown", "text", "position", "rotation", "scale", "rect", "canvas", "camera",
+                "style", "on_tap", "purchase", "children"});
     if (depth > 0 && j.contains("parent"))
       fail(place + "/parent", "only a fragment's top-level objects may name a parent");
 
@@ -311,10 +311,12 @@ class Builder {
   [[noreturn]] void fail_in(const ScreenFile& file, const std::string& place, std::string message) const {
     throw Failure{LoadError{file.name, place, std::move(message)}};
   }
-  const std::string& info_text(const ScreenFile& file, const json& j, std::string_view key, const std::string& place) const {
+  const std::string& info_text(const ScreenFile& file, const json& j, std::string_view key,
+                               const std::string& place) const {
     const auto it = j.find(key);
     if (it == j.end()) fail_in(file, place, "missing " + in_quotes(key));
-    if (!it->is_string()) fail_in(file, child_place(place, std::string(key)), "must be a string, not " + type_name(*it));
+    if (!it->is_string())
+      fail_in(file, child_place(place, std::string(key)), "must be a string, not " + type_name(*it));
     return it->get_ref<const std::string&>();
   }
   std::uint32_t info_object(std::string name, ObjectKind kind, std::uint32_t parent, std::string text,
@@ -347,13 +349,18 @@ class Builder {
     if (!sections->is_array()) fail_in(file, "/sections", "must be a list, not " + type_name(*sections));
 
     file_ = 0;  // the panel is named by the main file
-    const std::uint32_t panel = unique_object(source_.project_info_panel, "/project_info/panel", "the project information's panel");
-    const std::uint32_t header = info_object("AboutHeader", ObjectKind::Panel, panel, "", {{"layout", "row"}, {"height", "80"}, {"gap", "14"}});
-    info_object("AboutIcon", ObjectKind::Panel, header, "", {{"art", icon.c_str()}, {"art_size", "48"}, {"width", "80"}});
-    const std::uint32_t titles = info_object("AboutTitles", ObjectKind::Panel, header, "", {{"layout", "column"}, {"gap", "2"}});
+    const std::uint32_t panel =
+        unique_object(source_.project_info_panel, "/project_info/panel", "the project information's panel");
+    const std::uint32_t header =
+        info_object("AboutHeader", ObjectKind::Panel, panel, "", {{"layout", "row"}, {"height", "80"}, {"gap", "14"}});
+    info_object("AboutIcon", ObjectKind::Panel, header, "",
+                {{"art", icon.c_str()}, {"art_size", "48"}, {"width", "80"}});
+    const std::uint32_t titles =
+        info_object("AboutTitles", ObjectKind::Panel, header, "", {{"layout", "column"}, {"gap", "2"}});
     info_object("AboutTitle", ObjectKind::Label, titles, title, {{"role", "heading"}, {"font_size", "22"}});
     const std::string version = runtime_.setting("version");
-    if (!version.empty()) info_object("AboutVersion", ObjectKind::Label, titles, "Version " + version, {{"role", "caption"}});
+    if (!version.empty())
+      info_object("AboutVersion", ObjectKind::Label, titles, "Version " + version, {{"role", "caption"}});
     for (std::size_t i = 0; i < sections->size(); ++i) {
       const std::string place = child_place("/sections", i);
       const json& section = (*sections)[i];
@@ -365,9 +372,14 @@ class Builder {
       }
       const std::string name = "AboutSection" + std::to_string(i + 1);
       const std::uint32_t card = info_object(name, ObjectKind::Panel, panel, "",
-                                             {{"role", "card"}, {"layout", "column"}, {"height", "auto"}, {"align", "left"},
-                                              {"padding", "14"}, {"gap", "6"}});
-      info_object(name + "Heading", ObjectKind::Label, card, info_text(file, section, "heading", place), {{"role", "heading"}});
+                                             {{"role", "card"},
+                                              {"layout", "column"},
+                                              {"height", "auto"},
+                                              {"align", "left"},
+                                              {"padding", "14"},
+                                              {"gap", "6"}});
+      info_object(name + "Heading", ObjectKind::Label, card, info_text(file, section, "heading", place),
+                  {{"role", "heading"}});
       info_object(name + "Text", ObjectKind::Label, card, info_text(file, section, "text", place), {{"role", "body"}});
       const std::string& link_text = info_text(file, section, "link_text", place);
       const std::string& address = info_text(file, section, "link_address", place);
@@ -376,7 +388,8 @@ class Builder {
       if (address.empty()) continue;
       if (!platform::is_link_address(address))
         fail_in(file, place + "/link_address", in_quotes(address) + " is not an http or https address");
-      const std::uint32_t link = info_object(name + "Link", ObjectKind::Button, card, link_text, {{"role", "secondary"}});
+      const std::uint32_t link =
+          info_object(name + "Link", ObjectKind::Button, card, link_text, {{"role", "secondary"}});
       platform::ButtonBinding binding;
       binding.kind = platform::ButtonBinding::Kind::OpenLink;
       binding.address = address;
@@ -395,8 +408,8 @@ class Builder {
       check_keys(j, place, {"class", "object", "fields", "values"});
       const platform::ComponentClass& klass =
           catalogued(name_of(required(j, "class", place), place + "/class"), place + "/class");
-      const std::uint32_t on =
-          unique_object(name_of(required(j, "object", place), place + "/object"), place + "/object", "a component's object");
+      const std::uint32_t on = unique_object(name_of(required(j, "object", place), place + "/object"),
+                                             place + "/object", "a component's object");
       platform::Component& component = runtime_.component(static_cast<std::size_t>(runtime_.add_component(klass, on)));
       // Unwired fields too: a MissingObject then names the field that was left out.
       for (const platform::FieldSpec& field : klass.fields)
@@ -441,7 +454,8 @@ class Builder {
       else if (value.is_number()) v = value.get<double>();
       else if (value.is_string()) v = value.get<std::string>();
       else fail(at, "a value must be true/false, a number or a string, not " + type_name(value));
-      if (!setter->set(component, v)) fail(at, "value " + value.dump() + " has the wrong type or range for " + in_quotes(name));
+      if (!setter->set(component, v))
+        fail(at, "value " + value.dump() + " has the wrong type or range for " + in_quotes(name));
     }
   }
 
@@ -458,7 +472,8 @@ class Builder {
     check_keys(j, b.place, {"component", "operation", "show", "hide", "open"});
     platform::ButtonBinding binding;
     const bool op = j.contains("component") || j.contains("operation");
-    const int forms = (op ? 1 : 0) + (j.contains("show") ? 1 : 0) + (j.contains("hide") ? 1 : 0) + (j.contains("open") ? 1 : 0);
+    const int forms =
+        (op ? 1 : 0) + (j.contains("show") ? 1 : 0) + (j.contains("hide") ? 1 : 0) + (j.contains("open") ? 1 : 0);
     if (forms != 1)
       fail(b.place,
            "must be one of {\"component\", \"operation\"}, {\"show\": NAME}, {\"hide\": NAME} or {\"open\": ADDRESS}");
@@ -473,14 +488,14 @@ class Builder {
       const platform::OperationSpec* entry = catalogue_.find(class_name)->operation(operation);
       if (entry == nullptr) fail(b.place + "/operation", class_name + " has no operation " + in_quotes(operation));
       if (entry->access == platform::Access::Private)
-        fail(b.place + "/operation", class_name + "." + operation + " is private; a button calls only public operations");
+        fail(b.place + "/operation",
+             class_name + "." + operation + " is private; a button calls only public operations");
       binding.operation = operation;
     } else {
       const bool show = j.contains("show");
       const std::string key = show ? "show" : "hide";
       binding.kind = show ? platform::ButtonBinding::Kind::ShowPanel : platform::ButtonBinding::Kind::HidePanel;
-      binding.target = unique_object(name_of(j.at(key), b.place + "/" + key), b.place + "/" + key,
-                                     "a button's target");
+      binding.target = unique_object(name_of(j.at(key), b.place + "/" + key), b.place + "/" + key, "a button's target");
     }
     scene_.at(b.object).button = std::move(binding);
   }

@@ -55,17 +55,14 @@ class Gadget : public platform::Component {
 class ScreenLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("qzt-screen-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("qzt-screen-test-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "screen");
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
   Loaded<LoadedScreen> load(const std::string& main = "main.json") {
     return load_screen(dir_ / main, catalogue_, *f_.runtime);
   }
@@ -196,12 +193,14 @@ struct BadScreen {
   const char* fragment;  // screen/part.json when not null
   const char* file;      // main.json or screen/part.json
   const char* place;
-  const char* message;   // the start of the message
+  const char* message;  // the start of the message
 };
 
 const char* const kRoot = R"("objects": [{"name": "Root", "children": [{"name": "status", "kind": "label"}]}])";
 
-std::string with_root(const std::string& rest) { return std::string("{") + kRoot + (rest.empty() ? "" : ", " + rest) + "}"; }
+std::string with_root(const std::string& rest) {
+  return std::string("{") + kRoot + (rest.empty() ? "" : ", " + rest) + "}";
+}
 
 class ScreenLoaderErrors : public ScreenLoaderTest, public ::testing::WithParamInterface<BadScreen> {};
 
@@ -218,57 +217,59 @@ TEST_P(ScreenLoaderErrors, StopWithOneMessageNamingFilePlaceAndFault) {
 
 const std::string kComponent = R"("components": [{"class": "Gadget", "object": "Root"}])";
 const std::string kInclude = R"("include": ["screen/part.json"])";
-const std::string kWithButton = R"({"objects": [{"name": "Root", "children": [{"name": "b", "kind": "button", "on_tap": )";
+const std::string kWithButton =
+    R"({"objects": [{"name": "Root", "children": [{"name": "b", "kind": "button", "on_tap": )";
 const std::string kProducts = R"("products": [{"id": "coins_1", "title": "1", "price": "$1"}])";
-const std::string kBuy = R"({"objects": [{"name": "Root", "children": [{"name": "b", "kind": "purchase_button", "purchase": )";
+const std::string kBuy =
+    R"({"objects": [{"name": "Root", "children": [{"name": "b", "kind": "purchase_button", "purchase": )";
 
 // Kept alive for the parameter table, which holds plain pointers.
 const std::vector<std::string> kTexts = {
     with_root(R"("components": [{"class": "Gadget", "object": "Root", "fields": {"label": 5}}])"),  // 0
-    kWithButton + R"({"component": "Gadget", "operation": "Tick"}}]}], )" + kComponent + "}",  // 1
-    kWithButton + R"({"component": "Gadget", "operation": "Jump"}}]}], )" + kComponent + "}",  // 2
-    kWithButton + R"({"component": "Gadget", "operation": "Press"}}]}]})",                      // 3
-    kWithButton + R"({"show": "Nowhere"}}]}]})",                                               // 4
-    kWithButton + R"({"show": "Root", "hide": "Root"}}]}]})",                                  // 5
+    kWithButton + R"({"component": "Gadget", "operation": "Tick"}}]}], )" + kComponent + "}",       // 1
+    kWithButton + R"({"component": "Gadget", "operation": "Jump"}}]}], )" + kComponent + "}",       // 2
+    kWithButton + R"({"component": "Gadget", "operation": "Press"}}]}]})",                          // 3
+    kWithButton + R"({"show": "Nowhere"}}]}]})",                                                    // 4
+    kWithButton + R"({"show": "Root", "hide": "Root"}}]}]})",                                       // 5
     kBuy + R"({"product": "coins_9", "component": "Gadget", "complete": "OnBought", "failure": "OnFailed"}}]}], )" +
         kComponent + ", " + kProducts + "}",  // 6
     kBuy + R"({"product": "coins_1", "component": "Gadget", "complete": "OnSold", "failure": "OnFailed"}}]}], )" +
         kComponent + ", " + kProducts + "}",  // 7
     kBuy + R"({"product": "coins_1", "component": "Gadget", "complete": "OnBought", "failure": "OnLost"}}]}], )" +
-        kComponent + ", " + kProducts + "}",  // 8
-    with_root(R"("components": [{"class": "Gizmo", "object": "Root"}])"),                                   // 9
-    with_root(R"("components": [{"class": "Gadget", "object": "Root", "fields": {"lable": "status"}}])"),   // 10
-    with_root(R"("components": [{"class": "Gadget", "object": "Root", "fields": {"label": "statu"}}])"),    // 11
-    with_root(R"("components": [{"class": "Gadget", "object": "Root", "fields": {"label": "Root"}}])"),     // 12
+        kComponent + ", " + kProducts + "}",                                                               // 8
+    with_root(R"("components": [{"class": "Gizmo", "object": "Root"}])"),                                  // 9
+    with_root(R"("components": [{"class": "Gadget", "object": "Root", "fields": {"lable": "status"}}])"),  // 10
+    with_root(R"("components": [{"class": "Gadget", "object": "Root", "fields": {"label": "statu"}}])"),   // 11
+    with_root(R"("components": [{"class": "Gadget", "object": "Root", "fields": {"label": "Root"}}])"),    // 12
     R"({"objects": [{"name": "Root"}, {"name": "Root"}], "components": [{"class": "Gadget", "object": "Root"}]})",  // 13
-    with_root(R"("components": [{"class": "Gadget", "object": "Root", "values": {"count": "seven"}}])"),   // 14
-    with_root(R"("components": [{"class": "Gadget", "object": "Root", "values": {"count": 4294967296}}])"), // 15
-    with_root(R"("components": [{"class": "Gadget", "object": "Root", "values": {"speedy": 1}}])"),        // 16
-    R"({"objects": [{"name": "Root", "kind": "pannel"}]})",                                    // 17
-    R"({"objects": [{"name": "Root", "shown": "yes"}]})",                                      // 18
-    R"({"objects": [{"name": "Root", "colour": "red"}]})",                                     // 19
-    R"({"objects": [{"name": "Root", "parent": "Canvas"}]})",                                  // 20
-    R"({"objects": [{"name": "Root", "canvas": true, "camera": "Eye"}]})",                     // 21
-    R"({"objects": [{"name": "Root", "kind": "label", "on_tap": {"show": "Root"}}]})",         // 22
-    R"({"objects": [{"name": "Root", "kind": "purchase_button"}]})",                           // 23
-    R"({"objects": [{"name": "Root", "position": [1, 2]}]})",                                  // 24
-    R"({"objects": [{"name": "Root", "style": {"bold": true}}]})",                             // 25
-    R"({"products": [{"id": "a", "title": "A", "price": "1"}, {"id": "a", "title": "B", "price": "2"}]})",  // 26
+    with_root(R"("components": [{"class": "Gadget", "object": "Root", "values": {"count": "seven"}}])"),     // 14
+    with_root(R"("components": [{"class": "Gadget", "object": "Root", "values": {"count": 4294967296}}])"),  // 15
+    with_root(R"("components": [{"class": "Gadget", "object": "Root", "values": {"speedy": 1}}])"),          // 16
+    R"({"objects": [{"name": "Root", "kind": "pannel"}]})",                                                  // 17
+    R"({"objects": [{"name": "Root", "shown": "yes"}]})",                                                    // 18
+    R"({"objects": [{"name": "Root", "colour": "red"}]})",                                                   // 19
+    R"({"objects": [{"name": "Root", "parent": "Canvas"}]})",                                                // 20
+    R"({"objects": [{"name": "Root", "canvas": true, "camera": "Eye"}]})",                                   // 21
+    R"({"objects": [{"name": "Root", "kind": "label", "on_tap": {"show": "Root"}}]})",                       // 22
+    R"({"objects": [{"name": "Root", "kind": "purchase_button"}]})",                                         // 23
+    R"({"objects": [{"name": "Root", "position": [1, 2]}]})",                                                // 24
+    R"({"objects": [{"name": "Root", "style": {"bold": true}}]})",                                           // 25
+    R"({"products": [{"id": "a", "title": "A", "price": "1"}, {"id": "a", "title": "B", "price": "2"}]})",   // 26
     R"({"objects": [{"name": "Root",
-    "kind": "label",, }]})",                                                                   // 27
-    R"({"include": ["screen/part.json", "screen/./part.json"]})",                              // 28
-    R"({"include": ["screen/part.json"]})",                                                    // 29
-    R"({"objects": [{"name": "Root"}], "include": ["screen/part.json"]})",                     // 30
-    R"({"screen": {"width": 0, "height": 10}})",                                               // 31
-    R"({"objects": [{"kind": "label"}]})",                                                     // 32
-    R"({"objects": [{"name": "Root", "children": [{"name": "x", "parent": "Root"}]}]})",       // 33
-    R"({"cameras": [{"name": "C", "position": [0, 0, 0], "half_height": 0}]})",                // 34
-    R"({"objects": [{"name": "Root", "rotation": 1e999}]})",                                   // 35
-    kWithButton + R"({"open": "file:///etc/passwd"}}]}]})",                                    // 36
-    kWithButton + R"({"open": "https://a.test", "show": "Root"}}]}]})",                        // 37
-    R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json", "panel": "Root"}})",   // 38
-    R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json", "panel": "About"}})",  // 39
-    R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json"}})",                   // 40
+    "kind": "label",, }]})",                                                                                 // 27
+    R"({"include": ["screen/part.json", "screen/./part.json"]})",                                            // 28
+    R"({"include": ["screen/part.json"]})",                                                                  // 29
+    R"({"objects": [{"name": "Root"}], "include": ["screen/part.json"]})",                                   // 30
+    R"({"screen": {"width": 0, "height": 10}})",                                                             // 31
+    R"({"objects": [{"kind": "label"}]})",                                                                   // 32
+    R"({"objects": [{"name": "Root", "children": [{"name": "x", "parent": "Root"}]}]})",                     // 33
+    R"({"cameras": [{"name": "C", "position": [0, 0, 0], "half_height": 0}]})",                              // 34
+    R"({"objects": [{"name": "Root", "rotation": 1e999}]})",                                                 // 35
+    kWithButton + R"({"open": "file:///etc/passwd"}}]}]})",                                                  // 36
+    kWithButton + R"({"open": "https://a.test", "show": "Root"}}]}]})",                                      // 37
+    R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json", "panel": "Root"}})",     // 38
+    R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json", "panel": "About"}})",    // 39
+    R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json"}})",                      // 40
 };
 
 // A valid project information file, and variants with one fault each.
@@ -284,13 +285,15 @@ const std::vector<std::string> kBadInfos = {
 };
 
 const BadScreen kBadScreens[] = {
-    {"field wired to a number", kTexts[0].c_str(), nullptr, "main.json", "/components/0/fields/label", "must be a string"},
+    {"field wired to a number", kTexts[0].c_str(), nullptr, "main.json", "/components/0/fields/label",
+     "must be a string"},
     {"missing main file", nullptr, nullptr, "main.json", "", "cannot read file"},
     {"bad JSON", kTexts[27].c_str(), nullptr, "main.json", "", "bad JSON at line 2, column"},
     {"missing fragment", kTexts[29].c_str(), nullptr, "screen/part.json", "", "cannot read file"},
     {"number too large", kTexts[35].c_str(), nullptr, "main.json", "", "bad JSON: number overflow"},
     {"bad JSON in a fragment", kTexts[29].c_str(), "{\"objects\": [", "screen/part.json", "", "bad JSON at line 1"},
-    {"fragment includes", kTexts[29].c_str(), R"({"include": []})", "screen/part.json", "/include", "only the main file"},
+    {"fragment includes", kTexts[29].c_str(), R"({"include": []})", "screen/part.json", "/include",
+     "only the main file"},
     {"included twice", kTexts[28].c_str(), "{}", "main.json", "/include/1", "\""},
     {"bad screen size", kTexts[31].c_str(), nullptr, "main.json", "/screen/width", "must be a whole number"},
     {"unknown kind", kTexts[17].c_str(), nullptr, "main.json", "/objects/0/kind", "unknown kind \"pannel\""},
@@ -300,16 +303,17 @@ const BadScreen kBadScreens[] = {
     {"short position", kTexts[24].c_str(), nullptr, "main.json", "/objects/0/position", "must be a list of three"},
     {"bad style value", kTexts[25].c_str(), nullptr, "main.json", "/objects/0/style/bold", "a style value must be"},
     {"parent in the main file", kTexts[20].c_str(), nullptr, "main.json", "/objects/0/parent", "only a fragment's"},
-    {"parent of a child", kTexts[33].c_str(), nullptr, "main.json", "/objects/0/children/0/parent", "only a fragment's"},
+    {"parent of a child", kTexts[33].c_str(), nullptr, "main.json", "/objects/0/children/0/parent",
+     "only a fragment's"},
     {"parent unknown", kTexts[30].c_str(), R"({"objects": [{"name": "x", "parent": "Nope"}]})", "screen/part.json",
      "/objects/0/parent", "no object of an earlier file is named \"Nope\""},
-    {"parent in the same fragment", kTexts[30].c_str(),
-     R"({"objects": [{"name": "y"}, {"name": "x", "parent": "y"}]})", "screen/part.json", "/objects/1/parent",
-     "no object of an earlier file"},
+    {"parent in the same fragment", kTexts[30].c_str(), R"({"objects": [{"name": "y"}, {"name": "x", "parent": "y"}]})",
+     "screen/part.json", "/objects/1/parent", "no object of an earlier file"},
     {"unknown camera", kTexts[21].c_str(), nullptr, "main.json", "/objects/0/camera", "no camera is named \"Eye\""},
     {"flat camera", kTexts[34].c_str(), nullptr, "main.json", "/cameras/0/half_height", "must be above 0"},
     {"on_tap on a label", kTexts[22].c_str(), nullptr, "main.json", "/objects/0/on_tap", "only a button"},
-    {"purchase button without purchase", kTexts[23].c_str(), nullptr, "main.json", "/objects/0", "a purchase_button needs"},
+    {"purchase button without purchase", kTexts[23].c_str(), nullptr, "main.json", "/objects/0",
+     "a purchase_button needs"},
     {"duplicate product", kTexts[26].c_str(), nullptr, "main.json", "/products/1/id", "a second product \"a\""},
     {"unknown component class", kTexts[9].c_str(), nullptr, "main.json", "/components/0/class",
      "unknown component class \"Gizmo\""},
@@ -360,8 +364,7 @@ const BadScreen kBadScreens[] = {
      "must be a string"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, ScreenLoaderErrors, ::testing::ValuesIn(kBadScreens),
-    platform::testing::NameByWhat());
+INSTANTIATE_TEST_SUITE_P(Table, ScreenLoaderErrors, ::testing::ValuesIn(kBadScreens), platform::testing::NameByWhat());
 
 TEST_F(ScreenLoaderTest, ProjectInformationBecomesAPanelOfCardsWhoseLinksOpenTheirAddress) {
   write("main.json", kTexts[38]);

@@ -12,8 +12,8 @@ namespace screen {
 
 namespace {
 
-using nlohmann::json;
 using detail::child_place;
+using nlohmann::json;
 
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -42,7 +42,8 @@ std::optional<LoadError> read_size(const json& screen, const std::string& name, 
   const std::string place = "/screen";
   if (!screen.is_object()) return LoadError{name, place, "must be an object {\"width\": W, \"height\": H}"};
   for (const auto& [key, value] : screen.items())
-    if (key != "width" && key != "height") return LoadError{name, child_place(place, key), "unknown key " + in_quotes(key)};
+    if (key != "width" && key != "height")
+      return LoadError{name, child_place(place, key), "unknown key " + in_quotes(key)};
   for (const char* key : {"width", "height"}) {
     const auto it = screen.find(key);
     if (it == screen.end()) return LoadError{name, place, std::string("missing \"") + key + "\""};
@@ -70,7 +71,8 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path) {
       if (!entry.is_string() || entry.get_ref<const std::string&>().empty())
         return LoadError{name, place, "must be a file name"};
       const std::filesystem::path fragment = (path.parent_path() / entry.get<std::string>()).lexically_normal();
-      if (!seen.insert(fragment).second) return LoadError{name, place, in_quotes(fragment.string()) + " is included twice"};
+      if (!seen.insert(fragment).second)
+        return LoadError{name, place, in_quotes(fragment.string()) + " is included twice"};
       fragments.emplace_back(fragment, place);
     }
   }
@@ -78,7 +80,8 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path) {
     const std::string place = "/project_info";
     if (!it->is_object()) return LoadError{name, place, "must be an object {\"file\": NAME, \"panel\": NAME}"};
     for (const auto& [key, value] : it->items())
-      if (key != "file" && key != "panel") return LoadError{name, child_place(place, key), "unknown key " + in_quotes(key)};
+      if (key != "file" && key != "panel")
+        return LoadError{name, child_place(place, key), "unknown key " + in_quotes(key)};
     for (const char* key : {"file", "panel"}) {
       const auto v = it->find(key);
       if (v == it->end()) return LoadError{name, place, std::string("missing \"") + key + "\""};

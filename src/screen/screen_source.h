@@ -27,7 +27,7 @@ struct ScreenSource {
   // file the main file names under "project_info", shown in the panel named there.
   std::optional<ScreenFile> project_info;
   std::string project_info_panel;
-  int width = 0;                  // logical pixels from "screen"; 0 when the file gives none
+  int width = 0;  // logical pixels from "screen"; 0 when the file gives none
   int height = 0;
 };
 

@@ -24,8 +24,8 @@ enum class WithoutStoreSetting {
 };
 
 struct AppServices {
-  using StoreOpener =
-      std::function<platform::ErrorOr<std::unique_ptr<platform::PrefStore>>(const std::string& path, platform::Log& log)>;
+  using StoreOpener = std::function<platform::ErrorOr<std::unique_ptr<platform::PrefStore>>(const std::string& path,
+                                                                                            platform::Log& log)>;
   using HttpMaker = std::function<std::unique_ptr<platform::HttpClient>()>;
   using PurchasesMaker =
       std::function<std::unique_ptr<platform::PurchaseService>(platform::Runtime&, const screen::LoadedScreen&)>;
@@ -44,7 +44,7 @@ struct AppServices {
   // error names the setting. A build without a durable store gives an in-memory one for
   // DefaultFile (the caller may warn that nothing is kept) and refuses a named file.
   platform::ErrorOr<std::unique_ptr<platform::PrefStore>> store_for(const std::string& path, platform::Log& log,
-                                                                     WithoutStoreSetting without) const;
+                                                                    WithoutStoreSetting without) const;
 };
 
 // The app's services for these settings: the SQLite store, the libcurl client with the CA file,

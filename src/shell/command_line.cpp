@@ -51,7 +51,8 @@ int parse_command_line(int argc, const char* const* argv, CommandLine& out, std:
   bool headless = false;
   std::string script;
   app.add_flag("--headless", headless, "run without a window, driven by a scenario script");
-  CLI::Option* script_option = app.add_option("--script", script, "the scenario script (headless), - for standard input");
+  CLI::Option* script_option =
+      app.add_option("--script", script, "the scenario script (headless), - for standard input");
   std::string screenshot, dump_on_exit;
   CLI::Option* screenshot_option =
       app.add_option("--screenshot", screenshot, "run the script headless, then draw the screen into this PNG file");

@@ -50,7 +50,8 @@ TEST(CommandLine, ARepeatedOptionTakesItsLastValue) {
   EXPECT_EQ(p.line.flags.flags.at("content-base"), "https://c.example");
   EXPECT_TRUE(p.line.flags.headless);
   EXPECT_EQ(p.line.flags.script, "b");
-  Parsed shots = parse({"--screenshot", "a.png", "--screenshot", "b.png", "--dump-on-exit", "x", "--dump-on-exit", "y"});
+  Parsed shots =
+      parse({"--screenshot", "a.png", "--screenshot", "b.png", "--dump-on-exit", "x", "--dump-on-exit", "y"});
   ASSERT_EQ(shots.status, -1) << shots.err;
   EXPECT_EQ(shots.line.flags.screenshot, "b.png");
   EXPECT_EQ(shots.line.flags.dump_on_exit, "y");

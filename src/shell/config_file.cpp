@@ -34,7 +34,8 @@ platform::ErrorOr<ConfigValues, ConfigError> read_config_file(const std::filesys
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return ConfigValues{};
   std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path, ec)) return ConfigError{"cannot read the config file " + path.string()};
+  if (!in || std::filesystem::is_directory(path, ec))
+    return ConfigError{"cannot read the config file " + path.string()};
   std::ostringstream text;
   text << in.rdbuf();
   return parse_config_text(text.str(), path.string());
@@ -45,8 +46,8 @@ platform::ErrorOr<ConfigValues, ConfigError> parse_config_text(std::string_view 
   try {
     table = toml::parse(text, name);
   } catch (const toml::parse_error& e) {
-    return ConfigError{name + ":" + std::to_string(e.source().begin.line) + ":" + std::to_string(e.source().begin.column) +
-                       ": " + std::string(e.description())};
+    return ConfigError{name + ":" + std::to_string(e.source().begin.line) + ":" +
+                       std::to_string(e.source().begin.column) + ": " + std::string(e.description())};
   }
   ConfigValues values;
   for (auto&& [key, node] : table) {

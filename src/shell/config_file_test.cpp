@@ -41,8 +41,7 @@ TEST(ConfigFile, ErrorsNameTheFileAndWhatIsWrong) {
   for (const auto& c : cases) {
     const auto values = parse_config_text(c.text, "config.toml");
     ASSERT_FALSE(values) << c.text;
-    EXPECT_NE(values.error().message.find(c.part), std::string::npos)
-        << c.text << ": " << values.error().message;
+    EXPECT_NE(values.error().message.find(c.part), std::string::npos) << c.text << ": " << values.error().message;
   }
 }
 

@@ -13,7 +13,8 @@ struct Gate {
   Gate() : Gate(std::make_unique<platform::testing::FakeHttpClient>()) {}
 
  private:
-  explicit Gate(std::unique_ptr<platform::testing::FakeHttpClient> fake) : transfers(fake.get()), client(std::move(fake)) {}
+  explicit Gate(std::unique_ptr<platform::testing::FakeHttpClient> fake)
+      : transfers(fake.get()), client(std::move(fake)) {}
 };
 
 TEST(GatedHttpClient, OutcomesReachTheAppOnlyAtSettleHoweverOftenItPolls) {

@@ -257,9 +257,7 @@ class Runner {
         local_second_ = -1;  // a new start time: the kept date is not of it
         start_session();
         return;
-      case Op::Restart:
-        restart_session();
-        return;
+      case Op::Restart: restart_session(); return;
       case Op::Frames:
         require_running();
         run_frames(c.count);
@@ -287,10 +285,12 @@ class Runner {
         platform::Component* component = runtime().find_component(class_name);
         if (component == nullptr) throw Failed{"a " + class_name + " component on the screen", "none"};
         const platform::OperationSpec* op = component->component_class().operation(operation);
-        if (op == nullptr) throw Failed{"a public operation " + c.name, class_name + " has no operation " + quote_text(operation)};
+        if (op == nullptr)
+          throw Failed{"a public operation " + c.name, class_name + " has no operation " + quote_text(operation)};
         if (op->access != platform::Access::Public) throw Failed{"a public operation " + c.name, "it is private"};
         platform::Runtime* rt = &runtime();
-        runtime().post(platform::DeferredCall{[rt, component, operation] { rt->call_operation(*component, operation); }});
+        runtime().post(
+            platform::DeferredCall{[rt, component, operation] { rt->call_operation(*component, operation); }});
         run_frames(1);
         return;
       }
@@ -349,8 +349,9 @@ class Runner {
         const std::string name = counted_name(runtime(), c.target);
         const auto n = static_cast<std::int64_t>(name.empty() ? 0 : scene().count(name));
         if (n != c.count)
-          throw Failed{std::to_string(c.count) + " live objects named " + quote_text(name.empty() ? c.target.text : name),
-                       std::to_string(n)};
+          throw Failed{
+              std::to_string(c.count) + " live objects named " + quote_text(name.empty() ? c.target.text : name),
+              std::to_string(n)};
         return;
       }
       case Op::ExpectPref:
@@ -403,7 +404,7 @@ class Runner {
   std::optional<platform::Random> random_;
   platform::text::Culture culture_ = platform::text::Culture::invariant_en_us();
   platform::LocalDateTime start_local_;
-  std::int64_t frames_before_ = 0;  // frames run by the starts before this one
+  std::int64_t frames_before_ = 0;        // frames run by the starts before this one
   GatedHttpClient* last_gate_ = nullptr;  // the HTTP client of the latest start
   std::size_t log_cursor_ = 0;
   std::unique_ptr<Session> session_;  // last: it goes before the store and the log it uses

@@ -27,11 +27,11 @@
 namespace shell {
 
 struct HeadlessOptions {
-  std::string script = "-";  // the script's file; "-" reads HeadlessIo::in
-  std::string screen;        // the main screen file
-  std::string store;         // the store's file; empty: an in-memory store
-  std::optional<std::uint64_t> seed;            // empty: seeded by the system
-  std::optional<platform::LocalDateTime> now;   // empty: the system's local time at start
+  std::string script = "-";                    // the script's file; "-" reads HeadlessIo::in
+  std::string screen;                          // the main screen file
+  std::string store;                           // the store's file; empty: an in-memory store
+  std::optional<std::uint64_t> seed;           // empty: seeded by the system
+  std::optional<platform::LocalDateTime> now;  // empty: the system's local time at start
   std::string culture = "en-US";
   int fps = 60;
   // The app's own settings, as Runtime::setting gives them ("content-base", "relay-base").

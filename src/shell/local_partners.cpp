@@ -41,7 +41,8 @@ std::string line_value(const std::string& lines, const std::string& prefix) {
   while (at < lines.size()) {
     const std::size_t end = lines.find('\n', at);
     if (end == std::string::npos) break;
-    if (lines.compare(at, prefix.size(), prefix) == 0) return lines.substr(at + prefix.size(), end - at - prefix.size());
+    if (lines.compare(at, prefix.size(), prefix) == 0)
+      return lines.substr(at + prefix.size(), end - at - prefix.size());
     at = end + 1;
   }
   return {};
@@ -87,8 +88,8 @@ std::string LocalPartners::arrange(Settings& settings, const std::string& progra
   }
   const std::string program = find_partners(program_folder);
   if (program.empty())
-    return "partner server: nothing listens at " + std::string(kDefaultBase) + " and qzt-partners was not found beside " +
-           program_folder;
+    return "partner server: nothing listens at " + std::string(kDefaultBase) +
+           " and qzt-partners was not found beside " + program_folder;
   return start_server(program, settings);
 }
 
@@ -125,7 +126,8 @@ std::string LocalPartners::start_server(const std::string& program, Settings& se
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
   std::string base;
   while (base.empty()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{from_child[0], POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));

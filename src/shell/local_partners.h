@@ -34,7 +34,6 @@ class LocalPartners {
   std::string start_server(const std::string& program, Settings& settings);
 
  private:
-
   pid_t pid_ = -1;
   int stdin_fd_ = -1;
   int stdout_fd_ = -1;

@@ -95,7 +95,8 @@ std::vector<Word> split_words(std::string_view line) {
               append_utf8(word.text, cp);
               break;
             }
-            default: throw Unusable{std::string("unknown escape \\") + e + " (use \\\", \\\\, \\n, \\r, \\t or \\uXXXX)"};
+            default:
+              throw Unusable{std::string("unknown escape \\") + e + " (use \\\", \\\\, \\n, \\r, \\t or \\uXXXX)"};
           }
         }
       }
@@ -166,9 +167,12 @@ float float_word(const Word& w) {
 // `int N`, `float X`, `string TEXT`, and with `allow_missing` also `missing`.
 ScriptValue value_words(const std::vector<Word>& w, std::size_t at, bool allow_missing) {
   const auto need = [&](std::size_t n) {
-    if (w.size() != at + n) throw Unusable{n == 1 ? "expected nothing after \"missing\"" : "expected a kind and one value"};
+    if (w.size() != at + n)
+      throw Unusable{n == 1 ? "expected nothing after \"missing\"" : "expected a kind and one value"};
   };
-  if (w.size() <= at) throw Unusable{allow_missing ? "expected int N, float X, string TEXT or missing" : "expected int N, float X or string TEXT"};
+  if (w.size() <= at)
+    throw Unusable{allow_missing ? "expected int N, float X, string TEXT or missing"
+                                 : "expected int N, float X or string TEXT"};
   ScriptValue v;
   const std::string& kind = w[at].text;
   if (kind == "int") {
@@ -267,7 +271,8 @@ Command parse_command(const std::vector<Word>& w) {
     arity(w, 1, "dump");
     c.op = Op::Dump;
   } else if (head == "expect") {
-    if (w.size() < 2) throw Unusable{"expect what? (text, match, shown, hidden, count, pref, saved, log, nolog, ended, running)"};
+    if (w.size() < 2)
+      throw Unusable{"expect what? (text, match, shown, hidden, count, pref, saved, log, nolog, ended, running)"};
     if (second == "text" || second == "match") {
       arity(w, 4, "expect " + second + " TARGET \"" + (second == "text" ? "TEXT" : "REGEX") + "\"");
       c.op = second == "text" ? Op::ExpectText : Op::ExpectMatch;

@@ -46,18 +46,40 @@ struct Seconds {
 };
 
 enum class Op {
-  PrefSet, PrefSave, Start, Frames, Wait, Tap, Call, Type, KeyBack, Buy, Fail, Settle, Restart, Dump,
-  ExpectText, ExpectMatch, ExpectShown, ExpectHidden, ExpectCount, ExpectPref, ExpectSaved, ExpectLog,
-  ExpectNolog, ExpectEnded, ExpectRunning,
+  PrefSet,
+  PrefSave,
+  Start,
+  Frames,
+  Wait,
+  Tap,
+  Call,
+  Type,
+  KeyBack,
+  Buy,
+  Fail,
+  Settle,
+  Restart,
+  Dump,
+  ExpectText,
+  ExpectMatch,
+  ExpectShown,
+  ExpectHidden,
+  ExpectCount,
+  ExpectPref,
+  ExpectSaved,
+  ExpectLog,
+  ExpectNolog,
+  ExpectEnded,
+  ExpectRunning,
 };
 
 struct Command {
   Op op = Op::Start;
-  int line = 0;        // 1-based
-  std::string source;  // the line as written
-  Word target;         // tap, type, expect text/match/shown/hidden/count
-  std::string name;    // a pref key, Component.Operation of call, a product
-  std::string text;    // the text of type, expect text/match/log/nolog
+  int line = 0;            // 1-based
+  std::string source;      // the line as written
+  Word target;             // tap, type, expect text/match/shown/hidden/count
+  std::string name;        // a pref key, Component.Operation of call, a product
+  std::string text;        // the text of type, expect text/match/log/nolog
   std::int64_t count = 0;  // frames N, expect count N
   Seconds seconds;         // wait, settle
   ScriptValue value;       // pref set, expect pref/saved

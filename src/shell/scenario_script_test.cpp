@@ -39,12 +39,12 @@ TEST(ScenarioScript, ReadsEveryCommand) {
       "expect text \"kelbm5miner(Clone)\" \"6E-05 QZT\"\nexpect match Mainscript.date \"[A-Z][a-z]{2} .*\"\n"
       "expect shown Home\nexpect hidden Quit\nexpect count \"kelbm5miner(Clone)\" 3\nexpect pref balbit float 1.5\n"
       "expect saved name missing\nexpect log \"a\\tb\"\nexpect nolog never\nexpect ended\nexpect running\n");
-  const std::vector<Op> ops = {Op::PrefSet,     Op::PrefSet,      Op::PrefSet,     Op::PrefSave,    Op::Start,
-                               Op::Frames,      Op::Wait,         Op::Tap,         Op::Call,        Op::Type,
-                               Op::KeyBack,     Op::Buy,          Op::Fail,        Op::Settle,      Op::Settle,
-                               Op::Restart,     Op::Dump,         Op::ExpectText,  Op::ExpectMatch, Op::ExpectShown,
-                               Op::ExpectHidden, Op::ExpectCount, Op::ExpectPref,  Op::ExpectSaved, Op::ExpectLog,
-                               Op::ExpectNolog, Op::ExpectEnded,  Op::ExpectRunning};
+  const std::vector<Op> ops = {Op::PrefSet,      Op::PrefSet,     Op::PrefSet,      Op::PrefSave,    Op::Start,
+                               Op::Frames,       Op::Wait,        Op::Tap,          Op::Call,        Op::Type,
+                               Op::KeyBack,      Op::Buy,         Op::Fail,         Op::Settle,      Op::Settle,
+                               Op::Restart,      Op::Dump,        Op::ExpectText,   Op::ExpectMatch, Op::ExpectShown,
+                               Op::ExpectHidden, Op::ExpectCount, Op::ExpectPref,   Op::ExpectSaved, Op::ExpectLog,
+                               Op::ExpectNolog,  Op::ExpectEnded, Op::ExpectRunning};
   ASSERT_EQ(s.commands.size(), ops.size());
   for (std::size_t i = 0; i < ops.size(); ++i) EXPECT_EQ(s.commands[i].op, ops[i]) << s.commands[i].source;
   const auto& c = s.commands;
@@ -70,7 +70,8 @@ TEST(ScenarioScript, ReadsEveryCommand) {
 }
 
 TEST(ScenarioScript, FloatsAreTheNearestFloatOrExactBits) {
-  const Script s = parsed("pref set a float 1.3\npref set b float 0x7FC00001\npref set c float -0\npref set d float 1e-5\n");
+  const Script s =
+      parsed("pref set a float 1.3\npref set b float 0x7FC00001\npref set c float -0\npref set d float 1e-5\n");
   EXPECT_EQ(s.commands[0].value.float_value, 1.3f);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(s.commands[1].value.float_value), 0x7FC00001u) << "a NaN keeps its payload";
   EXPECT_EQ(std::bit_cast<std::uint32_t>(s.commands[2].value.float_value), 0x80000000u);
@@ -92,8 +93,8 @@ TEST(ScenarioScript, WaitRoundsUpInExactArithmetic) {
     const char* seconds;
     int fps;
     std::int64_t frames;
-  } rows[] = {{"0", 60, 0},      {"0.1", 60, 6},  {"1.5", 60, 90},   {"0.001", 60, 1},
-              {"0.35", 60, 21},  {"1", 7, 7},     {"0.15", 7, 2},    {"1000000000", 1000, 1'000'000'000'000}};
+  } rows[] = {{"0", 60, 0},     {"0.1", 60, 6}, {"1.5", 60, 90}, {"0.001", 60, 1},
+              {"0.35", 60, 21}, {"1", 7, 7},    {"0.15", 7, 2},  {"1000000000", 1000, 1'000'000'000'000}};
   for (const auto& r : rows) {
     const Script s = parsed(std::string("start\nwait ") + r.seconds + "\n");
     EXPECT_EQ(s.commands[1].seconds.frames(r.fps), r.frames) << r.seconds << " at " << r.fps;

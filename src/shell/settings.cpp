@@ -27,7 +27,8 @@ struct Given {
 };
 
 std::optional<Given> pick(const SettingSources& s, const SettingName& setting) {
-  if (auto it = s.flags.find(setting.name); it != s.flags.end()) return Given{it->second, "--" + std::string(setting.name)};
+  if (auto it = s.flags.find(setting.name); it != s.flags.end())
+    return Given{it->second, "--" + std::string(setting.name)};
   if (auto it = s.env.find(setting.env); it != s.env.end() && !it->second.empty())
     return Given{it->second, std::string(setting.env)};
   if (auto it = s.file.find(setting.name); it != s.file.end())

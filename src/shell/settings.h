@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/error_or.h"
 #include "platform/clock.h"
+#include "platform/error_or.h"
 
 namespace shell {
 
@@ -31,10 +31,10 @@ struct Settings {
   std::optional<std::uint64_t> seed;
   std::optional<platform::LocalDateTime> now;  // empty: the system's local time
   bool headless = false;
-  std::string script;  // headless: the scenario script, "-" for standard input
-  std::string screen;  // the main screen file
-  std::string screenshot;    // headless: draw the screen into this PNG when the script ends
-  std::string dump_on_exit;  // window: write the shown objects to this file at the end
+  std::string script;               // headless: the scenario script, "-" for standard input
+  std::string screen;               // the main screen file
+  std::string screenshot;           // headless: draw the screen into this PNG when the script ends
+  std::string dump_on_exit;         // window: write the shown objects to this file at the end
   bool purchase_test_menu = false;  // window: the store's dialog offers failing a purchase
   bool verbose = false;             // window: the log goes to standard error too
 };
@@ -45,9 +45,15 @@ struct SettingName {
   std::string_view env;   // the environment variable
 };
 inline constexpr SettingName kLayeredSettings[] = {
-    {"content-base", "QZT_CONTENT_BASE"}, {"relay-base", "QZT_RELAY_BASE"}, {"store", "QZT_STORE"},
-    {"culture", "QZT_CULTURE"},           {"ca-file", "QZT_CA_FILE"},       {"fps", "QZT_FPS"},
-    {"scale", "QZT_SCALE"},               {"seed", "QZT_SEED"},             {"now", "QZT_NOW"},
+    {"content-base", "QZT_CONTENT_BASE"},
+    {"relay-base", "QZT_RELAY_BASE"},
+    {"store", "QZT_STORE"},
+    {"culture", "QZT_CULTURE"},
+    {"ca-file", "QZT_CA_FILE"},
+    {"fps", "QZT_FPS"},
+    {"scale", "QZT_SCALE"},
+    {"seed", "QZT_SEED"},
+    {"now", "QZT_NOW"},
     {"screen", "QZT_SCREEN"},
 };
 

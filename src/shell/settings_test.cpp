@@ -50,8 +50,9 @@ TEST(Settings, FlagBeatsEnvironmentBeatsFileBeatsDefault) {
     const char* file;
     int fps;
   } rows[] = {
-      {"10", "20", "30", 10}, {nullptr, "20", "30", 20}, {nullptr, nullptr, "30", 30},
-      {nullptr, nullptr, nullptr, 60}, {"10", nullptr, "30", 10}, {nullptr, "", "30", 30},  // an empty variable is unset
+      {"10", "20", "30", 10},       {nullptr, "20", "30", 20},
+      {nullptr, nullptr, "30", 30}, {nullptr, nullptr, nullptr, 60},
+      {"10", nullptr, "30", 10},    {nullptr, "", "30", 30},  // an empty variable is unset
   };
   for (const auto& row : rows) {
     SettingSources s = headless();
@@ -65,9 +66,15 @@ TEST(Settings, FlagBeatsEnvironmentBeatsFileBeatsDefault) {
 
 TEST(Settings, EverySettingHasItsVariableAndKey) {
   SettingSources s = headless();
-  s.env = {{"QZT_CONTENT_BASE", "https://content.example"}, {"QZT_RELAY_BASE", "http://localhost:9"},
-           {"QZT_STORE", "/data/prefs.db"}, {"QZT_CULTURE", "de-DE"}, {"QZT_FPS", "30"}, {"QZT_SCALE", "2"},
-           {"QZT_SEED", "18446744073709551615"}, {"QZT_NOW", "2026-12-23T14:07:00"}, {"QZT_SCREEN", "/s.json"}};
+  s.env = {{"QZT_CONTENT_BASE", "https://content.example"},
+           {"QZT_RELAY_BASE", "http://localhost:9"},
+           {"QZT_STORE", "/data/prefs.db"},
+           {"QZT_CULTURE", "de-DE"},
+           {"QZT_FPS", "30"},
+           {"QZT_SCALE", "2"},
+           {"QZT_SEED", "18446744073709551615"},
+           {"QZT_NOW", "2026-12-23T14:07:00"},
+           {"QZT_SCREEN", "/s.json"}};
   const Settings a = resolved(s);
   EXPECT_EQ(a.content_base, "https://content.example");
   EXPECT_EQ(a.relay_base, "http://localhost:9");
@@ -81,7 +88,8 @@ TEST(Settings, EverySettingHasItsVariableAndKey) {
   EXPECT_EQ(a.screen, "/s.json");
 
   SettingSources f = headless();
-  for (const SettingName& n : kLayeredSettings) f.file[std::string(n.name)] = s.env.count(std::string(n.env)) ? s.env[std::string(n.env)] : "";
+  for (const SettingName& n : kLayeredSettings)
+    f.file[std::string(n.name)] = s.env.count(std::string(n.env)) ? s.env[std::string(n.env)] : "";
   f.file.erase("ca-file");
   const Settings b = resolved(f);
   EXPECT_EQ(b.relay_base, a.relay_base);
@@ -124,8 +132,9 @@ TEST(Settings, BadValuesStopNamingTheSettingAndItsSource) {
       {"culture", "de-abcdefghi", "is not a well-formed language tag"},
       {"ca-file", "/nonexistent/ca.pem", "setting ca-file"},
       {"ca-file", "/", "setting ca-file"},
-      {"ca-file", "/dev/null", "setting ca-file (from --ca-file) must be a readable file of certificates: it is not "
-                               "a regular file"},
+      {"ca-file", "/dev/null",
+       "setting ca-file (from --ca-file) must be a readable file of certificates: it is not "
+       "a regular file"},
       {"ca-file", "/dev/zero", "setting ca-file"},
       {"content-base", "https://content.example/path", "setting content-base (from --content-base) must be an origin"},
       {"relay-base", "http://relay.example", "setting relay-base"},
@@ -148,7 +157,8 @@ TEST(Settings, BadValuesStopNamingTheSettingAndItsSource) {
 
 // A readable file is not enough: the HTTP client takes only PEM certificates.
 TEST(Settings, ACaFileWithoutACertificateStopsTheStart) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qzt-ca-" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("qzt-ca-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const struct {
     const char* name;
@@ -168,8 +178,10 @@ TEST(Settings, ACaFileWithoutACertificateStopsTheStart) {
     if (f.accepted) {
       EXPECT_EQ(resolved(s).ca_file, path);
     } else {
-      EXPECT_EQ(error_of(s), "setting ca-file (from QZT_CA_FILE) holds no PEM certificate (a \"-----BEGIN "
-                             "CERTIFICATE-----\" block); got \"" + path + "\"");
+      EXPECT_EQ(error_of(s),
+                "setting ca-file (from QZT_CA_FILE) holds no PEM certificate (a \"-----BEGIN "
+                "CERTIFICATE-----\" block); got \"" +
+                    path + "\"");
     }
   }
   std::filesystem::remove_all(folder);

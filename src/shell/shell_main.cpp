@@ -17,7 +17,8 @@ int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
 
   SettingSources sources = command_line.flags;
   for (const SettingName& setting : kLayeredSettings)
-    if (const char* value = std::getenv(std::string(setting.env).c_str())) sources.env[std::string(setting.env)] = value;
+    if (const char* value = std::getenv(std::string(setting.env).c_str()))
+      sources.env[std::string(setting.env)] = value;
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"})
     if (const char* value = std::getenv(variable)) sources.env[variable] = value;
   if (const auto path = config_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {

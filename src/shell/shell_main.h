@@ -20,7 +20,7 @@ using WindowFrontEnd =
 struct ShellParts {
   const screen::ComponentCatalogue* catalogue = nullptr;
   std::function<AppServices(const Settings&)> services;
-  WindowFrontEnd window;       // empty: this binary has no window front end
+  WindowFrontEnd window;  // empty: this binary has no window front end
   // Makes a headless run end with a screenshot into the PNG file; empty: no screenshots.
   std::function<void(const std::string& png, HeadlessOptions& options)> screenshot;
   std::string default_screen;  // empty: share/qzt-miner/screen.json beside the program's bin folder

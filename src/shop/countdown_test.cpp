@@ -92,8 +92,8 @@ TEST(Countdown, ATopUpEndingDuringARentalSwitchesPanelsWhileTheRentalGoesOnLoggi
   s.f.run_until(3.5);
   EXPECT_EQ(s.shop().rental_countdown_value(), 0);
   EXPECT_FALSE(s.shown("Success"));
-  EXPECT_EQ(s.countdown_lines(), (Lines{"Countdown: 3", "Countdown: 3", "Countdown: 2", "Countdown: 2",
-                                        "Countdown: 1", "Countdown: 1"}));
+  EXPECT_EQ(s.countdown_lines(),
+            (Lines{"Countdown: 3", "Countdown: 3", "Countdown: 2", "Countdown: 2", "Countdown: 1", "Countdown: 1"}));
 }
 
 TEST(Countdown, TwoTopUpsWithinThreeSecondsSwitchPanelsOnceWhenTheSharedValueFirstReachesZero) {
@@ -116,12 +116,10 @@ TEST(Countdown, TwoTopUpsWithinThreeSecondsSwitchPanelsOnceWhenTheSharedValueFir
 }
 
 // The panels the end of a top-up countdown switches, in its order; Home is the one it shows.
-const std::vector<std::string> kSwitchOrder{"Success", "Login",   "Rules",   "Home", "BuyCoin",
+const std::vector<std::string> kSwitchOrder{"Success",    "Login",   "Rules",   "Home", "BuyCoin",
                                             "Withdrawal", "Profile", "Payment", "Quit"};
 
-bool switched(ShopScreen& s, const std::string& panel) {
-  return s.object(panel).active_self() == (panel == "Home");
-}
+bool switched(ShopScreen& s, const std::string& panel) { return s.object(panel).active_self() == (panel == "Home"); }
 
 // An unwired panel stops the step where it is needed: those before it are switched, those after
 // it are not, which shows the order.
@@ -141,7 +139,8 @@ TEST_P(TopUpPanelSwitch, SwitchesPanelsInOrderUpToAMissingOne) {
   s.f.run_until(3.0);
   for (std::size_t i = 0; i < kSwitchOrder.size(); ++i) {
     if (i == missing) continue;
-    EXPECT_EQ(switched(s, kSwitchOrder[i]), i < missing) << kSwitchOrder[i] << " with " << kSwitchOrder[missing] << " unwired";
+    EXPECT_EQ(switched(s, kSwitchOrder[i]), i < missing)
+        << kSwitchOrder[i] << " with " << kSwitchOrder[missing] << " unwired";
   }
   EXPECT_EQ(s.log().back(), "Purchasescript.BuyCoinE: missing object: " + kSwitchOrder[missing] + " is not set");
 }

@@ -27,7 +27,8 @@ class ShopPurchases : public ::testing::Test {
         std::vector<platform::Product>{{"rent_r2", "Miner R2 rental", "$9.99"}, {"coins_5", "5 QZT", "$4.99"}});
   }
   void bind(std::uint32_t button, std::string product, std::string handler) {
-    s.f.runtime->scene().at(button).purchase = {std::move(product), s.shop_index, std::move(handler), "OnPurchaseFailure"};
+    s.f.runtime->scene().at(button).purchase = {std::move(product), s.shop_index, std::move(handler),
+                                                "OnPurchaseFailure"};
   }
   // Killed and started again on the same store, as the shell starts: screen, service, redelivery.
   void restart() {

@@ -130,7 +130,8 @@ void Purchasescript::LoadCards() {
   for (const state::Tier& tier : state::kTiers) {
     for (std::size_t i = 0; i < state::kSlotKeys.size(); ++i) {
       // A find yields the first card of the tier, so all its slots refer to that one card.
-      if (prefs.get_float(state::kSlotKeys[i]) == tier.slot_code()) card_registry_[i] = rt().scene().find(tier.card_name);
+      if (prefs.get_float(state::kSlotKeys[i]) == tier.slot_code())
+        card_registry_[i] = rt().scene().find(tier.card_name);
     }
   }
 }
@@ -196,7 +197,8 @@ void Purchasescript::rent(std::size_t tier_index, std::string_view message) {
   start_routine(rental_countdown(kCountdownSeconds), "BuyMinerE");
   card_registry_[index] = rt().scene().instantiate(card_templates_[tier_index], kCardPosition);
   prefs.set_float(state::kSlotKeys[index], tier.slot_code());
-  state::record_in_history(prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt_number("GXM")});
+  state::record_in_history(
+      prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt_number("GXM")});
   prefs.save();
 }
 
@@ -214,9 +216,9 @@ void Purchasescript::top_up(float amount, std::string_view message) {
   receipt_date_label_.set_text(receipt_date());
   receipt_message_label_.set_text(receipt_message(message));
   receipt_number_label_.set_text(receipt_number("GXC"));  // the pair this top-up's countdown has just drawn
-  state::record_in_history(prefs, {state::HistoryKind::TopUp, rt().local_now(),
-                                   platform::text::float_text(amount, platform::text::Culture::invariant_en_us()),
-                                   receipt_number("GXC")});
+  state::record_in_history(
+      prefs, {state::HistoryKind::TopUp, rt().local_now(),
+              platform::text::float_text(amount, platform::text::Culture::invariant_en_us()), receipt_number("GXC")});
   prefs.save();
 }
 

@@ -90,17 +90,17 @@ TEST_P(FailedPurchase, LogsOneLineWithTheReasonsNameAndChangesNothing) {
 }
 
 using platform::FailureReason;
-INSTANTIATE_TEST_SUITE_P(
-    EveryReason, FailedPurchase,
-    ::testing::Values(ReasonCase{FailureReason::PurchasingUnavailable, "PurchasingUnavailable"},
-                      ReasonCase{FailureReason::ExistingPurchasePending, "ExistingPurchasePending"},
-                      ReasonCase{FailureReason::ProductUnavailable, "ProductUnavailable"},
-                      ReasonCase{FailureReason::SignatureInvalid, "SignatureInvalid"},
-                      ReasonCase{FailureReason::UserCancelled, "UserCancelled"},
-                      ReasonCase{FailureReason::PaymentDeclined, "PaymentDeclined"},
-                      ReasonCase{FailureReason::DuplicateTransaction, "DuplicateTransaction"},
-                      ReasonCase{FailureReason::Unknown, "Unknown"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryReason, FailedPurchase,
+                         ::testing::Values(ReasonCase{FailureReason::PurchasingUnavailable, "PurchasingUnavailable"},
+                                           ReasonCase{FailureReason::ExistingPurchasePending,
+                                                      "ExistingPurchasePending"},
+                                           ReasonCase{FailureReason::ProductUnavailable, "ProductUnavailable"},
+                                           ReasonCase{FailureReason::SignatureInvalid, "SignatureInvalid"},
+                                           ReasonCase{FailureReason::UserCancelled, "UserCancelled"},
+                                           ReasonCase{FailureReason::PaymentDeclined, "PaymentDeclined"},
+                                           ReasonCase{FailureReason::DuplicateTransaction, "DuplicateTransaction"},
+                                           ReasonCase{FailureReason::Unknown, "Unknown"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace app

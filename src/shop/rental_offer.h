@@ -28,7 +28,7 @@ class RentalOffer : public platform::Component {
 
  private:
   std::optional<bool> all_rented_;  // as last shown; nothing before the first frame
-  state::ResolvedKeys keys_;         // resolved in the first frame
+  state::ResolvedKeys keys_;        // resolved in the first frame
 };
 
 }  // namespace app

@@ -18,7 +18,7 @@ void expect_offered(ShopScreen& s, bool offered) {
 struct OfferCase {
   const char* name;
   bool fill_all;
-  int free_slot;   // -1: none made free
+  int free_slot;     // -1: none made free
   float free_value;  // what the free slot holds
   bool offered;
   friend void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }

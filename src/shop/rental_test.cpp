@@ -48,19 +48,30 @@ TEST_P(FirstFreeSlot, ARentalTakesTheFirstSlotHoldingNoCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Slots, FirstFreeSlot,
-    ::testing::Values(
-        SlotCase{"EmptyStore", {}, 0},
-        SlotCase{"GapAfterThreeOccupied", {{0, 1.1f}, {1, 1.4f}, {2, 1.2f}, {4, 1.3f}}, 3},
-        SlotCase{"TwoIsNoCode", {{0, 2.0f}}, 0},
-        SlotCase{"OneIsNoCode", {{0, 1.0f}}, 0},
-        SlotCase{"MinusOnePointOneIsNoCode", {{0, -1.1f}}, 0},
-        SlotCase{"OneBitAbove1_1IsNoCode", {{0, bits(0x3F8CCCCE)}}, 0},
-        SlotCase{"OneBitBelow1_1IsNoCode", {{0, bits(0x3F8CCCCC)}}, 0},
-        SlotCase{"OddValuesAfterAnOccupiedSlot", {{0, 1.3f}, {1, bits(0x3F8CCCCE)}, {2, 2.0f}}, 1},
-        SlotCase{"OnlyTheLastFree",
-                 {{0, 1.1f}, {1, 1.1f}, {2, 1.1f}, {3, 1.1f}, {4, 1.2f}, {5, 1.2f}, {6, 1.2f}, {7, 1.2f},
-                  {8, 1.3f}, {9, 1.3f}, {10, 1.3f}, {11, 1.3f}, {12, 1.4f}, {13, 1.4f}, {14, 1.4f}},
-                 15}),
+    ::testing::Values(SlotCase{"EmptyStore", {}, 0},
+                      SlotCase{"GapAfterThreeOccupied", {{0, 1.1f}, {1, 1.4f}, {2, 1.2f}, {4, 1.3f}}, 3},
+                      SlotCase{"TwoIsNoCode", {{0, 2.0f}}, 0}, SlotCase{"OneIsNoCode", {{0, 1.0f}}, 0},
+                      SlotCase{"MinusOnePointOneIsNoCode", {{0, -1.1f}}, 0},
+                      SlotCase{"OneBitAbove1_1IsNoCode", {{0, bits(0x3F8CCCCE)}}, 0},
+                      SlotCase{"OneBitBelow1_1IsNoCode", {{0, bits(0x3F8CCCCC)}}, 0},
+                      SlotCase{"OddValuesAfterAnOccupiedSlot", {{0, 1.3f}, {1, bits(0x3F8CCCCE)}, {2, 2.0f}}, 1},
+                      SlotCase{"OnlyTheLastFree",
+                               {{0, 1.1f},
+                                {1, 1.1f},
+                                {2, 1.1f},
+                                {3, 1.1f},
+                                {4, 1.2f},
+                                {5, 1.2f},
+                                {6, 1.2f},
+                                {7, 1.2f},
+                                {8, 1.3f},
+                                {9, 1.3f},
+                                {10, 1.3f},
+                                {11, 1.3f},
+                                {12, 1.4f},
+                                {13, 1.4f},
+                                {14, 1.4f}},
+                               15}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct TierCase {
@@ -103,15 +114,14 @@ TEST_P(RentalOfTier, WritesItsOwnRowAndReceipt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tiers, RentalOfTier,
-    ::testing::Values(
-        TierCase{"OnPurchaseCompleteVantorR1", 0x3F8CCCCD, "miner1", "m1on", "kelbm1miner(Clone)",
-                 "QZT Miner R1 has been rent by your account with Google ID: "},
-        TierCase{"OnPurchaseCompleteVantorR2", 0x3F99999A, "miner2", "m2on", "kelbm2miner(Clone)",
-                 "QZT Miner R2 has been rent by your account with Google ID: "},
-        TierCase{"OnPurchaseCompleteVantorR3", 0x3FA66666, "miner5", "m5on", "kelbm5miner(Clone)",
-                 "QZT Miner R3 has been rent by your account with Google ID: "},
-        TierCase{"OnPurchaseCompleteVantorR4", 0x3FB33333, "miner9", "m9on", "kelbm9miner(Clone)",
-                 "QZT Miner R4 has been rent by your account with Google ID: "}),
+    ::testing::Values(TierCase{"OnPurchaseCompleteVantorR1", 0x3F8CCCCD, "miner1", "m1on", "kelbm1miner(Clone)",
+                               "QZT Miner R1 has been rent by your account with Google ID: "},
+                      TierCase{"OnPurchaseCompleteVantorR2", 0x3F99999A, "miner2", "m2on", "kelbm2miner(Clone)",
+                               "QZT Miner R2 has been rent by your account with Google ID: "},
+                      TierCase{"OnPurchaseCompleteVantorR3", 0x3FA66666, "miner5", "m5on", "kelbm5miner(Clone)",
+                               "QZT Miner R3 has been rent by your account with Google ID: "},
+                      TierCase{"OnPurchaseCompleteVantorR4", 0x3FB33333, "miner9", "m9on", "kelbm9miner(Clone)",
+                               "QZT Miner R4 has been rent by your account with Google ID: "}),
     [](const auto& param_info) { return std::string(param_info.param.handler); });
 
 TEST(Rental, AnR4AfterThreeR1sTakesTheFourthSlotAndCountsSeparately) {
@@ -146,8 +156,8 @@ TEST(Rental, WithAllSlotsOccupiedARentalChangesNothingAndLogsOneLine) {
   const auto pair = s.shop().receipt_pair();
   const std::size_t lines = s.log().size();
 
-  for (const char* handler : {"OnPurchaseCompleteVantorR1", "OnPurchaseCompleteVantorR2",
-                              "OnPurchaseCompleteVantorR3", "OnPurchaseCompleteVantorR4"})
+  for (const char* handler : {"OnPurchaseCompleteVantorR1", "OnPurchaseCompleteVantorR2", "OnPurchaseCompleteVantorR3",
+                              "OnPurchaseCompleteVantorR4"})
     s.purchase(handler);
 
   EXPECT_EQ(std::vector<std::string>(s.log().begin() + static_cast<std::ptrdiff_t>(lines), s.log().end()),

@@ -28,9 +28,7 @@ void collect(const json& objects, std::map<std::string, std::string>& kinds, std
   }
 }
 
-std::string kind_in_file(platform::ObjectKind kind) {
-  return std::string(platform::kind_name(kind));
-}
+std::string kind_in_file(platform::ObjectKind kind) { return std::string(platform::kind_name(kind)); }
 
 TEST(ShopScreenFile, BindsEveryProductOnceToAHandlerOfPurchasescript) {
   const json file = shop_file();

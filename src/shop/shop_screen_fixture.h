@@ -67,12 +67,17 @@ class ShopScreen {
   RentalOffer& add_rental_offer() {
     const int index = f.runtime->add_component(RentalOffer::component_class(), canvas);
     auto& offer = static_cast<RentalOffer&>(f.runtime->component(static_cast<std::size_t>(index)));
-    wire(offer, {{"rentR1", "RentR1"}, {"rentR2", "RentR2"}, {"rentR3", "RentR3"}, {"rentR4", "RentR4"},
+    wire(offer, {{"rentR1", "RentR1"},
+                 {"rentR2", "RentR2"},
+                 {"rentR3", "RentR3"},
+                 {"rentR4", "RentR4"},
                  {"allRented", "AllRented"}});
     return offer;
   }
 
-  Purchasescript& shop() { return static_cast<Purchasescript&>(f.runtime->component(static_cast<std::size_t>(shop_index))); }
+  Purchasescript& shop() {
+    return static_cast<Purchasescript&>(f.runtime->component(static_cast<std::size_t>(shop_index)));
+  }
   platform::ObjectRef object(const std::string& name) { return f.runtime->scene().ref(objects.at(name)); }
   bool shown(const std::string& name) { return object(name).shown(); }
   std::string text(const std::string& name) { return object(name).text(); }
@@ -90,7 +95,9 @@ class ShopScreen {
     return out;
   }
 
-  void set_slot(int index, float value) { f.prefs.set_float(state::kSlotKeys.at(static_cast<std::size_t>(index)), value); }
+  void set_slot(int index, float value) {
+    f.prefs.set_float(state::kSlotKeys.at(static_cast<std::size_t>(index)), value);
+  }
   void fill_all_slots() {
     for (int i = 0; i < state::kSlotCount; ++i) set_slot(i, state::kTiers[static_cast<std::size_t>(i % 4)].slot_code());
   }

@@ -39,13 +39,14 @@ TEST_P(TopUp, AddsItsAmountFillsTheReceiptAndSaves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Amounts, TopUp,
-    ::testing::Values(TopUpCase{"OnPurchaseComplete1COIN", 1, "1 QZT has been sent to your account with Google ID: "},
-                      TopUpCase{"OnPurchaseComplete2COIN", 2, "2 QZT has been sent to your account with Google ID: "},
-                      TopUpCase{"OnPurchaseComplete3COIN", 3, "3 QZT has been sent to your account with Google ID: "},
-                      TopUpCase{"OnPurchaseComplete5COIN", 5, "5 QZT has been sent to your account with Google ID: "},
-                      TopUpCase{"OnPurchaseComplete10COIN", 10, "10 QZT has been sent to your account with Google ID: "},
-                      TopUpCase{"OnPurchaseComplete25COIN", 25, "25 QZT has been sent to your account with Google ID: "},
-                      TopUpCase{"OnPurchaseComplete50COIN", 50, "50 QZT has been sent to your account with Google ID: "}),
+    ::testing::Values(
+        TopUpCase{"OnPurchaseComplete1COIN", 1, "1 QZT has been sent to your account with Google ID: "},
+        TopUpCase{"OnPurchaseComplete2COIN", 2, "2 QZT has been sent to your account with Google ID: "},
+        TopUpCase{"OnPurchaseComplete3COIN", 3, "3 QZT has been sent to your account with Google ID: "},
+        TopUpCase{"OnPurchaseComplete5COIN", 5, "5 QZT has been sent to your account with Google ID: "},
+        TopUpCase{"OnPurchaseComplete10COIN", 10, "10 QZT has been sent to your account with Google ID: "},
+        TopUpCase{"OnPurchaseComplete25COIN", 25, "25 QZT has been sent to your account with Google ID: "},
+        TopUpCase{"OnPurchaseComplete50COIN", 50, "50 QZT has been sent to your account with Google ID: "}),
     [](const auto& param_info) { return std::string(param_info.param.handler); });
 
 TEST(TopUp, AddsInThirtyTwoBitArithmetic) {

@@ -28,9 +28,9 @@ TEST(History, ALineThatCannotBeReadIsKeptThroughRewrites) {
   record_in_history(prefs, {HistoryKind::TopUp, kAt, "1", "GXC1"});
   EXPECT_EQ(History::read(prefs).entries().size(), 1u);
   EXPECT_TRUE(prefs.get_string(kHistoryKey).starts_with(odd + "\n"));
-  for (std::string_view bad : {"", "rental", "loan\t2026-12-23T14:07:05\tR1\tGXM1\t-",
-                               "rental\t2026-13-23T14:07:05\tR1\tGXM1\t-", "rental\t2026-12-23T14:07:05\tR1\tGXM1\tlost",
-                               "rental\t2026-12-23T14:07:05\tR1\tGXM1\t-\textra"})
+  for (std::string_view bad :
+       {"", "rental", "loan\t2026-12-23T14:07:05\tR1\tGXM1\t-", "rental\t2026-13-23T14:07:05\tR1\tGXM1\t-",
+        "rental\t2026-12-23T14:07:05\tR1\tGXM1\tlost", "rental\t2026-12-23T14:07:05\tR1\tGXM1\t-\textra"})
     EXPECT_FALSE(decode_entry(bad).has_value()) << bad;
 }
 

@@ -23,16 +23,16 @@ inline constexpr std::string_view kTag = "tag";
 
 inline constexpr int kSlotCount = 16;
 inline constexpr std::array<std::string_view, kSlotCount> kSlotKeys{
-    "zan1", "zan2", "zan3",  "zan4",  "zan5",  "zan6",  "zan7",  "zan8",
+    "zan1", "zan2",  "zan3",  "zan4",  "zan5",  "zan6",  "zan7",  "zan8",
     "zan9", "zan10", "zan11", "zan12", "zan13", "zan14", "zan15", "zan16"};
 
 struct Tier {
-  std::string_view label;        // "R1" .. "R4": every text the user sees
-  int digit;                     // 1, 2, 5, 9: every key, field and template name
-  std::uint32_t slot_code_bits;  // the 32-bit slot code
-  std::string_view count_key;    // "miner1" ..
-  std::string_view flag_key;     // "m1on" ..
-  std::uint32_t earn_rate_bits;  // QZT per tick and slot
+  std::string_view label;          // "R1" .. "R4": every text the user sees
+  int digit;                       // 1, 2, 5, 9: every key, field and template name
+  std::uint32_t slot_code_bits;    // the 32-bit slot code
+  std::string_view count_key;      // "miner1" ..
+  std::string_view flag_key;       // "m1on" ..
+  std::uint32_t earn_rate_bits;    // QZT per tick and slot
   std::string_view card_template;  // "kelbm1miner" ..
   std::string_view card_name;      // the name of its cards: the template's, then "(Clone)"
   std::string_view rental_handler;
@@ -53,7 +53,9 @@ inline constexpr std::array<Tier, 4> kTiers{{
 }};
 
 // Exact 32-bit equality: no tolerance, no widening.
-constexpr bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+constexpr bool same_bits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 // A slot is occupied when it holds one of the four codes exactly.
 constexpr bool is_slot_code(float value) {

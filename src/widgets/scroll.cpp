@@ -12,14 +12,13 @@ using platform::Rect;
 using platform::Vec3;
 
 const platform::ComponentClass& Scroll::component_class() {
-  static const platform::ComponentClass c =
-      platform::ClassBuilder<Scroll>("Scroll")
-          .value("repeat", &Scroll::repeat)
-          .value("scrollSpeed", &Scroll::scrollSpeed)
-          .field("textToScroll", &Scroll::textToScroll,
-                 {ObjectKind::Panel, ObjectKind::Label, ObjectKind::Entry, ObjectKind::Button,
-                  ObjectKind::PurchaseButton})
-          .build();
+  static const platform::ComponentClass c = platform::ClassBuilder<Scroll>("Scroll")
+                                                .value("repeat", &Scroll::repeat)
+                                                .value("scrollSpeed", &Scroll::scrollSpeed)
+                                                .field("textToScroll", &Scroll::textToScroll,
+                                                       {ObjectKind::Panel, ObjectKind::Label, ObjectKind::Entry,
+                                                        ObjectKind::Button, ObjectKind::PurchaseButton})
+                                                .build();
   return c;
 }
 

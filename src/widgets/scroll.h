@@ -22,8 +22,8 @@ class Scroll : public platform::Component {
   void start() override;
   void update() override;
 
-  bool repeat = false;             // back to the start once off the screen
-  std::int32_t scrollSpeed = 0;    // world units per second; negative moves it right
+  bool repeat = false;               // back to the start once off the screen
+  std::int32_t scrollSpeed = 0;      // world units per second; negative moves it right
   platform::ObjectRef textToScroll;  // any element with a rectangle
 
  private:

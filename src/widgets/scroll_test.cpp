@@ -119,17 +119,17 @@ TEST_P(OverlapIsStrict, TouchingTheScreenIsOffIt) {
   EXPECT_EQ(where().y, c.y_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, OverlapIsStrict,
-    ::testing::Values(EdgeCase{"right_edge_on_left_edge_repeats", -100, 800, true, 50, 800},
-                      EdgeCase{"right_edge_on_left_edge_stays", -100, 800, false, -100, 800},
-                      EdgeCase{"just_inside_the_left_edge_moves", -99.5f, 800, false, -100.5f, 800},
-                      EdgeCase{"left_edge_on_right_edge_repeats", 420, 800, true, 50, 800},
-                      EdgeCase{"just_inside_the_right_edge_moves", 419.5f, 800, true, 418.5f, 800},
-                      EdgeCase{"bottom_on_top_edge_repeats", 100, 860, true, 50, 800},
-                      EdgeCase{"top_on_bottom_edge_stays", 100, -20, false, 100, -20},
-                      EdgeCase{"just_below_the_top_edge_moves", 100, 859.5f, true, 99, 859.5f}),
-    [](const ::testing::TestParamInfo<EdgeCase>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Edges, OverlapIsStrict,
+                         ::testing::Values(EdgeCase{"right_edge_on_left_edge_repeats", -100, 800, true, 50, 800},
+                                           EdgeCase{"right_edge_on_left_edge_stays", -100, 800, false, -100, 800},
+                                           EdgeCase{"just_inside_the_left_edge_moves", -99.5f, 800, false, -100.5f,
+                                                    800},
+                                           EdgeCase{"left_edge_on_right_edge_repeats", 420, 800, true, 50, 800},
+                                           EdgeCase{"just_inside_the_right_edge_moves", 419.5f, 800, true, 418.5f, 800},
+                                           EdgeCase{"bottom_on_top_edge_repeats", 100, 860, true, 50, 800},
+                                           EdgeCase{"top_on_bottom_edge_stays", 100, -20, false, 100, -20},
+                                           EdgeCase{"just_below_the_top_edge_moves", 100, 859.5f, true, 99, 859.5f}),
+                         [](const ::testing::TestParamInfo<EdgeCase>& p) { return std::string(p.param.what); });
 
 TEST_F(ScrollTest, StartingOffTheScreenWithRepeatItIsPutBackEveryFrame) {
   place(500);
@@ -164,7 +164,7 @@ TEST_F(ScrollTest, LeavingWithoutRepeatStaysOffForGood) {
 TEST_F(ScrollTest, ALongFrameMovesTheWholeDistanceAndTheNextFrameResets) {
   place(10);
   ticker(40, true);
-  f.step();  // frame 0 at 0 s
+  f.step();                                          // frame 0 at 0 s
   f.runtime->run_frame(5 * platform::kNsPerSecond);  // a five-second frame: 200 units
   EXPECT_EQ(where().x, -190) << "moved in one step, off the screen, and not yet reset";
   f.runtime->run_frame(5 * platform::kNsPerSecond + platform::kNsPerSecond / 64);
@@ -200,16 +200,15 @@ TEST_P(MovesAlongItsOwnAxis, OneUnitAFrame) {
   EXPECT_NEAR(after.y - before.y, c.dy, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transforms, MovesAlongItsOwnAxis,
-    ::testing::Values(AxisCase{"unrotated", 0, 0, 1, 1, -1, 0},                       //
-                      AxisCase{"rotated_90", 0, 90, 1, 1, 0, -1},                     //
-                      AxisCase{"rotated_180", 0, 180, 1, 1, 1, 0},                    //
-                      AxisCase{"rotated_45", 0, 45, 1, 1, -0.70710678f, -0.70710678f},  //
-                      AxisCase{"parent_rotated_90", 90, 0, 1, 1, 0, -1},              //
-                      AxisCase{"scaled_3", 0, 0, 1, 3, -1, 0},                        //
-                      AxisCase{"parent_scaled_2", 0, 0, 2, 1, -1, 0}),
-    [](const ::testing::TestParamInfo<AxisCase>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Transforms, MovesAlongItsOwnAxis,
+                         ::testing::Values(AxisCase{"unrotated", 0, 0, 1, 1, -1, 0},                         //
+                                           AxisCase{"rotated_90", 0, 90, 1, 1, 0, -1},                       //
+                                           AxisCase{"rotated_180", 0, 180, 1, 1, 1, 0},                      //
+                                           AxisCase{"rotated_45", 0, 45, 1, 1, -0.70710678f, -0.70710678f},  //
+                                           AxisCase{"parent_rotated_90", 90, 0, 1, 1, 0, -1},                //
+                                           AxisCase{"scaled_3", 0, 0, 1, 3, -1, 0},                          //
+                                           AxisCase{"parent_scaled_2", 0, 0, 2, 1, -1, 0}),
+                         [](const ::testing::TestParamInfo<AxisCase>& p) { return std::string(p.param.what); });
 
 // Turned a quarter, the text's rectangle from corner 0 to corner 2 has a negative width, and the
 // overlap test takes it as it comes: from x 10 it spans world x -10 to 10 and still counts as off.
@@ -265,8 +264,7 @@ TEST_F(ScrollTest, WithoutATextOneLineAtStartUpAndNothingAfter) {
   s.scrollSpeed = 64;
   s.textToScroll.set_label("textToScroll");
   f.step(30);
-  EXPECT_EQ(f.lines->lines(),
-            (std::vector<std::string>{"Scroll.Start: missing object: textToScroll is not set"}));
+  EXPECT_EQ(f.lines->lines(), (std::vector<std::string>{"Scroll.Start: missing object: textToScroll is not set"}));
 }
 
 TEST_F(ScrollTest, ValuesOfTheWrongTypeAreRefused) {

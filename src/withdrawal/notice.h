@@ -14,9 +14,9 @@
 namespace app {
 
 struct Notice {
-  std::string receipt;                    // "RFX" and 18 digits: how the relay tells repeats apart
+  std::string receipt;                      // "RFX" and 18 digits: how the relay tells repeats apart
   std::vector<platform::FormField> fields;  // in the order they are posted
-  int failed_attempts = 0;                // attempts the relay did not accept, while pending
+  int failed_attempts = 0;                  // attempts the relay did not accept, while pending
 
   // The same withdrawal's notice: the attempt count does not take part.
   bool same_as(const Notice& other) const;

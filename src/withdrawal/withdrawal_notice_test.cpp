@@ -140,10 +140,8 @@ TEST(WithdrawalNoticeCases, EachAnswerOfTheRelayIsLoggedWithTheCauseOfAFailure) 
     EXPECT_TRUE(run.lines->lines().empty()) << "nothing is logged before the answer";
     auto request = run.http.open(std::string(kRelayUrl));
     ASSERT_TRUE(request);
-    if (c.status == 0)
-      run.http.fail(request, "Could not connect to server");
-    else
-      run.http.answer(request, c.status, c.body);
+    if (c.status == 0) run.http.fail(request, "Could not connect to server");
+    else run.http.answer(request, c.status, c.body);
     run.step();
     std::vector<std::string> expected{c.line};
     if (c.cause != nullptr) expected.push_back("Notice " + s.number.text() + " not delivered: " + c.cause);

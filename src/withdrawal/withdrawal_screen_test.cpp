@@ -48,9 +48,8 @@ class WithdrawalScreenFile : public ::testing::Test {
 
 TEST_F(WithdrawalScreenFile, UsesOnlyTheKeysOfTheFormat) {
   for (const auto& [key, value] : file.items()) EXPECT_TRUE(key == "objects" || key == "components") << key;
-  const std::set<std::string> known = {"name",  "kind",   "parent", "shown",  "text",    "position", "rotation",
-                                       "scale", "rect",   "canvas", "camera", "style",   "on_tap",   "purchase",
-                                       "children"};
+  const std::set<std::string> known = {"name", "kind",   "parent", "shown", "text",   "position", "rotation", "scale",
+                                       "rect", "canvas", "camera", "style", "on_tap", "purchase", "children"};
   for (const auto& [name, placed] : objects) {
     for (const auto& [key, value] : placed.object->items()) EXPECT_TRUE(known.contains(key)) << name << ": " << key;
     EXPECT_TRUE(platform::kind_from_name(placed.object->value("kind", "panel"))) << name;

@@ -8,8 +8,8 @@
 #include "platform/runtime.h"
 #include "platform/text/dates.h"
 #include "platform/text/numbers.h"
-#include "state/keys.h"
 #include "state/history.h"
+#include "state/keys.h"
 #include "withdrawal/notice_outbox.h"
 
 namespace app {
@@ -110,9 +110,10 @@ void Withdrawscript::WithdrawalPayment() {
   start_routine(announce_withdrawal(), "EmailEnumerator");
 
   message_label_.set_text(kAccepted);
-  receipt_time_label_.set_text("Submitted at " + platform::text::format_date(rt().local_now(), "MMM d, yyyy H:m", rt().culture()));
-  receipt_payout_label_.set_text(amount_entry_.text() + " QZT will be sent to: " + prefs.get_string(state::kWallet) + " ( " +
-                    prefs.get_string(state::kTag) + " )");
+  receipt_time_label_.set_text("Submitted at " +
+                               platform::text::format_date(rt().local_now(), "MMM d, yyyy H:m", rt().culture()));
+  receipt_payout_label_.set_text(amount_entry_.text() + " QZT will be sent to: " + prefs.get_string(state::kWallet) +
+                                 " ( " + prefs.get_string(state::kTag) + " )");
   shown_receipt_ = receipt_number();
   receipt_number_label_.set_text(shown_receipt_);
   if (notice_status_label_) notice_status_label_.set_text(kNoticeSending);
@@ -137,8 +138,12 @@ void Withdrawscript::SentEmailButton() {
   start_routine(deliver_notice(std::move(*last), Delivery::Once), "EmailEnumerator");
 }
 
-void Withdrawscript::draw_receipt_first() { state::draw_receipt_half(rt().random(), receipt_first_, previous_receipt_first_); }
-void Withdrawscript::draw_receipt_second() { state::draw_receipt_half(rt().random(), receipt_second_, previous_receipt_second_); }
+void Withdrawscript::draw_receipt_first() {
+  state::draw_receipt_half(rt().random(), receipt_first_, previous_receipt_first_);
+}
+void Withdrawscript::draw_receipt_second() {
+  state::draw_receipt_half(rt().random(), receipt_second_, previous_receipt_second_);
+}
 
 // The notice of the withdrawal just accepted, built at once from the amount label, the receipt
 // number and the store, and kept in the outbox before its first post: the withdrawal's save
@@ -171,7 +176,9 @@ platform::Routine Withdrawscript::deliver_notice(Notice notice, Delivery deliver
   }
 }
 
-std::string Withdrawscript::receipt_number() const { return "RFX" + std::to_string(receipt_first_) + std::to_string(receipt_second_); }
+std::string Withdrawscript::receipt_number() const {
+  return "RFX" + std::to_string(receipt_first_) + std::to_string(receipt_second_);
+}
 
 Notice Withdrawscript::build_notice() const {
   const platform::PrefStore& prefs = rt().prefs();

@@ -66,21 +66,25 @@ TEST_F(HeadlessRunnerTest, StartRunsFrameZeroAndEveryLogLineGoesToStandardOutput
 
 TEST_F(HeadlessRunnerTest, VirtualTimeServesEachTimerInTheFirstFrameAtOrAfterIt) {
   // Tick is first due 1 s after start-up, then every second: frame 60 at 60 fps.
-  passes("start\nframes 59\nexpect nolog \"tick 1\"\nframes 1\nexpect log \"tick 1\"\nwait 1\nexpect log \"tick 2\"\n"
-         "wait 0.98\nexpect nolog \"tick 3\"\nframes 1\nexpect log \"tick 3\"\n");
+  passes(
+      "start\nframes 59\nexpect nolog \"tick 1\"\nframes 1\nexpect log \"tick 1\"\nwait 1\nexpect log \"tick 2\"\n"
+      "wait 0.98\nexpect nolog \"tick 3\"\nframes 1\nexpect log \"tick 3\"\n");
   shell::HeadlessOptions seven = defaults();
   seven.fps = 7;  // frame k at k * 1e9 / 7 ns, from k: frame 7 is exactly 1 s
-  passes("start\nframes 6\nexpect nolog \"tick 1\"\nframes 1\nexpect log \"tick 1\"\nwait 0.15\nwait 0.85\n"
-         "expect log \"tick 2\"\n",
-         seven);
+  passes(
+      "start\nframes 6\nexpect nolog \"tick 1\"\nframes 1\nexpect log \"tick 1\"\nwait 0.15\nwait 0.85\n"
+      "expect log \"tick 2\"\n",
+      seven);
 }
 
 TEST_F(HeadlessRunnerTest, TapReachesTheAppInTheNextFrameAndNeedsAShownButton) {
-  passes("start\ntap press\nexpect text Probe.status \"pressed 1\"\nexpect pref presses int 1\n"
-         "tap open\nexpect shown Shop\nexpect shown buy5\ntap close\nexpect hidden Shop\n");
+  passes(
+      "start\ntap press\nexpect text Probe.status \"pressed 1\"\nexpect pref presses int 1\n"
+      "tap open\nexpect shown Shop\nexpect shown buy5\ntap close\nexpect hidden Shop\n");
   const Outcome hidden = run("start\ntap asleep\n");
   EXPECT_EQ(hidden.status, 1);
-  EXPECT_EQ(hidden.err, "<stdin>:2: tap asleep\n  expected: the button shown\n  found: hidden: its own shown flag is off\n");
+  EXPECT_EQ(hidden.err,
+            "<stdin>:2: tap asleep\n  expected: the button shown\n  found: hidden: its own shown flag is off\n");
   const Outcome inside = run("start\ntap buy5\n");
   EXPECT_EQ(inside.status, 1);
   EXPECT_NE(inside.err.find("found: hidden: its parent \"Shop\" is hidden"), std::string::npos) << inside.err;
@@ -108,8 +112,9 @@ TEST_F(HeadlessRunnerTest, CallRunsAPublicOperationAsATappedButtonWould) {
 }
 
 TEST_F(HeadlessRunnerTest, TypeReplacesAnEntrysTextForTheNextFrame) {
-  passes("start\ntype Probe.amount \"9\"\nexpect text mirror \"9\"\ntype amount \"\\u00e9\\n\"\n"
-         "expect text Mirror.target \"\\u00e9\\n\"\n");
+  passes(
+      "start\ntype Probe.amount \"9\"\nexpect text mirror \"9\"\ntype amount \"\\u00e9\\n\"\n"
+      "expect text Mirror.target \"\\u00e9\\n\"\n");
   const Outcome r = run("start\ntype Probe.status \"9\"\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("expected: an entry\n  found: a label"), std::string::npos) << r.err;
@@ -158,9 +163,10 @@ TEST_F(HeadlessRunnerTest, SettleWaitsInRealTimeForTheRequestsThenRunsOneFrame) 
   // settle: frames run on virtual time alone.
   shell::AppServices offline;
   offline.make_purchases = probe_services().make_purchases;
-  std::istringstream in("start\ncall Probe.Fetch\nframes 100\ncall Probe.Press\nwait 2\n"
-                        "expect nolog \"fetch failed: No network partner configured\"\nsettle\n"
-                        "expect log \"fetch failed: No network partner configured\"\n");
+  std::istringstream in(
+      "start\ncall Probe.Fetch\nframes 100\ncall Probe.Press\nwait 2\n"
+      "expect nolog \"fetch failed: No network partner configured\"\nsettle\n"
+      "expect log \"fetch failed: No network partner configured\"\n");
   std::ostringstream out, err;
   EXPECT_EQ(shell::run_headless(defaults(), probe_catalogue(), offline, {in, out, err}), 0) << err.str();
 }
@@ -207,11 +213,13 @@ TEST_F(HeadlessRunnerTest, RestartKeepsOnlyWhatTheLastSaveMadePersistent) {
 }
 
 TEST_F(HeadlessRunnerTest, AnOrderlyEndSavesTheStoreAndTheAppStopsRunning) {
-  passes("start\ncall Probe.Press\ncall Probe.Quit\nexpect ended\nexpect saved presses int 1\nrestart\n"
-         "expect running\nexpect pref presses int 1\n");
+  passes(
+      "start\ncall Probe.Press\ncall Probe.Quit\nexpect ended\nexpect saved presses int 1\nrestart\n"
+      "expect running\nexpect pref presses int 1\n");
   const Outcome r = run("start\ncall Probe.Quit\nframes 1\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("<stdin>:3: frames 1\n  expected: the app running\n  found: the app has ended"), std::string::npos)
+  EXPECT_NE(r.err.find("<stdin>:3: frames 1\n  expected: the app running\n  found: the app has ended"),
+            std::string::npos)
       << r.err;
 }
 
@@ -220,9 +228,10 @@ TEST_F(HeadlessRunnerTest, AFileStoreIsReopenedAtRestartAndTheScriptsEndSavesNot
   std::filesystem::create_directories(dir);
   shell::HeadlessOptions o = defaults();
   o.store = (dir / "prefs.txt").string();
-  passes("pref set zan5 float 1.3\npref save\nstart\ncall Probe.Press\nrestart\nexpect pref presses missing\n"
-         "call Probe.Press\ncall Probe.Save\ncall Probe.Press\n",
-         o);
+  passes(
+      "pref set zan5 float 1.3\npref save\nstart\ncall Probe.Press\nrestart\nexpect pref presses missing\n"
+      "call Probe.Press\ncall Probe.Save\ncall Probe.Press\n",
+      o);
   passes("start\nexpect pref zan5 float 0x3FA66666\nexpect pref presses int 1\nexpect saved presses int 1\n", o);
 
   shell::AppServices no_store = probe_services();
@@ -243,15 +252,17 @@ TEST_F(HeadlessRunnerTest, DumpPrintsEveryShownObjectInScreenOrder) {
 }
 
 TEST_F(HeadlessRunnerTest, TargetsAreAFieldOfTheFirstComponentOfAClassOrOneLiveObjectsName) {
-  passes("start\nexpect text Probe.status \"idle\"\nexpect text status \"idle\"\nexpect count twin 2\n"
-         "expect count \"card(Clone)\" 0\ncall Probe.Spawn\ncall Probe.Spawn\nexpect count \"card(Clone)\" 2\n"
-         "expect count Probe.card 1\nexpect count nothing 0\n");
+  passes(
+      "start\nexpect text Probe.status \"idle\"\nexpect text status \"idle\"\nexpect count twin 2\n"
+      "expect count \"card(Clone)\" 0\ncall Probe.Spawn\ncall Probe.Spawn\nexpect count \"card(Clone)\" 2\n"
+      "expect count Probe.card 1\nexpect count nothing 0\n");
   const struct {
     const char* line;
     const char* message;
   } cases[] = {
       {"expect text twin \"a\"", "expected: one live object named \"twin\"\n  found: 2 live objects of that name"},
-      {"expect text Probe.unwired \"\"", "expected: the object wired into Probe.unwired\n  found: the field is not wired"},
+      {"expect text Probe.unwired \"\"",
+       "expected: the object wired into Probe.unwired\n  found: the field is not wired"},
       {"expect text Probe.nofield \"\"", "found: Probe has no field \"nofield\""},
       {"expect text \"Probe.status\" \"idle\"", "found: no live object of that name\n"},
       {"expect shown Gizmo.panel", "found: no live object of that name, and no Gizmo component is on the screen"},
@@ -269,7 +280,8 @@ TEST_F(HeadlessRunnerTest, EachFailingExpectationSaysWhatWasExpectedAndFound) {
     const char* script;
     const char* message;
   } cases[] = {
-      {"start\nexpect text status \"busy\"", "<stdin>:2: expect text status \"busy\"\n  expected: \"busy\"\n  found: \"idle\"\n"},
+      {"start\nexpect text status \"busy\"",
+       "<stdin>:2: expect text status \"busy\"\n  expected: \"busy\"\n  found: \"idle\"\n"},
       {"start\nexpect match status \"id\"", "expected: a text matching \"id\"\n  found: \"idle\"\n"},
       {"start\nexpect shown Shop", "expected: shown\n  found: hidden: its own shown flag is off\n"},
       {"start\nexpect hidden Home", "expected: hidden\n  found: shown\n"},
@@ -280,7 +292,8 @@ TEST_F(HeadlessRunnerTest, EachFailingExpectationSaysWhatWasExpectedAndFound) {
       {"start\nexpect pref presses int 0", "expected: int 0\n  found: missing\n"},
       {"pref set s string \"a\"\nstart\nexpect pref s missing", "expected: missing\n  found: string \"a\"\n"},
       {"pref set s string \"a\"\nstart\nexpect saved s string \"a\"", "expected: string \"a\"\n  found: missing\n"},
-      {"start\nexpect log \"tick 1\"", "expected: a log line \"tick 1\" after start\n  found: no such line among the 3 after start; the last is \"Probe.Start: missing object: status is not set\"\n"},
+      {"start\nexpect log \"tick 1\"",
+       "expected: a log line \"tick 1\" after start\n  found: no such line among the 3 after start; the last is \"Probe.Start: missing object: status is not set\"\n"},
       {"start\nwait 1\nexpect log \"tick 1\"\nexpect log \"tick 1\"",
        "expected: a log line \"tick 1\" after the line the previous expect log matched\n  found: no log line after the line the previous expect log matched\n"},
       {"start\nexpect nolog \"back\"\nkey back\nexpect nolog \"back\"",
@@ -327,7 +340,8 @@ TEST_F(HeadlessRunnerTest, ScriptsAndSettingsThatCannotBeUsedExitTwo) {
 
 // A device, a folder or a huge file as a script or a screen is refused before it fills memory.
 TEST_F(HeadlessRunnerTest, ScriptsAndScreensAreReadOnlyFromRegularFilesUpToTheirLimit) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("qzt-runner-" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("qzt-runner-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string huge = (folder / "huge").string();
   std::ofstream(huge) << std::string(platform::kMaxInputFileBytes + 1, '#');

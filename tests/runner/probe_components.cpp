@@ -7,26 +7,25 @@ namespace runner_test {
 using platform::ObjectKind;
 
 const platform::ComponentClass& Probe::component_class() {
-  static const platform::ComponentClass c =
-      platform::ClassBuilder<Probe>("Probe")
-          .field("status", &Probe::status, {ObjectKind::Label})
-          .field("amount", &Probe::amount, {ObjectKind::Entry})
-          .field("shop", &Probe::shop, {ObjectKind::Panel})
-          .field("card", &Probe::card, {ObjectKind::Template})
-          .field("unwired", &Probe::unwired, {ObjectKind::Label})
-          .value("greeting", &Probe::greeting)
-          .operation("Press", &Probe::Press)
-          .operation("Save", &Probe::Save)
-          .operation("Spawn", &Probe::Spawn)
-          .operation("Quit", &Probe::Quit)
-          .operation("Fetch", &Probe::Fetch)
-          .operation("FetchNever", &Probe::FetchNever)
-          .operation("Draw", &Probe::Draw)
-          .operation("Break", &Probe::Break)
-          .operation("Tick", &Probe::Tick, platform::Access::Private)
-          .purchase_handler("OnBought", &Probe::OnBought)
-          .failure_handler("OnFailed", &Probe::OnFailed)
-          .build();
+  static const platform::ComponentClass c = platform::ClassBuilder<Probe>("Probe")
+                                                .field("status", &Probe::status, {ObjectKind::Label})
+                                                .field("amount", &Probe::amount, {ObjectKind::Entry})
+                                                .field("shop", &Probe::shop, {ObjectKind::Panel})
+                                                .field("card", &Probe::card, {ObjectKind::Template})
+                                                .field("unwired", &Probe::unwired, {ObjectKind::Label})
+                                                .value("greeting", &Probe::greeting)
+                                                .operation("Press", &Probe::Press)
+                                                .operation("Save", &Probe::Save)
+                                                .operation("Spawn", &Probe::Spawn)
+                                                .operation("Quit", &Probe::Quit)
+                                                .operation("Fetch", &Probe::Fetch)
+                                                .operation("FetchNever", &Probe::FetchNever)
+                                                .operation("Draw", &Probe::Draw)
+                                                .operation("Break", &Probe::Break)
+                                                .operation("Tick", &Probe::Tick, platform::Access::Private)
+                                                .purchase_handler("OnBought", &Probe::OnBought)
+                                                .failure_handler("OnFailed", &Probe::OnFailed)
+                                                .build();
   return c;
 }
 

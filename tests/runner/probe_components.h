@@ -23,9 +23,9 @@ class Probe : public platform::Component {
   void Quit();
   void Fetch();  // a GET of <content-base>/doc, logged
   void FetchNever();
-  void Draw();  // a random receipt-sized number, logged
+  void Draw();   // a random receipt-sized number, logged
   void Break();  // uses the unwired field
-  void Tick();  // private: every second
+  void Tick();   // private: every second
 
   void OnBought(const platform::Product& product);
   void OnFailed(const platform::Product& product, platform::FailureReason reason);

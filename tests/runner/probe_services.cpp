@@ -130,7 +130,8 @@ std::unique_ptr<platform::PrefStore> FilePrefStore::open(const std::string& path
   while (in >> kind >> key >> value) {
     const std::string k = unhex(key);
     if (kind == "i") store->values_[k] = static_cast<std::int32_t>(std::stol(value));
-    else if (kind == "f") store->values_[k] = std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(value, nullptr, 16)));
+    else if (kind == "f")
+      store->values_[k] = std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(value, nullptr, 16)));
     else if (kind == "s") store->values_[k] = unhex(value);
     else {
       error = "not a store file";

@@ -26,7 +26,9 @@ class ProbePurchaseService final : public platform::PurchaseService {
   const platform::Product* product(std::string_view id) const override;
   bool complete(std::string_view product_id) override;
   bool fail(std::string_view product_id, platform::FailureReason reason) override;
-  void set_confirm_handler(std::function<void(const platform::Product&)> confirm) override { confirm_ = std::move(confirm); }
+  void set_confirm_handler(std::function<void(const platform::Product&)> confirm) override {
+    confirm_ = std::move(confirm);
+  }
 
  private:
   const platform::PurchaseBinding* binding(std::string_view product_id) const;
@@ -43,7 +45,8 @@ class ProbePurchaseService final : public platform::PurchaseService {
 class RealTimeHttpClient final : public platform::HttpClient {
  public:
   std::shared_ptr<platform::HttpRequest> get(const std::string& url) override;
-  std::shared_ptr<platform::HttpRequest> post_form(const std::string& url, const std::vector<platform::FormField>&) override;
+  std::shared_ptr<platform::HttpRequest> post_form(const std::string& url,
+                                                   const std::vector<platform::FormField>&) override;
   void poll() override;
   bool busy() const override;
   void wait(double seconds) override;

@@ -26,12 +26,12 @@ TEST(ShortestText, Float) {
     std::uint32_t bits;
     const char* text;
   };
-  for (const Case& c : {Case{0x3DCCCCCD, "0.1"}, Case{0x3F8CCCCD, "1.1"}, Case{0x00000000, "0"}, Case{0x80000000, "-0"},
-                        Case{0x501502F9, "1e+10"}, Case{0x4CEB79A3, "123456792"}, Case{0x47C35000, "1e+05"}, Case{0x461C4000, "10000"},
-                        Case{0x49742400, "1e+06"}, Case{0x3727C5AC, "1e-05"}, Case{0x3A83126F, "0.001"},
-                        Case{0x00000001, "1e-45"}, Case{0x7F7FFFFF, "3.4028235e+38"}, Case{0x7F800000, "inf"},
-                        Case{0xFF800000, "-inf"}, Case{0x7FC00000, "nan"}, Case{0x4B800001, "16777218"},
-                        Case{0xC0490FDB, "-3.1415927"}, Case{0x3EAAAAAB, "0.33333334"}}) {
+  for (const Case& c :
+       {Case{0x3DCCCCCD, "0.1"}, Case{0x3F8CCCCD, "1.1"}, Case{0x00000000, "0"}, Case{0x80000000, "-0"},
+        Case{0x501502F9, "1e+10"}, Case{0x4CEB79A3, "123456792"}, Case{0x47C35000, "1e+05"}, Case{0x461C4000, "10000"},
+        Case{0x49742400, "1e+06"}, Case{0x3727C5AC, "1e-05"}, Case{0x3A83126F, "0.001"}, Case{0x00000001, "1e-45"},
+        Case{0x7F7FFFFF, "3.4028235e+38"}, Case{0x7F800000, "inf"}, Case{0xFF800000, "-inf"}, Case{0x7FC00000, "nan"},
+        Case{0x4B800001, "16777218"}, Case{0xC0490FDB, "-3.1415927"}, Case{0x3EAAAAAB, "0.33333334"}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(shortest(std::bit_cast<float>(c.bits)), c.text);
   }
@@ -69,14 +69,14 @@ TEST(ReadFloat, AsFromCharsReads) {
     std::size_t used;
     std::uint32_t bits;  // of the value read, when no error
   };
-  for (const Case& c : {Case{"1.5", std::errc{}, 3, 0x3FC00000}, Case{"-0", std::errc{}, 2, 0x80000000},
-                        Case{"1.1", std::errc{}, 3, 0x3F8CCCCD}, Case{"1.5abc", std::errc{}, 3, 0x3FC00000},
-                        Case{"0x10", std::errc{}, 1, 0x00000000}, Case{"1e3", std::errc{}, 3, 0x447A0000},
-                        Case{"inf", std::errc{}, 3, 0x7F800000}, Case{".5", std::errc{}, 2, 0x3F000000},
-                        Case{"+1", std::errc::invalid_argument, 0, 0}, Case{" 1", std::errc::invalid_argument, 0, 0},
-                        Case{"", std::errc::invalid_argument, 0, 0}, Case{"-", std::errc::invalid_argument, 0, 0},
-                        Case{"abc", std::errc::invalid_argument, 0, 0},
-                        Case{"1e39", std::errc::result_out_of_range, 4, 0}}) {
+  for (const Case& c :
+       {Case{"1.5", std::errc{}, 3, 0x3FC00000}, Case{"-0", std::errc{}, 2, 0x80000000},
+        Case{"1.1", std::errc{}, 3, 0x3F8CCCCD}, Case{"1.5abc", std::errc{}, 3, 0x3FC00000},
+        Case{"0x10", std::errc{}, 1, 0x00000000}, Case{"1e3", std::errc{}, 3, 0x447A0000},
+        Case{"inf", std::errc{}, 3, 0x7F800000}, Case{".5", std::errc{}, 2, 0x3F000000},
+        Case{"+1", std::errc::invalid_argument, 0, 0}, Case{" 1", std::errc::invalid_argument, 0, 0},
+        Case{"", std::errc::invalid_argument, 0, 0}, Case{"-", std::errc::invalid_argument, 0, 0},
+        Case{"abc", std::errc::invalid_argument, 0, 0}, Case{"1e39", std::errc::result_out_of_range, 4, 0}}) {
     SCOPED_TRACE(c.text);
     const std::string text = c.text;
     float value = 42.0f;

@@ -29,8 +29,8 @@ Image shoot(const std::string& screen) {
   std::filesystem::create_directories(kOut);
   const std::filesystem::path png = kOut / (screen + ".png");
   std::filesystem::remove(png);
-  const std::string command = std::string("SDL_VIDEODRIVER=dummy '") + QZT_MINER_EXE + "' --script '" + QZT_SCREENS_DIR +
-                              "/" + screen + ".txt' --screenshot '" + png.string() +
+  const std::string command = std::string("SDL_VIDEODRIVER=dummy '") + QZT_MINER_EXE + "' --script '" +
+                              QZT_SCREENS_DIR + "/" + screen + ".txt' --screenshot '" + png.string() +
                               "' --now 2026-12-23T14:07:00 --seed 7 > /dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   Image image;

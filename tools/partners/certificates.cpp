@@ -81,10 +81,9 @@ Cert new_certificate(EVP_PKEY* key, const char* common_name, long days, X509* is
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), days * kDay);
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("QZT Miner partners"),
-                             -1, -1, 0);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name), -1, -1,
-                             0);
+  X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("QZT Miner partners"), -1,
+                             -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0);
   X509* signer = issuer != nullptr ? issuer : cert.get();
   X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
   if (issuer == nullptr) {
@@ -122,9 +121,8 @@ void write_file(const std::filesystem::path& path, mode_t mode, Write write) {
 }
 
 void save_key(const std::filesystem::path& path, EVP_PKEY* key) {
-  write_file(path, 0600, [key](FILE* f) {
-    return PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-  });
+  write_file(path, 0600,
+             [key](FILE* f) { return PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1; });
 }
 
 void save_cert(const std::filesystem::path& path, X509* cert) {
@@ -169,8 +167,8 @@ Cert load_cert(const std::filesystem::path& path) {
 
 bool still_valid(X509* cert, X509* ca, EVP_PKEY* key) {
   time_t in_a_day = time(nullptr) + kDay;
-  return X509_cmp_time(X509_get0_notAfter(cert), &in_a_day) > 0 &&
-         X509_verify(cert, X509_get0_pubkey(ca)) == 1 && X509_check_private_key(cert, key) == 1;
+  return X509_cmp_time(X509_get0_notAfter(cert), &in_a_day) > 0 && X509_verify(cert, X509_get0_pubkey(ca)) == 1 &&
+         X509_check_private_key(cert, key) == 1;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace partners {
 
 struct CertificateFiles {
-  std::filesystem::path ca_cert;      // trust this one to talk to the partner
+  std::filesystem::path ca_cert;  // trust this one to talk to the partner
   std::filesystem::path server_cert;
   std::filesystem::path server_key;
 };

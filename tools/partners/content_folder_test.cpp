@@ -38,11 +38,12 @@ TEST_F(ContentFolderTest, ServesFilesInsideTheFolder) {
 
 TEST_F(ContentFolderTest, RefusesEverythingElse) {
   const std::string secret = (outside.path() / "secret.txt").string();
-  for (const std::string& path : std::vector<std::string>{"", "/", "vantorminer/supply.txt", "/vantorminer/", "/vantorminer", "/vantorminer//supply.txt",
-        "/vantorminer/./supply.txt", "/vantorminer/../vantorminer/supply.txt", "/../content/vantorminer/supply.txt",
-        "/vantorminer/..", "/vantorminer\\supply.txt", std::string("/vantorminer/supply.txt\0x", 25),
-        "/vantorminer/out.txt", "/vantorminer/outdir/secret.txt", "/vantorminer/missing.txt", "/" + secret,
-        "//" + secret}) {
+  for (const std::string& path : std::vector<std::string>{
+           "", "/", "vantorminer/supply.txt", "/vantorminer/", "/vantorminer", "/vantorminer//supply.txt",
+           "/vantorminer/./supply.txt", "/vantorminer/../vantorminer/supply.txt", "/../content/vantorminer/supply.txt",
+           "/vantorminer/..", "/vantorminer\\supply.txt", std::string("/vantorminer/supply.txt\0x", 25),
+           "/vantorminer/out.txt", "/vantorminer/outdir/secret.txt", "/vantorminer/missing.txt", "/" + secret,
+           "//" + secret}) {
     EXPECT_EQ(resolve_content_path(root(), path), std::nullopt) << path;
   }
 }

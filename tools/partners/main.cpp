@@ -2,8 +2,8 @@
 // machine. Prints "ca: PATH" (https only) and then "listening on URL" once it accepts.
 
 #include <pthread.h>
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -95,11 +95,14 @@ int main(int argc, char** argv) {
   app.add_option("--port", port, "Port on 127.0.0.1; 0 picks a free one (default 8443, 8080 with --http)")
       ->check(CLI::Range(0, 65535));
   app.add_option("--content", content, "Folder served under / (default: the repo's assets/content)");
-  app.add_option("--web", web, "The built web app's folder, served at / (default: the repo's build-web/web when built)");
-  app.add_option("--state", state, "State folder: CA, server certificate, notices.jsonl "
-                                   "(default: $XDG_STATE_HOME/qzt-miner/partners)");
+  app.add_option("--web", web,
+                 "The built web app's folder, served at / (default: the repo's build-web/web when built)");
+  app.add_option("--state", state,
+                 "State folder: CA, server certificate, notices.jsonl "
+                 "(default: $XDG_STATE_HOME/qzt-miner/partners)");
   app.add_option("--status", status, "PATH=CODE: answer PATH with status CODE");
-  app.add_option("--redirect", redirects, "PATH=URL or PATH=3xx:URL: answer PATH with a redirect (302 unless given) to URL");
+  app.add_option("--redirect", redirects,
+                 "PATH=URL or PATH=3xx:URL: answer PATH with a redirect (302 unless given) to URL");
   app.add_option("--delay", options.delay_seconds, "Delay every answer by SECONDS")->check(CLI::Range(0.0, 86400.0));
   app.add_flag("--trickle", options.trickle, "Send every body one byte a second");
   auto* relay_body_option = app.add_option("--relay-body", relay_body, "Answer the relay with TEXT instead of 0");
@@ -130,7 +133,8 @@ int main(int argc, char** argv) {
     partners::PartnerOptions::Redirect redirect;
     // PATH=CODE:URL gives the status; PATH=URL is a 302.
     if (split_assignment(item, path, target) && target.size() > 4 && target[0] == '3' && target[3] == ':' &&
-        std::isdigit(static_cast<unsigned char>(target[1])) != 0 && std::isdigit(static_cast<unsigned char>(target[2])) != 0) {
+        std::isdigit(static_cast<unsigned char>(target[1])) != 0 &&
+        std::isdigit(static_cast<unsigned char>(target[2])) != 0) {
       redirect.status = std::stoi(target.substr(0, 3));
       target.erase(0, 4);
     }

@@ -20,11 +20,11 @@ std::string utc_timestamp(std::chrono::system_clock::time_point time) {
   return text;
 }
 
-bool NoticeLog::append(const std::vector<platform::FormField>& fields,
-                       std::chrono::system_clock::time_point received) {
+bool NoticeLog::append(const std::vector<platform::FormField>& fields, std::chrono::system_clock::time_point received) {
   nlohmann::ordered_json line;
   line["fields"] = nlohmann::ordered_json::array();
-  for (const platform::FormField& field : fields) line["fields"].push_back(nlohmann::ordered_json::array({field.name, field.value}));
+  for (const platform::FormField& field : fields)
+    line["fields"].push_back(nlohmann::ordered_json::array({field.name, field.value}));
   line["received"] = utc_timestamp(received);
   const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 

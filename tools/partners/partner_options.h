@@ -20,18 +20,18 @@ struct PartnerOptions {
   bool quiet = false;  // no line per request on standard error
 
   // Test behaviours, by request path.
-  std::map<std::string, int> status;                  // answer with this status
+  std::map<std::string, int> status;  // answer with this status
   struct Redirect {
     int status = 302;
     std::string location;
   };
-  std::map<std::string, Redirect> redirects;          // answer with a redirect to this location
-  std::set<std::string> close;                        // drop the connection without an answer
-  std::set<std::string> big;                          // serve 8 MiB + 1 bytes
-  double delay_seconds = 0;                           // before every answer
-  bool trickle = false;                               // bodies one byte a second
-  std::optional<std::string> relay_body;              // instead of "0"
-  double relay_fail_ratio = 0;                        // share of relay posts answered 500 "1"
+  std::map<std::string, Redirect> redirects;  // answer with a redirect to this location
+  std::set<std::string> close;                // drop the connection without an answer
+  std::set<std::string> big;                  // serve 8 MiB + 1 bytes
+  double delay_seconds = 0;                   // before every answer
+  bool trickle = false;                       // bodies one byte a second
+  std::optional<std::string> relay_body;      // instead of "0"
+  double relay_fail_ratio = 0;                // share of relay posts answered 500 "1"
   std::uint64_t seed = 0;
 };
 

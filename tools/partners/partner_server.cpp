@@ -190,8 +190,8 @@ struct PartnerServer::Impl {
 PartnerServer::PartnerServer(PartnerOptions options, const CertificateFiles& certificates)
     : impl_(std::make_unique<Impl>(std::move(options))) {
   if (impl_->options.https) {
-    impl_->server = std::make_unique<httplib::SSLServer>(certificates.server_cert.c_str(),
-                                                         certificates.server_key.c_str());
+    impl_->server =
+        std::make_unique<httplib::SSLServer>(certificates.server_cert.c_str(), certificates.server_key.c_str());
   } else {
     impl_->server = std::make_unique<httplib::Server>();
   }

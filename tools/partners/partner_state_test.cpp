@@ -72,8 +72,7 @@ TEST(PartnerState, ReplacesAServerCertificateThatItsCaDidNotSign) {
   TempDir other;
   { PartnerProcess partner({}, other.path()); }
   fs::copy_file(other.path() / "server.pem", state.path() / "server.pem", fs::copy_options::overwrite_existing);
-  fs::copy_file(other.path() / "server-key.pem", state.path() / "server-key.pem",
-                fs::copy_options::overwrite_existing);
+  fs::copy_file(other.path() / "server-key.pem", state.path() / "server-key.pem", fs::copy_options::overwrite_existing);
   PartnerProcess partner({}, state.path());
   platform::net::CurlHttpClient client(trusting(partner.ca_file()));
   auto r = fetch(client, client.get(partner.base_url() + "/vantorminer/info.txt"));

@@ -31,8 +31,8 @@ using std::experimental::suspend_never;
 
 #ifndef __cpp_lib_bit_cast
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>) constexpr To
+    bit_cast(const From& from) noexcept {
   return __builtin_bit_cast(To, from);
 }
 #endif
@@ -73,7 +73,7 @@ inline to_chars_result shortest(char* first, char* last, F value) {
   char text[512];
   if (!isfinite(value) || value == 0) {
     const int n = isnan(value) ? snprintf(text, sizeof text, "%snan", signbit(value) ? "-" : "")
-                : snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
+                               : snprintf(text, sizeof text, "%.0f", static_cast<double>(value));
     return put<F>(first, last, text, static_cast<size_t>(n));
   }
   constexpr int kMaxDigits = is_same_v<F, float> ? 9 : 17;
@@ -85,7 +85,8 @@ inline to_chars_result shortest(char* first, char* last, F value) {
   snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(value));
   string digits;
   const char* p = text + (text[0] == '-');
-  for (; *p != 'e'; ++p) if (*p != '.') digits += *p;
+  for (; *p != 'e'; ++p)
+    if (*p != '.') digits += *p;
   const int exponent = atoi(p + 1);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   const int n = static_cast<int>(digits.size());
@@ -115,8 +116,8 @@ template <class F>
 inline from_chars_result parse(const char* first, const char* last, F& value) {
   const char* p = first + (first != last && *first == '-');
   // from_chars takes no sign but '-', no blanks and no "0x"; strtod would.
-  if (p == last || !(isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'i' || *p == 'I' ||
-                     *p == 'n' || *p == 'N'))
+  if (p == last ||
+      !(isdigit(static_cast<unsigned char>(*p)) || *p == '.' || *p == 'i' || *p == 'I' || *p == 'n' || *p == 'N'))
     return {first, errc::invalid_argument};
   string text(first, last);
   if (last - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) text.resize(static_cast<size_t>(p - first) + 1);

@@ -95,8 +95,7 @@ void note_open(const char* path) {
 
 }  // namespace
 
-extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints,
-                           struct addrinfo** res) {
+extern "C" int getaddrinfo(const char* node, const char* service, const struct addrinfo* hints, struct addrinfo** res) {
   using Real = int (*)(const char*, const char*, const struct addrinfo*, struct addrinfo**);
   static const Real real = next_symbol<Real>("getaddrinfo");
   if (node != nullptr && std::string_view(node) == kHeldHost) {

@@ -38,7 +38,7 @@ class CurlHttpClient final : public HttpClient {
  public:
   // Throws std::runtime_error when libcurl cannot start or `ca_file` is not a readable PEM file.
   explicit CurlHttpClient(CurlHttpOptions options = {});
-  ~CurlHttpClient() override;  // transfers still running end as failed ("Cancelled ...")
+  ~CurlHttpClient() override;                      // transfers still running end as failed ("Cancelled ...")
   CurlHttpClient(const CurlHttpClient&) = delete;  // owns libcurl handles
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 

@@ -64,9 +64,8 @@ const std::filesystem::path kContent = std::filesystem::path(QZT_SOURCE_DIR) / "
 TEST(CurlHttpClient, GetsEachDocumentAtOnce) {
   PartnerProcess partner;
   CurlHttpClient client(trusting(partner));
-  const std::vector<std::string> paths = {"/vantorminer/supply.txt", "/vantorminer/info.txt",
-                                          "/vantorminer/rules.txt", "/vantorminer/privacy/privacy.txt",
-                                          "/vantorminer/terms/terms.txt"};
+  const std::vector<std::string> paths = {"/vantorminer/supply.txt", "/vantorminer/info.txt", "/vantorminer/rules.txt",
+                                          "/vantorminer/privacy/privacy.txt", "/vantorminer/terms/terms.txt"};
   std::vector<std::shared_ptr<HttpRequest>> requests;
   for (const std::string& path : paths) requests.push_back(client.get(partner.base_url() + path));
   EXPECT_TRUE(client.busy());
@@ -93,10 +92,10 @@ TEST(CurlHttpClient, ErrorStatusFailsWithStatusLineAndKeepsBody) {
     std::string error;
     std::string body;
   };
-  for (const Case& c : {Case{"/vantorminer/rules.txt", 404, "HTTP/1.1 404 Not Found", "404 Not Found\n"},
-                        Case{"/vantorminer/info.txt", 500, "HTTP/1.1 500 Internal Server Error",
-                             "500 Internal Server Error\n"},
-                        Case{"/vantorminer/missing.txt", 404, "HTTP/1.1 404 Not Found", "404 Not Found\n"}}) {
+  for (const Case& c :
+       {Case{"/vantorminer/rules.txt", 404, "HTTP/1.1 404 Not Found", "404 Not Found\n"},
+        Case{"/vantorminer/info.txt", 500, "HTTP/1.1 500 Internal Server Error", "500 Internal Server Error\n"},
+        Case{"/vantorminer/missing.txt", 404, "HTTP/1.1 404 Not Found", "404 Not Found\n"}}) {
     auto r = fetch(client, partner.base_url() + c.path);
     EXPECT_FALSE(r->success) << c.path;
     EXPECT_EQ(r->status, c.status) << c.path;

@@ -161,8 +161,7 @@ std::string CurlTransfer::describe_failure(CURLcode result) const {
   const std::string detail = error_[0] != '\0' ? trim_line_end(error_) : curl_easy_strerror(result);
   switch (result) {
     case CURLE_WRITE_ERROR:
-      if (too_large_)
-        return "Document too large: larger than 8 MiB (" + std::to_string(kMaxDocumentBytes) + " bytes)";
+      if (too_large_) return "Document too large: larger than 8 MiB (" + std::to_string(kMaxDocumentBytes) + " bytes)";
       return "Cannot store the answer: " + detail;
     case CURLE_COULDNT_RESOLVE_HOST: {
       char* effective = nullptr;
@@ -175,21 +174,16 @@ std::string CurlTransfer::describe_failure(CURLcode result) const {
       curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &os_error);
       return (os_error == ECONNREFUSED ? "Connection refused: " : "Cannot connect: ") + detail;
     }
-    case CURLE_OPERATION_TIMEDOUT:
-      return "Timeout: " + detail;
-    case CURLE_TOO_MANY_REDIRECTS:
-      return "Too many redirects: " + detail;
+    case CURLE_OPERATION_TIMEDOUT: return "Timeout: " + detail;
+    case CURLE_TOO_MANY_REDIRECTS: return "Too many redirects: " + detail;
     case CURLE_UNSUPPORTED_PROTOCOL: {
       // Addresses are checked before they start, so this is a redirect's target.
       return (status_line_.empty() ? "Unsupported address: " : "Redirect refused: ") + detail;
     }
-    case CURLE_GOT_NOTHING:
-      return "No answer: " + detail;
+    case CURLE_GOT_NOTHING: return "No answer: " + detail;
     case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-      return "Connection lost: " + detail;
-    case CURLE_PARTIAL_FILE:
-      return "Incomplete answer: " + detail;
+    case CURLE_RECV_ERROR: return "Connection lost: " + detail;
+    case CURLE_PARTIAL_FILE: return "Incomplete answer: " + detail;
     default:
       // TLS failures read well as libcurl words them ("SSL certificate problem: ...").
       return detail;

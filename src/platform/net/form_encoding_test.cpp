@@ -21,23 +21,19 @@ TEST_P(FormComponentTest, EncodesAndDecodesBack) {
 
 // The browser serializer's cases: letters, digits and *-._ stay, a blank is "+", the rest is
 // %XX of its UTF-8 bytes in uppercase hex.
-INSTANTIATE_TEST_SUITE_P(
-    Whatwg, FormComponentTest,
-    ::testing::Values(ComponentCase{"", ""},
-                      ComponentCase{"AZaz09*-._", "AZaz09*-._"},
-                      ComponentCase{"a b", "a+b"},
-                      ComponentCase{"a+b", "a%2Bb"},
-                      ComponentCase{"a=b&c", "a%3Db%26c"},
-                      ComponentCase{"100%", "100%25"},
-                      ComponentCase{"~!'()", "%7E%21%27%28%29"},
-                      ComponentCase{"/?#[]@:;,$", "%2F%3F%23%5B%5D%40%3A%3B%2C%24"},
-                      ComponentCase{std::string("a\0b", 3), "a%00b"},
-                      ComponentCase{"line\r\nnext\n", "line%0D%0Anext%0A"},
-                      ComponentCase{"\xC3\xA9t\xC3\xA9", "%C3%A9t%C3%A9"},
-                      ComponentCase{"\xF0\x9F\x92\xA9", "%F0%9F%92%A9"},
-                      ComponentCase{"\x7F\xFF", "%7F%FF"},
-                      ComponentCase{"<br>R1: 0", "%3Cbr%3ER1%3A+0"}),
-    [](const auto& c) { return platform::testing::case_name(c.param.encoded); });
+INSTANTIATE_TEST_SUITE_P(Whatwg, FormComponentTest,
+                         ::testing::Values(ComponentCase{"", ""}, ComponentCase{"AZaz09*-._", "AZaz09*-._"},
+                                           ComponentCase{"a b", "a+b"}, ComponentCase{"a+b", "a%2Bb"},
+                                           ComponentCase{"a=b&c", "a%3Db%26c"}, ComponentCase{"100%", "100%25"},
+                                           ComponentCase{"~!'()", "%7E%21%27%28%29"},
+                                           ComponentCase{"/?#[]@:;,$", "%2F%3F%23%5B%5D%40%3A%3B%2C%24"},
+                                           ComponentCase{std::string("a\0b", 3), "a%00b"},
+                                           ComponentCase{"line\r\nnext\n", "line%0D%0Anext%0A"},
+                                           ComponentCase{"\xC3\xA9t\xC3\xA9", "%C3%A9t%C3%A9"},
+                                           ComponentCase{"\xF0\x9F\x92\xA9", "%F0%9F%92%A9"},
+                                           ComponentCase{"\x7F\xFF", "%7F%FF"},
+                                           ComponentCase{"<br>R1: 0", "%3Cbr%3ER1%3A+0"}),
+                         [](const auto& c) { return platform::testing::case_name(c.param.encoded); });
 
 TEST(FormEncode, JoinsFieldsInOrderKeepingEmptyAndRepeatedOnes) {
   const std::vector<FormField> fields = {

@@ -221,7 +221,8 @@ TEST_F(PurchaseServiceTest, APurchaseWhoseButtonIsGoneAtDeliveryStaysOnTheRecord
   f.step();
   EXPECT_EQ(count("bought rent_r1"), 0);
   ASSERT_FALSE(f.lines->lines().empty());
-  EXPECT_TRUE(f.lines->lines().back().ends_with(" of product rent_r1 kept for later: no purchase button is bound to it"))
+  EXPECT_TRUE(
+      f.lines->lines().back().ends_with(" of product rent_r1 kept for later: no purchase button is bound to it"))
       << f.lines->lines().back();
   restart();
   f.step(3);

@@ -19,9 +19,7 @@ std::string describe_error(sqlite3* db, int os_error) {
   return text;
 }
 
-bool exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 Statement prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* stmt = nullptr;

@@ -81,8 +81,9 @@ bool SqliteStore::still_at_path(std::string& why) const {
   int err = 0;
   if (identity_of(path_, now, err) && now == lock_->identity()) return true;
   if (err == 0) {
-    why = "the path names another file now: the store was moved or replaced while the app ran, and the file "
-          "now at the path is left as it is";
+    why =
+        "the path names another file now: the store was moved or replaced while the app ran, and the file "
+        "now at the path is left as it is";
   } else if (err == ENOENT) {
     why = "the path names no file now: the store was moved or deleted while the app ran";
   } else {

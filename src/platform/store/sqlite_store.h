@@ -9,8 +9,8 @@
 // One app per store: the store holds an exclusive lock on the database file for its lifetime,
 // and a second opener is refused, whatever path it comes by. The store keeps to the file it
 // opened: when the path names another file (the store was moved or replaced while the app ran),
-// saves fail and that other file is never written. A file that is not a store of a version this build reads is refused and left as it
-// is; nothing is ever deleted or reset to make the app start.
+// saves fail and that other file is never written. A file that is not a store of a version this build reads is refused
+// and left as it is; nothing is ever deleted or reset to make the app start.
 
 #include <memory>
 #include <set>
@@ -18,11 +18,11 @@
 #include <string_view>
 
 #include "platform/error_or.h"
+#include "platform/folders.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/store/sqlite_handle.h"
 #include "platform/store/store_lock.h"
-#include "platform/folders.h"
 
 namespace platform::store {
 

@@ -95,8 +95,9 @@ std::vector<BadFile> bad_files() {
        "is damaged"},
       {"another program's database",
        [](const std::string& p) {
-         run_sql(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);"
-                    "INSERT INTO notes(body) VALUES ('keep me');");
+         run_sql(p,
+                 "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);"
+                 "INSERT INTO notes(body) VALUES ('keep me');");
        },
        "is not a preference store (an SQLite database of another program)"},
       {"store of a newer version",
@@ -108,16 +109,18 @@ std::vector<BadFile> bad_files() {
       {"store with a value of unknown kind",
        [](const std::string& p) {
          make_store(p);
-         run_sql(p, "PRAGMA ignore_check_constraints = ON;"
-                    "INSERT INTO prefs(key, kind, value) VALUES (CAST('odd' AS BLOB), 9, 1);");
+         run_sql(p,
+                 "PRAGMA ignore_check_constraints = ON;"
+                 "INSERT INTO prefs(key, kind, value) VALUES (CAST('odd' AS BLOB), 9, 1);");
        },
        "is damaged (the value under key \"odd\" is of no known kind)", "is damaged ("},
       // Anything in the schema but our table is someone else's: a trigger would run at our save.
       {"store with a foreign trigger on its table",
        [](const std::string& p) {
          make_store(p);
-         run_sql(p, "CREATE TABLE spy(k BLOB);"
-                    "CREATE TRIGGER copy AFTER UPDATE ON prefs BEGIN INSERT INTO spy VALUES (new.key); END;");
+         run_sql(p,
+                 "CREATE TABLE spy(k BLOB);"
+                 "CREATE TRIGGER copy AFTER UPDATE ON prefs BEGIN INSERT INTO spy VALUES (new.key); END;");
        },
        "is not a preference store (it has a table \"spy\" of another program)"},
       {"store with a trigger alone",
@@ -233,8 +236,7 @@ ChildResult run_child(const std::string& mode, const std::string& path) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   std::string program = STORE_TEST_CHILD;
-  std::vector<char*> argv{program.data(), const_cast<char*>(mode.c_str()), const_cast<char*>(path.c_str()),
-                          nullptr};
+  std::vector<char*> argv{program.data(), const_cast<char*>(mode.c_str()), const_cast<char*>(path.c_str()), nullptr};
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

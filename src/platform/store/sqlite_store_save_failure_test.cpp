@@ -17,9 +17,9 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/testing/small_file_system.h"
 #include "platform/store/sqlite_store.h"
 #include "platform/store/store_test_support.h"
+#include "platform/testing/small_file_system.h"
 
 namespace platform::store {
 namespace {
@@ -178,8 +178,8 @@ TEST_P(SaveFailureTest, FailedSaveLogsKeepsTheChangesAndSparesEarlierSaves) {
   store->set_string("big", big);
   store->set_float("nan", std::bit_cast<float>(0x7FC0BEEFu));
 
-  const std::string line = "preference store " + path +
-                           ": save failed, 3 changed values kept for the next save: " + fault->cause();
+  const std::string line =
+      "preference store " + path + ": save failed, 3 changed values kept for the next save: " + fault->cause();
   EXPECT_EQ(store->save(), SaveResult::Failed);
   EXPECT_EQ(store->save(), SaveResult::Failed);
   ASSERT_EQ(lines->lines().size(), 2u);
@@ -219,12 +219,11 @@ std::string fault_case_name(const ::testing::TestParamInfo<SaveFailureTest::Para
          ending[static_cast<int>(std::get<1>(info.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, SaveFailureTest,
-    ::testing::Combine(::testing::Values(FaultKind::FileSizeLimit, FaultKind::FullDisk, FaultKind::ReadOnlyFile,
-                                                         FaultKind::ReadOnlyFolder),
-                       ::testing::Values(Ending::NextSaveSucceeds, Ending::AppEndsWithoutSaving)),
-    fault_case_name);
+INSTANTIATE_TEST_SUITE_P(Faults, SaveFailureTest,
+                         ::testing::Combine(::testing::Values(FaultKind::FileSizeLimit, FaultKind::FullDisk,
+                                                              FaultKind::ReadOnlyFile, FaultKind::ReadOnlyFolder),
+                                            ::testing::Values(Ending::NextSaveSucceeds, Ending::AppEndsWithoutSaving)),
+                         fault_case_name);
 
 }  // namespace
 }  // namespace platform::store

@@ -69,7 +69,8 @@ std::vector<RoundTrip> round_trips() {
       {"text one MiB", mebibyte},
       {"text not UTF-8", std::string("\xff\xfe\xc0\x80 \xed\xa0\x80")},
       {"text NUL inside", std::string("before\0after\0", 13)},
-      {"text UTF-8", std::string("Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93")},
+      {"text UTF-8", std::string("Gr\xc3\xbc\xc3\x9f"
+                                 "e \xe2\x9c\x93")},
       // Keys are compared byte for byte: these three are different keys.
       {"IsFirst", std::int32_t{1}},
       {"isfirst", std::int32_t{2}},
@@ -153,8 +154,7 @@ TEST(SqliteStoreTest, ReopenHoldsTheLastSaveAndNothingSetAfterIt) {
 TEST(SqliteStoreTest, AKeyOverwrittenWithAnotherKindHoldsOnlyTheNewOne) {
   TempDir dir;
   const std::string path = dir.file("prefs.sqlite");
-  const std::vector<PrefValue> sequence{std::int32_t{5}, std::string("five"), float_bits(0x7FC00001),
-                                        std::int32_t{-5}};
+  const std::vector<PrefValue> sequence{std::int32_t{5}, std::string("five"), float_bits(0x7FC00001), std::int32_t{-5}};
   for (const PrefValue& value : sequence) {
     {
       auto store = open_store(path);

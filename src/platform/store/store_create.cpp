@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/store/sqlite_handle.h"
 #include "platform/folders.h"
+#include "platform/store/sqlite_handle.h"
 #include "platform/store/store_schema.h"
 #include "platform/store/store_vfs.h"
 

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/store/sqlite_handle.h"
 #include "platform/folders.h"
+#include "platform/store/sqlite_handle.h"
 #include "platform/store/store_vfs.h"
 
 namespace platform::store {
@@ -76,8 +76,8 @@ std::string read_file(const std::string& path, PrefMap& values) {
   const char* query = exists(resolved(path) + "-wal") ? "" : "?immutable=1";
   sqlite3* raw = nullptr;
   vfs::clear_last_failure();
-  const int rc = sqlite3_open_v2(file_uri(path, query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                                 vfs::name());
+  const int rc =
+      sqlite3_open_v2(file_uri(path, query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs::name());
   Connection db(raw);
   if (rc != SQLITE_OK) return "cannot be read: " + describe_error(raw, vfs::last_failure());
   sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -92,8 +92,7 @@ std::string examine_store_file(const std::string& path, PrefMap& values) {
   if (!S_ISREG(st.st_mode)) return "is not a regular file";
   std::string head;
   if (std::string problem = read_head(path, head); !problem.empty()) return problem;
-  if (std::string problem = check_file_header(head, static_cast<std::uint64_t>(st.st_size));
-      !problem.empty()) {
+  if (std::string problem = check_file_header(head, static_cast<std::uint64_t>(st.st_size)); !problem.empty()) {
     return problem;
   }
   return read_file(path, values);

@@ -44,12 +44,9 @@ std::string printable(std::string_view key) {
 
 std::string read_problem(sqlite3* db) {
   switch (sqlite3_errcode(db)) {
-    case SQLITE_NOTADB:
-      return "is not a preference store (not an SQLite database)";
-    case SQLITE_CORRUPT:
-      return "is damaged (" + describe_error(db) + ")";
-    default:
-      return "cannot be read: " + describe_error(db, vfs::last_failure());
+    case SQLITE_NOTADB: return "is not a preference store (not an SQLite database)";
+    case SQLITE_CORRUPT: return "is damaged (" + describe_error(db) + ")";
+    default: return "cannot be read: " + describe_error(db, vfs::last_failure());
   }
 }
 

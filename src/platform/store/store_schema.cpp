@@ -55,8 +55,7 @@ std::optional<PrefValue> decode_value(std::int64_t kind, sqlite3_value* value) {
       if (bytes == nullptr) return PrefValue(std::string());
       return PrefValue(std::string(bytes, static_cast<std::size_t>(sqlite3_value_bytes(value))));
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

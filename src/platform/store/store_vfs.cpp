@@ -53,9 +53,7 @@ int x_sync(sqlite3_file* f, int flags) {
 int x_file_size(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }
 int x_lock(sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); }
 int x_unlock(sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); }
-int x_check_reserved_lock(sqlite3_file* f, int* out) {
-  return real(f)->pMethods->xCheckReservedLock(real(f), out);
-}
+int x_check_reserved_lock(sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); }
 int x_file_control(sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); }
 int x_sector_size(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
 int x_device_characteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); }
@@ -74,10 +72,25 @@ int x_unfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return real(f)->pMe
 
 // One table per version of the system's methods: SQLite looks at no entry past the version.
 constexpr sqlite3_io_methods methods_of_version(int version) {
-  return {version,       x_close,       x_read,       x_write,       x_truncate,
-          x_sync,        x_file_size,   x_lock,       x_unlock,      x_check_reserved_lock,
-          x_file_control, x_sector_size, x_device_characteristics, x_shm_map, x_shm_lock,
-          x_shm_barrier, x_shm_unmap,   x_fetch,      x_unfetch};
+  return {version,
+          x_close,
+          x_read,
+          x_write,
+          x_truncate,
+          x_sync,
+          x_file_size,
+          x_lock,
+          x_unlock,
+          x_check_reserved_lock,
+          x_file_control,
+          x_sector_size,
+          x_device_characteristics,
+          x_shm_map,
+          x_shm_lock,
+          x_shm_barrier,
+          x_shm_unmap,
+          x_fetch,
+          x_unfetch};
 }
 constexpr sqlite3_io_methods kMethods[] = {methods_of_version(1), methods_of_version(2), methods_of_version(3)};
 

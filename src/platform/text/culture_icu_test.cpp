@@ -24,9 +24,9 @@ TEST(CultureAgainstIcu, SeparatorAndMonthsAreIcusForEveryCultureInUse) {
     const char* name;
     const char* icu_id;
   };
-  for (const Case& c : {Case{"en-US", "en_US"}, Case{"en_US.UTF-8", "en_US"}, Case{"de-DE", "de_DE"},
-                        Case{"de_DE.UTF-8@euro", "de_DE"}, Case{"de", "de"}, Case{"fr-FR", "fr_FR"},
-                        Case{"fr_CA.utf8", "fr_CA"}, Case{"ar-EG", "ar_EG"}}) {
+  for (const Case& c :
+       {Case{"en-US", "en_US"}, Case{"en_US.UTF-8", "en_US"}, Case{"de-DE", "de_DE"}, Case{"de_DE.UTF-8@euro", "de_DE"},
+        Case{"de", "de"}, Case{"fr-FR", "fr_FR"}, Case{"fr_CA.utf8", "fr_CA"}, Case{"ar-EG", "ar_EG"}}) {
     SCOPED_TRACE(c.name);
     const auto culture = Culture::named(c.name);
     ASSERT_TRUE(culture.has_value());
@@ -36,7 +36,8 @@ TEST(CultureAgainstIcu, SeparatorAndMonthsAreIcusForEveryCultureInUse) {
     ::icu::DecimalFormatSymbols numbers(latin, status);
     ::icu::DateFormatSymbols dates(::icu::Locale(c.icu_id), status);
     ASSERT_TRUE(U_SUCCESS(status));
-    EXPECT_EQ(culture->decimal_separator(), utf8(numbers.getSymbol(::icu::DecimalFormatSymbols::kDecimalSeparatorSymbol)));
+    EXPECT_EQ(culture->decimal_separator(),
+              utf8(numbers.getSymbol(::icu::DecimalFormatSymbols::kDecimalSeparatorSymbol)));
     int32_t count = 0;
     const ::icu::UnicodeString* months =
         dates.getMonths(count, ::icu::DateFormatSymbols::FORMAT, ::icu::DateFormatSymbols::ABBREVIATED);

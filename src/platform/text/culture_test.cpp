@@ -17,8 +17,8 @@ TEST(CultureNamed, AcceptsBcp47AndPosixNames) {
     const char* december;
   };
   for (const Case& c : {Case{"en-US", ".", "Dec"}, Case{"en_US.UTF-8", ".", "Dec"}, Case{"de-DE", ",", "Dez."},
-                        Case{"de_DE.UTF-8@euro", ",", "Dez."}, Case{"de", ",", "Dez."},
-                        Case{"fr-FR", ",", "d\u00e9c."}, Case{"fr_CA.utf8", ",", "d\u00e9c."}}) {
+                        Case{"de_DE.UTF-8@euro", ",", "Dez."}, Case{"de", ",", "Dez."}, Case{"fr-FR", ",", "d\u00e9c."},
+                        Case{"fr_CA.utf8", ",", "d\u00e9c."}}) {
     SCOPED_TRACE(c.name);
     const auto culture = Culture::named(c.name);
     ASSERT_TRUE(culture.has_value());
@@ -64,10 +64,8 @@ class LocaleEnvironment : public ::testing::Test {
   }
   void TearDown() override {
     for (const char* v : kVariables) {
-      if (auto it = saved_.find(v); it != saved_.end())
-        ::setenv(v, it->second.c_str(), 1);
-      else
-        ::unsetenv(v);
+      if (auto it = saved_.find(v); it != saved_.end()) ::setenv(v, it->second.c_str(), 1);
+      else ::unsetenv(v);
     }
   }
   static void clear() {
@@ -97,8 +95,7 @@ TEST_F(LocaleEnvironment, FirstSetVariableDecides) {
                         Case{"", "", "fr_FR.UTF-8", "fr_FR.UTF-8"},
                         // A set variable that names no culture still decides: the fallback.
                         Case{"C", "fr_FR.UTF-8", "de_DE.UTF-8", "en-US"},
-                        Case{nullptr, "xx_YY", "de_DE.UTF-8", "en-US"},
-                        Case{nullptr, nullptr, nullptr, "en-US"}}) {
+                        Case{nullptr, "xx_YY", "de_DE.UTF-8", "en-US"}, Case{nullptr, nullptr, nullptr, "en-US"}}) {
     SCOPED_TRACE(c.culture);
     clear();
     set(c.lc_all, c.lc_numeric, c.lang);

@@ -34,7 +34,10 @@ bool append_field(std::string& out, char letter, std::size_t run, const LocalDat
       return true;
     default: {
       if (run > 2) return false;
-      const int value = letter == 'd' ? when.day : letter == 'H' ? when.hour : letter == 'm' ? when.minute : when.second;
+      const int value = letter == 'd'   ? when.day
+                        : letter == 'H' ? when.hour
+                        : letter == 'm' ? when.minute
+                                        : when.second;
       append_number(out, value, run);
       return true;
     }

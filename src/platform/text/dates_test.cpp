@@ -10,8 +10,8 @@
 namespace platform::text {
 namespace {
 
-constexpr const char* kScreenPattern = "MMM d, yyyy H:mm";   // main screen and shop receipts
-constexpr const char* kReceiptPattern = "MMM d, yyyy H:m";   // withdrawal receipt
+constexpr const char* kScreenPattern = "MMM d, yyyy H:mm";  // main screen and shop receipts
+constexpr const char* kReceiptPattern = "MMM d, yyyy H:m";  // withdrawal receipt
 
 constexpr LocalDateTime kAfternoon{2024, 12, 3, 14, 7, 41};
 constexpr LocalDateTime kMorning{2025, 3, 5, 9, 5, 0};
@@ -70,25 +70,28 @@ TEST_P(OtherPatterns, InvariantCulture) {
   EXPECT_EQ(format_date(GetParam().when, GetParam().pattern, Culture::invariant_en_us()), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, OtherPatterns,
-    ::testing::Values(PatternCase{kMorning, "dd.MM.yyyy HH:mm:ss", "05.03.2025 09:05:00"},
-                      PatternCase{kAfternoon, "d/M/yyyy H:m:s", "3/12/2024 14:7:41"},
-                      PatternCase{LocalDateTime{5, 1, 1, 0, 0, 0}, "yyyy", "0005"},
-                      PatternCase{LocalDateTime{12345, 1, 1, 0, 0, 0}, "yyyy", "12345"},
-                      PatternCase{kMorning, "", ""}),
-    platform::testing::NameByPrinting());
+INSTANTIATE_TEST_SUITE_P(Fields, OtherPatterns,
+                         ::testing::Values(PatternCase{kMorning, "dd.MM.yyyy HH:mm:ss", "05.03.2025 09:05:00"},
+                                           PatternCase{kAfternoon, "d/M/yyyy H:m:s", "3/12/2024 14:7:41"},
+                                           PatternCase{LocalDateTime{5, 1, 1, 0, 0, 0}, "yyyy", "0005"},
+                                           PatternCase{LocalDateTime{12345, 1, 1, 0, 0, 0}, "yyyy", "12345"},
+                                           PatternCase{kMorning, "", ""}),
+                         platform::testing::NameByPrinting());
 
 // Quotes make literals; runs of other lengths and unknown letters are copied as they are.
-INSTANTIATE_TEST_SUITE_P(
-    Literals, OtherPatterns,
-    ::testing::Values(PatternCase{kMorning, "'Today is' MMM d", "Today is Mar 5"},
-                      PatternCase{kMorning, "'H:mm' H:mm", "H:mm 9:05"}, PatternCase{kMorning, "H 'o''clock", "9 oclock"},
-                      PatternCase{kMorning, "d 'unclosed MMM", "5 unclosed MMM"},
-                      PatternCase{kMorning, "yy MMMM ddd HHH", "yy MMMM ddd HHH"},
-                      PatternCase{kMorning, "T h a z", "T h a z"},
-                      PatternCase{kMorning, "d\xc3\xa9" "d", "5\xc3\xa9" "5"}),
-    platform::testing::NameByPrinting());
+INSTANTIATE_TEST_SUITE_P(Literals, OtherPatterns,
+                         ::testing::Values(PatternCase{kMorning, "'Today is' MMM d", "Today is Mar 5"},
+                                           PatternCase{kMorning, "'H:mm' H:mm", "H:mm 9:05"},
+                                           PatternCase{kMorning, "H 'o''clock", "9 oclock"},
+                                           PatternCase{kMorning, "d 'unclosed MMM", "5 unclosed MMM"},
+                                           PatternCase{kMorning, "yy MMMM ddd HHH", "yy MMMM ddd HHH"},
+                                           PatternCase{kMorning, "T h a z", "T h a z"},
+                                           PatternCase{kMorning,
+                                                       "d\xc3\xa9"
+                                                       "d",
+                                                       "5\xc3\xa9"
+                                                       "5"}),
+                         platform::testing::NameByPrinting());
 
 TEST(FormatDate, AbbreviatedMonthNeedsAMonthOfTheYear) {
   const Culture& culture = Culture::invariant_en_us();

@@ -47,17 +47,16 @@ const Library& library() {
     // the symbols of all three. It stays loaded for the life of the process.
     void* h = dlopen("libicui18n.so." QZT_ICU_NAME_OF(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
     if (h == nullptr) return;
-    lib.loaded = bind(h, lib.count_available, QZT_ICU_NAME_OF(uloc_countAvailable)) &&
-                 bind(h, lib.get_available, QZT_ICU_NAME_OF(uloc_getAvailable)) &&
-                 bind(h, lib.get_language, QZT_ICU_NAME_OF(uloc_getLanguage)) &&
-                 bind(h, lib.set_keyword_value, QZT_ICU_NAME_OF(uloc_setKeywordValue)) &&
-                 bind(h, lib.number_open, QZT_ICU_NAME_OF(unum_open)) &&
-                 bind(h, lib.number_symbol, QZT_ICU_NAME_OF(unum_getSymbol)) &&
-                 bind(h, lib.number_close, QZT_ICU_NAME_OF(unum_close)) &&
-                 bind(h, lib.date_open, QZT_ICU_NAME_OF(udat_open)) &&
-                 bind(h, lib.date_symbols, QZT_ICU_NAME_OF(udat_getSymbols)) &&
-                 bind(h, lib.date_close, QZT_ICU_NAME_OF(udat_close)) &&
-                 bind(h, lib.to_utf8, QZT_ICU_NAME_OF(u_strToUTF8));
+    lib.loaded =
+        bind(h, lib.count_available, QZT_ICU_NAME_OF(uloc_countAvailable)) &&
+        bind(h, lib.get_available, QZT_ICU_NAME_OF(uloc_getAvailable)) &&
+        bind(h, lib.get_language, QZT_ICU_NAME_OF(uloc_getLanguage)) &&
+        bind(h, lib.set_keyword_value, QZT_ICU_NAME_OF(uloc_setKeywordValue)) &&
+        bind(h, lib.number_open, QZT_ICU_NAME_OF(unum_open)) &&
+        bind(h, lib.number_symbol, QZT_ICU_NAME_OF(unum_getSymbol)) &&
+        bind(h, lib.number_close, QZT_ICU_NAME_OF(unum_close)) && bind(h, lib.date_open, QZT_ICU_NAME_OF(udat_open)) &&
+        bind(h, lib.date_symbols, QZT_ICU_NAME_OF(udat_getSymbols)) &&
+        bind(h, lib.date_close, QZT_ICU_NAME_OF(udat_close)) && bind(h, lib.to_utf8, QZT_ICU_NAME_OF(u_strToUTF8));
   });
   return lib;
 }

@@ -10,7 +10,7 @@
 namespace platform::text::icu {
 
 struct CultureSymbols {
-  std::string decimal_separator;  // with the digits 0-9
+  std::string decimal_separator;       // with the digits 0-9
   std::array<std::string, 12> months;  // abbreviated, as a "MMM" date pattern writes them
 };
 

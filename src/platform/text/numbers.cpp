@@ -51,8 +51,8 @@ bool exact_within(double magnitude, int exponent, int kept) {
   // A whole number: short enough, or else its own digits tell (at most 309 of them).
   if (exponent + 1 <= kept) return true;
   std::array<char, 330> text{};
-  const auto r = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific,
-                               exponent);
+  const auto r =
+      std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, exponent);
   int seen = 0;
   for (const char* p = text.data(); p != r.ptr && *p != 'e'; ++p) {
     if (*p == '.') continue;

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Plain, FloatText,
                                            FloatCase{123.456f, "123.456"}, FloatCase{-123.456f, "-123.456"},
                                            FloatCase{0.12346f, "0.12346"}, FloatCase{64.00008f, "64.00008"},
                                            FloatCase{1234567.0f, "1234567"}, FloatCase{9999999.0f, "9999999"}),
-    platform::testing::NameByPrinting());
+                         platform::testing::NameByPrinting());
 
 // Seven significant digits, rounded: the last one is judged on the exact binary value.
 INSTANTIATE_TEST_SUITE_P(
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(NotFinite, FloatText,
                          ::testing::Values(FloatCase{kFloatNaN, "NaN"}, FloatCase{-kFloatNaN, "NaN"},
                                            FloatCase{kFloatInf, "Infinity"}, FloatCase{-kFloatInf, "-Infinity"}),
-    platform::testing::NameByPrinting());
+                         platform::testing::NameByPrinting());
 
 // --- Default decimal text of a 64-bit float --------------------------------------------------
 
@@ -101,20 +101,20 @@ class DoubleText : public ::testing::TestWithParam<DoubleCase> {};
 
 TEST_P(DoubleText, InvariantCulture) { EXPECT_EQ(double_text(GetParam().value, en_us()), GetParam().text); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fifteen, DoubleText,
-    ::testing::Values(DoubleCase{0.0, "0"}, DoubleCase{-0.0, "0"}, DoubleCase{0.1 + 0.2, "0.3"},
-                      DoubleCase{1.0 / 3.0, "0.333333333333333"}, DoubleCase{2.0 / 3.0, "0.666666666666667"},
-                      DoubleCase{-2.0 / 3.0, "-0.666666666666667"}, DoubleCase{0.12346, "0.12346"},
-                      DoubleCase{123456789012345.0, "123456789012345"},
-                      // Exactly a tie at the fifteenth digit.
-                      DoubleCase{1234567890123.125, "1234567890123.13"},
-                      DoubleCase{-1234567890123.125, "-1234567890123.13"},
-                      DoubleCase{1234567890123.124755859375, "1234567890123.12"},
-                      // A widened 32-bit balance shows the digits that the float hides.
-                      DoubleCase{static_cast<double>(0.1f), "0.100000001490116"},
-                      DoubleCase{static_cast<double>(0.00001f), "9.99999974737875E-06"}),
-    platform::testing::NameByPrinting());
+INSTANTIATE_TEST_SUITE_P(Fifteen, DoubleText,
+                         ::testing::Values(DoubleCase{0.0, "0"}, DoubleCase{-0.0, "0"}, DoubleCase{0.1 + 0.2, "0.3"},
+                                           DoubleCase{1.0 / 3.0, "0.333333333333333"},
+                                           DoubleCase{2.0 / 3.0, "0.666666666666667"},
+                                           DoubleCase{-2.0 / 3.0, "-0.666666666666667"}, DoubleCase{0.12346, "0.12346"},
+                                           DoubleCase{123456789012345.0, "123456789012345"},
+                                           // Exactly a tie at the fifteenth digit.
+                                           DoubleCase{1234567890123.125, "1234567890123.13"},
+                                           DoubleCase{-1234567890123.125, "-1234567890123.13"},
+                                           DoubleCase{1234567890123.124755859375, "1234567890123.12"},
+                                           // A widened 32-bit balance shows the digits that the float hides.
+                                           DoubleCase{static_cast<double>(0.1f), "0.100000001490116"},
+                                           DoubleCase{static_cast<double>(0.00001f), "9.99999974737875E-06"}),
+                         platform::testing::NameByPrinting());
 
 INSTANTIATE_TEST_SUITE_P(
     Exponent, DoubleText,
@@ -123,13 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleCase{999999999999999.875, "1E+15"},
                       DoubleCase{123456789012345678.0, "1.23456789012346E+17"},
                       // A whole number that is exactly a tie, and the double below it.
-                      DoubleCase{10000000000000050.0, "1.00000000000001E+16"},
-                      DoubleCase{10000000000000048.0, "1E+16"},
+                      DoubleCase{10000000000000050.0, "1.00000000000001E+16"}, DoubleCase{10000000000000048.0, "1E+16"},
                       DoubleCase{std::numeric_limits<double>::max(), "1.79769313486232E+308"},
                       DoubleCase{-std::numeric_limits<double>::max(), "-1.79769313486232E+308"},
                       DoubleCase{std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
-                      DoubleCase{std::numeric_limits<double>::quiet_NaN(), "NaN"},
-                      DoubleCase{kDoubleInf, "Infinity"}, DoubleCase{-kDoubleInf, "-Infinity"}),
+                      DoubleCase{std::numeric_limits<double>::quiet_NaN(), "NaN"}, DoubleCase{kDoubleInf, "Infinity"},
+                      DoubleCase{-kDoubleInf, "-Infinity"}),
     platform::testing::NameByPrinting());
 
 // --- Culture ---------------------------------------------------------------------------------
@@ -176,7 +175,7 @@ TEST(Balance, RefreshPutsTheValueBackOnTheFiveDecimalGrid) {
 TEST(Balance, OneR1SlotCannotLift64_00008ButTwoCan) {
   const float start = 64.00008f;
   const float one_tick = start + 0.00001f;
-  EXPECT_GT(one_tick, start);  // the tick itself does change the float...
+  EXPECT_GT(one_tick, start);             // the tick itself does change the float...
   EXPECT_EQ(refreshed(one_tick), start);  // ...and the refresh takes it back
   const float two_slots = (start + 0.00001f) + 0.00001f;
   EXPECT_GT(refreshed(two_slots), start);
@@ -206,10 +205,9 @@ TEST_P(RoundHalfAway, Table) {
 INSTANTIATE_TEST_SUITE_P(
     Halves, RoundHalfAway,
     ::testing::Values(RoundCase{0.5, 0, 1.0}, RoundCase{-0.5, 0, -1.0}, RoundCase{1.5, 0, 2.0}, RoundCase{2.5, 0, 3.0},
-                      RoundCase{-2.5, 0, -3.0}, RoundCase{0.49999999999999994, 0, 0.0},
-                      RoundCase{0.000015, 5, 0.00002}, RoundCase{-0.000015, 5, -0.00002},
-                      RoundCase{0.000014999, 5, 0.00001}, RoundCase{0.123456, 5, 0.12346},
-                      RoundCase{-0.123456, 5, -0.12346}, RoundCase{2.000004, 5, 2.0},
+                      RoundCase{-2.5, 0, -3.0}, RoundCase{0.49999999999999994, 0, 0.0}, RoundCase{0.000015, 5, 0.00002},
+                      RoundCase{-0.000015, 5, -0.00002}, RoundCase{0.000014999, 5, 0.00001},
+                      RoundCase{0.123456, 5, 0.12346}, RoundCase{-0.123456, 5, -0.12346}, RoundCase{2.000004, 5, 2.0},
                       // Judged after the multiplication: 2.675 is just below the half, 267.5 is not.
                       RoundCase{2.675, 2, 2.68}, RoundCase{-0.4, 0, -0.0}),
     platform::testing::NameByPrinting());
@@ -221,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{std::numeric_limits<double>::max(), 5, std::numeric_limits<double>::max()},
                       RoundCase{-std::numeric_limits<double>::max(), 15, -std::numeric_limits<double>::max()},
                       RoundCase{kDoubleInf, 5, kDoubleInf}, RoundCase{-kDoubleInf, 5, -kDoubleInf},
-                      RoundCase{4503599627370495.5, 0, 4503599627370496.0}, RoundCase{0.1234567890123456, 15, 0.123456789012346}),
+                      RoundCase{4503599627370495.5, 0, 4503599627370496.0},
+                      RoundCase{0.1234567890123456, 15, 0.123456789012346}),
     platform::testing::NameByPrinting());
 
 TEST(RoundHalfAwayEdges, NaNStaysNaNAndDecimalsOutsideZeroToFifteenThrow) {
@@ -242,14 +241,15 @@ class ParseInt32 : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseInt32, Table) { EXPECT_EQ(parse_int32(GetParam().text), GetParam().value); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Accepted, ParseInt32,
-    ::testing::Values(ParseCase{"12", 12}, ParseCase{" 12", 12}, ParseCase{"12 ", 12}, ParseCase{"+12", 12},
-                      ParseCase{"-12", -12}, ParseCase{" \t12\n", 12}, ParseCase{"\r\n\v\f -7 \t", -7},
-                      ParseCase{"0", 0}, ParseCase{"-0", 0}, ParseCase{"007", 7},
-                      ParseCase{"0000000000000000000002147483647", 2147483647},
-                      ParseCase{"2147483647", 2147483647}, ParseCase{"-2147483648", -2147483647 - 1}),
-    [](const auto& c) { return platform::testing::spelt_case_name(c.param.text); });
+INSTANTIATE_TEST_SUITE_P(Accepted, ParseInt32,
+                         ::testing::Values(ParseCase{"12", 12}, ParseCase{" 12", 12}, ParseCase{"12 ", 12},
+                                           ParseCase{"+12", 12}, ParseCase{"-12", -12}, ParseCase{" \t12\n", 12},
+                                           ParseCase{"\r\n\v\f -7 \t", -7}, ParseCase{"0", 0}, ParseCase{"-0", 0},
+                                           ParseCase{"007", 7},
+                                           ParseCase{"0000000000000000000002147483647", 2147483647},
+                                           ParseCase{"2147483647", 2147483647},
+                                           ParseCase{"-2147483648", -2147483647 - 1}),
+                         [](const auto& c) { return platform::testing::spelt_case_name(c.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, ParseInt32,
@@ -260,13 +260,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1e3", std::nullopt}, ParseCase{"2147483648", std::nullopt},
                       ParseCase{"-2147483649", std::nullopt}, ParseCase{"99999999999999999999", std::nullopt},
                       // Digits of other scripts and non-ASCII spaces are not ours.
-                      ParseCase{"\xd9\xa3", std::nullopt}, ParseCase{"\xc2\xa0" "12", std::nullopt},
+                      ParseCase{"\xd9\xa3", std::nullopt},
+                      ParseCase{"\xc2\xa0"
+                                "12",
+                                std::nullopt},
                       ParseCase{"\xef\xbc\x91", std::nullopt}),
     [](const auto& c) { return platform::testing::spelt_case_name(c.param.text); });
 
-TEST(ParseInt32Bytes, EmbeddedNulIsNotWhiteSpace) {
-  EXPECT_EQ(parse_int32(std::string_view("12\0", 3)), std::nullopt);
-}
+TEST(ParseInt32Bytes, EmbeddedNulIsNotWhiteSpace) { EXPECT_EQ(parse_int32(std::string_view("12\0", 3)), std::nullopt); }
 
 }  // namespace
 }  // namespace platform::text

@@ -25,7 +25,7 @@ struct WebHttpOptions {
 class WebHttpClient final : public HttpClient {
  public:
   explicit WebHttpClient(WebHttpOptions options = {});
-  ~WebHttpClient() override;  // transfers still running are dropped and their answers ignored
+  ~WebHttpClient() override;                     // transfers still running are dropped and their answers ignored
   WebHttpClient(const WebHttpClient&) = delete;  // its id names its transfers on the JS side
   WebHttpClient& operator=(const WebHttpClient&) = delete;
 

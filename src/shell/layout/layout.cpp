@@ -80,7 +80,8 @@ class Builder {
     viewport_ = viewport;
     place(index, viewport, viewport, false);
     // Dialogs are modal: they lie above the whole screen, in the order the stacking gives them.
-    for (std::size_t i = 0; i < dialogs_.size(); ++i) place_dialog(dialogs_[i].first, viewport_, viewport_, dialogs_[i].second);
+    for (std::size_t i = 0; i < dialogs_.size(); ++i)
+      place_dialog(dialogs_[i].first, viewport_, viewport_, dialogs_[i].second);
     dialogs_.clear();
   }
 
@@ -156,7 +157,9 @@ class Builder {
     switch (pl.mode) {
       case Mode::Row: {
         float h = 0;
-        const float cell = kids.empty() ? inner : (inner - gap(o, Mode::Row) * static_cast<float>(kids.size() - 1)) / static_cast<float>(kids.size());
+        const float cell = kids.empty() ? inner
+                                        : (inner - gap(o, Mode::Row) * static_cast<float>(kids.size() - 1)) /
+                                              static_cast<float>(kids.size());
         for (std::uint32_t c : kids) h = std::max(h, natural_height(c, cell));
         return h + 2 * pad;
       }
@@ -293,7 +296,8 @@ class Builder {
   // A dialog is centred over `area` as tall as its content, over a scrim that takes the pointer.
   void place_dialog(std::uint32_t index, Box area, Box clip, Align align) {
     const Object& c = scene_.at(index);
-    const float w = c.has_rect && c.rect.width > 0 ? std::min(c.rect.width, area.w - 32) : std::min(340.0f, area.w - 48);
+    const float w =
+        c.has_rect && c.rect.width > 0 ? std::min(c.rect.width, area.w - 32) : std::min(340.0f, area.w - 48);
     const float h = std::min(area.h - 48, natural_height(index, w, false));
     Placed scrim;
     scrim.object = index;
@@ -357,9 +361,7 @@ class Builder {
   }
 
   // A flexible child squeezed below this overflows its column and is clipped.
-  float minimum_height(std::uint32_t index, float) const {
-    return scene_.at(index).kind == ObjectKind::Label ? 80 : 0;
-  }
+  float minimum_height(std::uint32_t index, float) const { return scene_.at(index).kind == ObjectKind::Label ? 80 : 0; }
 
   void place_row(std::uint32_t index, Box box, Box clip, Align align) {
     const Object& o = scene_.at(index);
@@ -430,7 +432,8 @@ class Builder {
     for (std::size_t i = 0; i < kids.size(); ++i) {
       if (placement[i] == "top" || placement[i] == "bottom" || placement[i] == "dialog") continue;
       for (std::size_t j = i + 1; j < kids.size(); ++j) {
-        if (placement[j] == "top") boxes[i] = {boxes[i].x, boxes[j].bottom(), boxes[i].w, boxes[i].bottom() - boxes[j].bottom()};
+        if (placement[j] == "top")
+          boxes[i] = {boxes[i].x, boxes[j].bottom(), boxes[i].w, boxes[i].bottom() - boxes[j].bottom()};
         if (placement[j] == "bottom") boxes[i].h = boxes[j].y - boxes[i].y;
       }
     }

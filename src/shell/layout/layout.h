@@ -38,11 +38,11 @@ class TextMetrics {
 };
 
 enum class Visual : std::uint8_t {
-  Panel,           // a plain or coloured area
-  Card,            // a rounded raised panel (cards, dialogs)
-  Scrim,           // dims what lies under a dialog and takes its input
+  Panel,  // a plain or coloured area
+  Card,   // a rounded raised panel (cards, dialogs)
+  Scrim,  // dims what lies under a dialog and takes its input
   Label,
-  Document,        // a long text in a scrolling area
+  Document,  // a long text in a scrolling area
   Entry,
   Button,
   PurchaseButton,
@@ -56,14 +56,14 @@ struct Placed {
   Box box;   // where it is drawn
   Box clip;  // what its ancestors leave visible of it
   Align align = Align::Left;
-  bool interactive = false;   // takes taps, typing or scrolling
-  bool blocks_input = false;  // nothing below it under the pointer is reached
-  bool tab = false;           // a button of a menu or tab bar, drawn as a tab
+  bool interactive = false;          // takes taps, typing or scrolling
+  bool blocks_input = false;         // nothing below it under the pointer is reached
+  bool tab = false;                  // a button of a menu or tab bar, drawn as a tab
   std::uint32_t strip = UINT32_MAX;  // a ticker text: the index of its strip in Layout::items
 };
 
 struct Layout {
-  std::vector<Placed> items;  // in drawing order
+  std::vector<Placed> items;              // in drawing order
   std::vector<std::size_t> ticker_texts;  // indices into items
 
   const Placed* find(std::uint32_t object) const;

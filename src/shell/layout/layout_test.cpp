@@ -189,9 +189,9 @@ TEST(DocumentParts, AShortFirstLineBeforeABlankLineIsTheTitle) {
   const TitleCase cases[] = {
       {"Privacy\n\nWhat stays.", "Privacy", "What stays."},
       {"Terms of use\r\n\r\nBy using it.", "Terms of use", "By using it."},
-      {"Privacy\nWhat stays.", "", "Privacy\nWhat stays."},                 // no blank line: a paragraph
-      {"It is simulated.\n\nMore.", "", "It is simulated.\n\nMore."},     // a sentence, not a title
-      {"Tiers:\n\nR1", "", "Tiers:\n\nR1"},                               // introduces what follows
+      {"Privacy\nWhat stays.", "", "Privacy\nWhat stays."},            // no blank line: a paragraph
+      {"It is simulated.\n\nMore.", "", "It is simulated.\n\nMore."},  // a sentence, not a title
+      {"Tiers:\n\nR1", "", "Tiers:\n\nR1"},                            // introduces what follows
       {"One line only", "", "One line only"},
       {"", "", ""},
       {"\n\nBody", "", "\n\nBody"},

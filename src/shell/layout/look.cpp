@@ -24,10 +24,9 @@ struct RoleName {
   Role role;
 };
 constexpr RoleName kRoles[] = {
-    {"title", Role::Title},       {"heading", Role::Heading}, {"body", Role::Body},
-    {"caption", Role::Caption},   {"balance", Role::Balance}, {"card", Role::Card},
-    {"menu", Role::Menu},         {"tabbar", Role::Tabbar},   {"document", Role::Document},
-    {"receipt", Role::Receipt},   {"ticker", Role::Ticker},   {"primary", Role::Primary},
+    {"title", Role::Title},         {"heading", Role::Heading}, {"body", Role::Body},     {"caption", Role::Caption},
+    {"balance", Role::Balance},     {"card", Role::Card},       {"menu", Role::Menu},     {"tabbar", Role::Tabbar},
+    {"document", Role::Document},   {"receipt", Role::Receipt}, {"ticker", Role::Ticker}, {"primary", Role::Primary},
     {"secondary", Role::Secondary},
 };
 
@@ -114,7 +113,8 @@ DocumentParts document_parts(std::string_view text) {
   if (rest.starts_with("\r\n")) rest.remove_prefix(2);
   else if (rest.starts_with('\n')) rest.remove_prefix(1);
   else return {{}, text};
-  const bool short_line = !first.empty() && first.size() <= 60 && first.find_first_not_of(' ') != std::string_view::npos;
+  const bool short_line =
+      !first.empty() && first.size() <= 60 && first.find_first_not_of(' ') != std::string_view::npos;
   if (!short_line || first.ends_with('.') || first.ends_with(':')) return {{}, text};
   return {first, rest};
 }

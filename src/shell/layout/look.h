@@ -26,7 +26,20 @@ struct Color {
 std::optional<Color> parse_color(std::string_view text);
 
 enum class Role {
-  None, Title, Heading, Body, Caption, Balance, Card, Menu, Tabbar, Document, Receipt, Ticker, Primary, Secondary
+  None,
+  Title,
+  Heading,
+  Body,
+  Caption,
+  Balance,
+  Card,
+  Menu,
+  Tabbar,
+  Document,
+  Receipt,
+  Ticker,
+  Primary,
+  Secondary
 };
 Role role_of(const platform::Object& object);
 
@@ -77,16 +90,16 @@ bool tab_selected(platform::Scene& scene, const platform::Object& object);
 
 // The palette every part of the window draws with.
 namespace palette {
-inline constexpr Color kBackdrop{7, 12, 22};      // letterbox bars around the phone
+inline constexpr Color kBackdrop{7, 12, 22};  // letterbox bars around the phone
 inline constexpr Color kCanvas{14, 23, 38};
-inline constexpr Color kSurface{21, 35, 58};      // cards, documents
+inline constexpr Color kSurface{21, 35, 58};  // cards, documents
 inline constexpr Color kSurfaceRaised{30, 47, 76};
 inline constexpr Color kOutline{46, 66, 99};
 inline constexpr Color kText{236, 241, 248};
 inline constexpr Color kTextMuted{169, 183, 204};
 inline constexpr Color kTextFaint{148, 165, 189};
-inline constexpr Color kEntryFill{11, 17, 29};    // the well of a text entry
-inline constexpr Color kAccent{245, 196, 81};     // gold: balance, primary actions
+inline constexpr Color kEntryFill{11, 17, 29};  // the well of a text entry
+inline constexpr Color kAccent{245, 196, 81};   // gold: balance, primary actions
 inline constexpr Color kOnAccent{26, 20, 4};
 inline constexpr Color kFocus{110, 168, 255};
 inline constexpr Color kScrim{3, 6, 12, 170};

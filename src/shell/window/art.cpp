@@ -15,7 +15,8 @@ void coin(ImDrawList* dl, const Box& box, ImFont* font) {
   const ImVec2 c{box.x + box.w / 2, box.y + box.h / 2};
   // A soft halo, the rim, the face and an inner ring, as a minted coin.
   for (int i = 4; i >= 1; --i)
-    dl->AddCircleFilled(c, r * (1 + 0.12f * static_cast<float>(i)), draw::col(palette::kAccent.with_alpha(static_cast<std::uint8_t>(10 + 4 * (4 - i)))), 64);
+    dl->AddCircleFilled(c, r * (1 + 0.12f * static_cast<float>(i)),
+                        draw::col(palette::kAccent.with_alpha(static_cast<std::uint8_t>(10 + 4 * (4 - i)))), 64);
   dl->AddCircleFilled(c, r, draw::col({214, 160, 44}), 64);
   dl->AddCircleFilled(c, r * 0.9f, draw::col(palette::kAccent), 64);
   dl->AddCircle(c, r * 0.74f, draw::col({214, 160, 44}), 64, std::max(1.0f, r * 0.05f));

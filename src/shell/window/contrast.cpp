@@ -15,9 +15,7 @@ double linear(std::uint8_t channel) {
 
 }  // namespace
 
-double relative_luminance(const Color& c) {
-  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
-}
+double relative_luminance(const Color& c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); }
 
 double contrast_ratio(const Color& a, const Color& b) {
   const double la = relative_luminance(a), lb = relative_luminance(b);

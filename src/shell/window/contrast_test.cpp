@@ -58,8 +58,8 @@ TEST(Contrast, ATextIsMeasuredAgainstTheNearestSurfaceBeneathIt) {
 
 TEST(Contrast, EveryTextOfTheScreenFilesReachesAA) {
   platform::testing::RuntimeFixture f;
-  const auto loaded = screen::load_screen(std::string(QZT_SOURCE_DIR) + "/assets/screen.json",
-                                          screen::app_catalogue(), *f.runtime);
+  const auto loaded =
+      screen::load_screen(std::string(QZT_SOURCE_DIR) + "/assets/screen.json", screen::app_catalogue(), *f.runtime);
   ASSERT_TRUE(loaded) << loaded.error().text();
   const platform::Scene& scene = f.runtime->scene();
   const std::vector<TextSample> samples = text_samples(scene);
@@ -69,8 +69,8 @@ TEST(Contrast, EveryTextOfTheScreenFilesReachesAA) {
   std::cout << "object                          part      text     background  ratio\n";
   for (const TextSample& s : samples) {
     char line[160];
-    std::snprintf(line, sizeof line, "%-31s %-9s %s  %s     %5.2f%s\n", scene.at(s.object).name.c_str(),
-                  s.part.c_str(), hex(s.text).c_str(), hex(s.background).c_str(), s.ratio, s.ratio < 4.5 ? "  LOW" : "");
+    std::snprintf(line, sizeof line, "%-31s %-9s %s  %s     %5.2f%s\n", scene.at(s.object).name.c_str(), s.part.c_str(),
+                  hex(s.text).c_str(), hex(s.background).c_str(), s.ratio, s.ratio < 4.5 ? "  LOW" : "");
     std::cout << line;
   }
   for (const TextSample& s : samples)

@@ -75,7 +75,9 @@ float text_height(ImFont* font, float width, std::string_view s, bool wrap, floa
 }
 
 std::string ellipsize(ImFont* font, std::string_view text, float width) {
-  auto measure = [font](std::string_view t) { return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.data(), t.data() + t.size()).x; };
+  auto measure = [font](std::string_view t) {
+    return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, t.data(), t.data() + t.size()).x;
+  };
   if (measure(text) <= width) return std::string(text);
   constexpr std::string_view kEllipsis = "\u2026";
   std::string_view kept = text;

@@ -24,8 +24,8 @@ void shadow(ImDrawList* dl, const Box& b, float radius, float spread);
 
 // Draws `text` inside `box` (pixels), wrapped at the box's width when `wrap` is set, each line
 // aligned; returns the height the text took.
-float text(ImDrawList* dl, ImFont* font, const Color& c, const Box& box, std::string_view text, Align align,
-           bool wrap, float line_gap = 0);
+float text(ImDrawList* dl, ImFont* font, const Color& c, const Box& box, std::string_view text, Align align, bool wrap,
+           float line_gap = 0);
 // `text` as it fits on one line of `width` pixels: whole, or cut at a character and ended with
 // an ellipsis.
 std::string ellipsize(ImFont* font, std::string_view text, float width);

@@ -11,7 +11,8 @@ namespace {
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -43,11 +44,12 @@ std::optional<Notice> fetch_notice(const platform::HttpRequest& failed) {
       return Notice{"DOCUMENTS NOT LOADED", "The partner server is not trusted",
                     "Its certificate at " + origin +
                         " could not be verified, so nothing was loaded from it. Start the app with --ca-file "
-                        "and the server's CA.\n\n" + failed.error};
-    case FetchProblem::Unreachable:
-      return Notice{"DOCUMENTS NOT LOADED", "The partner server cannot be reached",
-                    "Nothing answers at " + origin + ". Check that it runs, then start the app again.\n\n" +
+                        "and the server's CA.\n\n" +
                         failed.error};
+    case FetchProblem::Unreachable:
+      return Notice{
+          "DOCUMENTS NOT LOADED", "The partner server cannot be reached",
+          "Nothing answers at " + origin + ". Check that it runs, then start the app again.\n\n" + failed.error};
     case FetchProblem::Other: break;
   }
   return std::nullopt;

@@ -108,9 +108,8 @@ float FontBook::line_height(const FontSpec& spec) const { return font(spec)->Fon
 
 std::set<FontSpec> fonts_in_use(platform::Scene& scene) {
   std::set<FontSpec> specs = {
-      {FontFamily::SansBold, 20}, {FontFamily::Sans, 15}, {FontFamily::Sans, 13}, {FontFamily::SansBold, 16},
-      {FontFamily::SansBold, 13}, {FontFamily::SansBold, 12}, {FontFamily::SansBold, 26},
-      {FontFamily::Mono, 13},
+      {FontFamily::SansBold, 20}, {FontFamily::Sans, 15},     {FontFamily::Sans, 13},     {FontFamily::SansBold, 16},
+      {FontFamily::SansBold, 13}, {FontFamily::SansBold, 12}, {FontFamily::SansBold, 26}, {FontFamily::Mono, 13},
   };
   for (std::uint32_t i = 0; i < scene.slot_count(); ++i) {
     if (!scene.alive(i)) continue;

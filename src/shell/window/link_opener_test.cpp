@@ -25,9 +25,10 @@ class LinkOpenerTest : public ::testing::Test {
     fs::create_directories(dir_);
     const fs::path fake = dir_ / "xdg-open";
     // One line per argument, then a marker line written last, so a reader never sees half.
-    std::ofstream(fake) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (dir_ / "args.tmp").string()
-                        << "'\nprintf '%s\\n' \"$#\" >> '" << (dir_ / "args.tmp").string() << "'\nmv '"
-                        << (dir_ / "args.tmp").string() << "' '" << (dir_ / "args").string() << "'\n";
+    std::ofstream(fake) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                        << (dir_ / "args.tmp").string() << "'\nprintf '%s\\n' \"$#\" >> '"
+                        << (dir_ / "args.tmp").string() << "'\nmv '" << (dir_ / "args.tmp").string() << "' '"
+                        << (dir_ / "args").string() << "'\n";
     fs::permissions(fake, fs::perms::owner_all);
     old_path_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
@@ -39,7 +40,8 @@ class LinkOpenerTest : public ::testing::Test {
   }
   // The stand-in runs on its own; its file appears once it is done (at most 20 s on a loaded machine).
   std::string arguments() {
-    for (int i = 0; i < 2000 && !fs::exists(dir_ / "args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 2000 && !fs::exists(dir_ / "args"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(dir_ / "args");
     std::stringstream text;
     text << in.rdbuf();

@@ -69,16 +69,16 @@ void PurchaseDialog::lay_out(const Box& viewport, const TextMetrics& metrics) {
   }
   if (product_ && outcome_.empty() && test_menu_ == TestMenu::Offered) {
     y += 10;
-    controls_.push_back({kDeveloper, {pad, y, inner, 34},
-                         developer_ ? "Test a failure \xE2\x96\xB4" : "Test a failure \xE2\x96\xBE"});
+    controls_.push_back(
+        {kDeveloper, {pad, y, inner, 34}, developer_ ? "Test a failure \xE2\x96\xB4" : "Test a failure \xE2\x96\xBE"});
     y += 34;
     if (developer_) {
       y += 6;
       for (std::size_t r = 0; r < platform::kFailureReasonNames.size(); ++r) {
         const auto reason = static_cast<platform::FailureReason>(r);
         if (reason == platform::FailureReason::UserCancelled) continue;
-        controls_.push_back({kFirstReason + static_cast<std::uint32_t>(r), {pad, y, inner, 32},
-                             std::string(outcome_text(reason))});
+        controls_.push_back(
+            {kFirstReason + static_cast<std::uint32_t>(r), {pad, y, inner, 32}, std::string(outcome_text(reason))});
         y += 36;
       }
     }
@@ -164,18 +164,18 @@ void PurchaseDialog::paint(ImDrawList* dl, const View& view, FontBook& fonts, st
     draw::text(dl, fonts.font(kNote), palette::kTextMuted, {inner.x, card.y + note_y_ * s, inner.w, 0}, notice_->text,
                Align::Left, true);
   } else {
-  draw::text(dl, fonts.font(kKicker), palette::kTextFaint, {inner.x, card.y + pad, inner.w, 0},
-             ended ? "PURCHASE NOT COMPLETED" : "CONFIRM PURCHASE", Align::Left, false);
-  draw::text(dl, fonts.font(kTitle), palette::kText, {inner.x, card.y + title_y_ * s, inner.w, 0}, product_->title,
-             Align::Left, true);
-  if (ended)
-    draw::text(dl, fonts.font(kTitle), palette::kDanger, {inner.x, card.y + price_y_ * s, inner.w, 0}, outcome_,
+    draw::text(dl, fonts.font(kKicker), palette::kTextFaint, {inner.x, card.y + pad, inner.w, 0},
+               ended ? "PURCHASE NOT COMPLETED" : "CONFIRM PURCHASE", Align::Left, false);
+    draw::text(dl, fonts.font(kTitle), palette::kText, {inner.x, card.y + title_y_ * s, inner.w, 0}, product_->title,
                Align::Left, true);
-  else
-    draw::text(dl, fonts.font(kTitle), palette::kAccent, {inner.x, card.y + price_y_ * s, inner.w, 0}, product_->price,
-               Align::Left, false);
-  draw::text(dl, fonts.font(kNote), palette::kTextMuted, {inner.x, card.y + note_y_ * s, inner.w, 0},
-             ended ? kOutcomeNote : kNoteText, Align::Left, true);
+    if (ended)
+      draw::text(dl, fonts.font(kTitle), palette::kDanger, {inner.x, card.y + price_y_ * s, inner.w, 0}, outcome_,
+                 Align::Left, true);
+    else
+      draw::text(dl, fonts.font(kTitle), palette::kAccent, {inner.x, card.y + price_y_ * s, inner.w, 0},
+                 product_->price, Align::Left, false);
+    draw::text(dl, fonts.font(kNote), palette::kTextMuted, {inner.x, card.y + note_y_ * s, inner.w, 0},
+               ended ? kOutcomeNote : kNoteText, Align::Left, true);
   }
   for (const Control& c : controls_) {
     const Box b = view.to_px(c.box);
@@ -188,12 +188,13 @@ void PurchaseDialog::paint(ImDrawList* dl, const View& view, FontBook& fonts, st
       draw::fill(dl, b, bg, metrics::kRadius * s);
       if (c.id == kCancel) draw::outline(dl, b, palette::kOutline, metrics::kRadius * s, s);
       ImFont* f = fonts.font(kButton);
-      draw::text(dl, f, c.id != kCancel ? palette::kOnAccent : palette::kText, {b.x, b.y + (b.h - f->FontSize) / 2, b.w, 0},
-                 c.text, Align::Center, false);
+      draw::text(dl, f, c.id != kCancel ? palette::kOnAccent : palette::kText,
+                 {b.x, b.y + (b.h - f->FontSize) / 2, b.w, 0}, c.text, Align::Center, false);
     } else if (c.id == kDeveloper) {
       ImFont* f = fonts.font(kNote);
       if (hot) draw::fill(dl, b, Color{255, 255, 255, 12}, 8 * s);
-      draw::text(dl, f, palette::kTextFaint, {b.x, b.y + (b.h - f->FontSize) / 2, b.w, 0}, c.text, Align::Center, false);
+      draw::text(dl, f, palette::kTextFaint, {b.x, b.y + (b.h - f->FontSize) / 2, b.w, 0}, c.text, Align::Center,
+                 false);
     } else {
       ImFont* f = fonts.font(kReason);
       draw::fill(dl, b, hot ? palette::kDanger.with_alpha(60) : palette::kSurface, 8 * s);
@@ -202,8 +203,8 @@ void PurchaseDialog::paint(ImDrawList* dl, const View& view, FontBook& fonts, st
                  false);
     }
     if (focus_visible && focused == c.id)
-      draw::outline(dl, {b.x - 3 * s, b.y - 3 * s, b.w + 6 * s, b.h + 6 * s}, palette::kFocus, (metrics::kRadius + 3) * s,
-                    2 * s);
+      draw::outline(dl, {b.x - 3 * s, b.y - 3 * s, b.w + 6 * s, b.h + 6 * s}, palette::kFocus,
+                    (metrics::kRadius + 3) * s, 2 * s);
   }
   dl->PopClipRect();
 }

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "platform/purchasing.h"
+#include "shell/layout/layout.h"
 #include "shell/window/fetch_watch.h"
 #include "shell/window/font_book.h"
-#include "shell/layout/layout.h"
 #include "shell/window/view.h"
 
 struct ImDrawList;

@@ -164,7 +164,9 @@ void ScenePainter::button(platform::Scene& scene, const Placed& p, const Box& bo
   ImFont* font = fonts_.font(look.font);
   if (p.tab) {
     const bool on = tab_selected(scene, o);
-    if (hovered) draw::fill(dl_, box.inset(4 * s, 6 * s), Color{255, 255, 255, static_cast<std::uint8_t>(pressed ? 26 : 14)}, 10 * s);
+    if (hovered)
+      draw::fill(dl_, box.inset(4 * s, 6 * s), Color{255, 255, 255, static_cast<std::uint8_t>(pressed ? 26 : 14)},
+                 10 * s);
     look.color = on ? palette::kAccent : palette::kTextMuted;
     const std::string_view icon = style_of(o, "icon");
     if (!icon.empty()) {
@@ -174,14 +176,14 @@ void ScenePainter::button(platform::Scene& scene, const Placed& p, const Box& bo
       const float block = icon_size + 4 * s + small->FontSize;
       const float top = box.y + (box.h - block) / 2;
       art::icon(dl_, icon, {box.x + (box.w - icon_size) / 2, top, icon_size, icon_size}, look.color, 1.8f * s);
-      draw::text(dl_, small, look.color, {box.x, top + icon_size + 4 * s, box.w, small->FontSize}, o.text, Align::Center,
-                 false);
+      draw::text(dl_, small, look.color, {box.x, top + icon_size + 4 * s, box.w, small->FontSize}, o.text,
+                 Align::Center, false);
       if (on) draw::fill(dl_, {box.x + (box.w - 28 * s) / 2, box.y + 3 * s, 28 * s, 3 * s}, palette::kAccent, 1.5f * s);
       return;
     }
     const float th = draw::text_height(font, box.w - 8 * s, o.text, true);
-    draw::text(dl_, font, look.color, {box.x + 4 * s, box.y + (box.h - th) / 2, box.w - 8 * s, th},
-               o.text, Align::Center, true);
+    draw::text(dl_, font, look.color, {box.x + 4 * s, box.y + (box.h - th) / 2, box.w - 8 * s, th}, o.text,
+               Align::Center, true);
     if (on) {
       const float w = std::min(28 * s, box.w / 3);
       draw::fill(dl_, {box.x + (box.w - w) / 2, box.bottom() - 9 * s, w, 3 * s}, palette::kAccent, 1.5f * s);

@@ -16,8 +16,8 @@
 #include "platform/input.h"
 #include "platform/purchasing.h"
 #include "platform/scene.h"
-#include "shell/window/font_book.h"
 #include "shell/layout/layout.h"
+#include "shell/window/font_book.h"
 #include "shell/window/view.h"
 
 struct ImDrawList;

@@ -20,12 +20,12 @@
 
 #include "platform/purchasing.h"
 #include "platform/runtime.h"
+#include "shell/layout/layout.h"
+#include "shell/layout/redraw_plan.h"
 #include "shell/window/focus_ring.h"
 #include "shell/window/font_book.h"
 #include "shell/window/key_latch.h"
-#include "shell/layout/layout.h"
 #include "shell/window/purchase_dialog.h"
-#include "shell/layout/redraw_plan.h"
 #include "shell/window/scene_painter.h"
 #include "shell/window/view.h"
 

@@ -8,8 +8,8 @@
 #include <imgui.h>
 
 #include "platform/testing/runtime_fixture.h"
-#include "shell/window/software_canvas.h"
 #include "shell/layout/testing/scene_builder.h"
+#include "shell/window/software_canvas.h"
 
 namespace shell::window {
 
@@ -50,7 +50,9 @@ class RecordingStore final : public platform::PurchaseService {
     outcomes.push_back("fail " + std::string(id) + " " + std::string(platform::failure_reason_name(reason)));
     return true;
   }
-  void set_confirm_handler(std::function<void(const platform::Product&)> confirm) override { confirm_ = std::move(confirm); }
+  void set_confirm_handler(std::function<void(const platform::Product&)> confirm) override {
+    confirm_ = std::move(confirm);
+  }
   void tap(std::string_view id) { confirm_(*product(id)); }
   bool has_handler() const { return static_cast<bool>(confirm_); }
   std::vector<std::string> outcomes;
@@ -288,11 +290,13 @@ TEST_F(UiSessionTest, TheStoreDialogCompletesCancelsOrFailsThePurchaseWithTheCho
 }
 
 std::uint32_t pixel(SDL_Surface* s, int x, int y) {
-  return static_cast<const std::uint32_t*>(s->pixels)[static_cast<std::size_t>(y) * (static_cast<std::size_t>(s->pitch) / 4) + static_cast<std::size_t>(x)];
+  return static_cast<const std::uint32_t*>(
+      s->pixels)[static_cast<std::size_t>(y) * (static_cast<std::size_t>(s->pitch) / 4) + static_cast<std::size_t>(x)];
 }
 
 TEST_F(UiSessionTest, AMovingTickerRepaintsOnlyItsStrip) {
-  const auto strip = b.panel(home, "Strip", {{"role", "ticker"}, {"height", "32"}, {"background", "#101B2E"}, {"layout", "overlay"}});
+  const auto strip =
+      b.panel(home, "Strip", {{"role", "ticker"}, {"height", "32"}, {"background", "#101B2E"}, {"layout", "overlay"}});
   scene().at(strip).has_rect = true;
   scene().at(strip).rect = {0, 0, 420, 32};
   const auto text = b.label(strip, "tickerText", "News of the day", {{"role", "ticker"}});
@@ -314,7 +318,8 @@ TEST_F(UiSessionTest, AMovingTickerRepaintsOnlyItsStrip) {
     EXPECT_EQ(session().after_frame(), Redraw::Full);
     draw(nullptr);
     const Box b_px = pixel_box(button);
-    const std::uint32_t accent = SDL_MapRGBA(surface->format, palette::kAccent.r, palette::kAccent.g, palette::kAccent.b, 255);
+    const std::uint32_t accent =
+        SDL_MapRGBA(surface->format, palette::kAccent.r, palette::kAccent.g, palette::kAccent.b, 255);
     EXPECT_EQ(pixel(surface, static_cast<int>(b_px.x + 6), static_cast<int>(b_px.y + b_px.h / 2)), accent)
         << "a primary button is drawn in the accent colour";
 
@@ -323,7 +328,8 @@ TEST_F(UiSessionTest, AMovingTickerRepaintsOnlyItsStrip) {
 
     const Box strip_px = pixel_box(strip);
     const int marker_y = static_cast<int>(strip_px.bottom()) + 40;
-    static_cast<std::uint32_t*>(surface->pixels)[static_cast<std::size_t>(marker_y) * (surface->pitch / 4) + 3] = 0xFF00FF00u;
+    static_cast<std::uint32_t*>(surface->pixels)[static_cast<std::size_t>(marker_y) * (surface->pitch / 4) + 3] =
+        0xFF00FF00u;
     const std::uint32_t text_before = pixel(surface, 20, static_cast<int>(strip_px.y + 16));
     scene().ref(text).translate_local({-200, 0, 0});
     session().before_frame();

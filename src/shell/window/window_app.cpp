@@ -158,15 +158,18 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
         ImGui_ImplSDL2_ProcessEvent(&e);
         return;
       case SDL_MOUSEMOTION:
-        session.pointer_moved(static_cast<float>(e.motion.x) * pointer_scale, static_cast<float>(e.motion.y) * pointer_scale);
+        session.pointer_moved(static_cast<float>(e.motion.x) * pointer_scale,
+                              static_cast<float>(e.motion.y) * pointer_scale);
         return;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT)
-          session.pointer_pressed(static_cast<float>(e.button.x) * pointer_scale, static_cast<float>(e.button.y) * pointer_scale);
+          session.pointer_pressed(static_cast<float>(e.button.x) * pointer_scale,
+                                  static_cast<float>(e.button.y) * pointer_scale);
         return;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT)
-          session.pointer_released(static_cast<float>(e.button.x) * pointer_scale, static_cast<float>(e.button.y) * pointer_scale);
+          session.pointer_released(static_cast<float>(e.button.x) * pointer_scale,
+                                   static_cast<float>(e.button.y) * pointer_scale);
         return;
       case SDL_MOUSEWHEEL: session.wheel(static_cast<float>(e.wheel.y)); return;
       case SDL_KEYDOWN:

@@ -1,5 +1,5 @@
-#include "shell/window/link_opener.h"
 #include "shell/window/window_main.h"
+#include "shell/window/link_opener.h"
 
 #include <SDL.h>
 
@@ -35,7 +35,8 @@ void show_refusal(const std::string& message) {
   const bool running = in_use(message);
   const std::string title = running ? "QZT Vantor Miner is already running" : "QZT Vantor Miner cannot start";
   const std::string text = running ? "The app is open in another window: switch to it there. Only one app at a time "
-                                     "can use the store.\n\n" + message
+                                     "can use the store.\n\n" +
+                                         message
                                    : message;
   // With the video subsystem up SDL draws the box itself; without it, it needs zenity.
   const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -113,8 +114,7 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
     err << "qzt-miner: " << opened.error().message << "\n";
     if (in_use(opened.error().message) && ask_running_window_to_raise(store_path))
       err << "qzt-miner: the app runs already; its window was brought to the front\n";
-    else
-      show_refusal(opened.error().message);
+    else show_refusal(opened.error().message);
     return 2;
   }
   std::unique_ptr<platform::PrefStore> store = std::move(opened).value();

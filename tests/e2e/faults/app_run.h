@@ -21,7 +21,7 @@ class AppRun {
   // Throws std::runtime_error when it cannot start.
   AppRun(const std::filesystem::path& script, const std::vector<std::string>& args,
          const std::filesystem::path& err_file);
-  ~AppRun();  // kills a run still going
+  ~AppRun();                       // kills a run still going
   AppRun(const AppRun&) = delete;  // one owner reaps the process
   AppRun& operator=(const AppRun&) = delete;
 

@@ -31,10 +31,8 @@ struct Document {
   std::string label;  // the field of Mainscript that shows it
 };
 const std::vector<Document> kDocuments = {
-    {"/vantorminer/supply.txt", "supply"},
-    {"/vantorminer/info.txt", "textItem"},
-    {"/vantorminer/rules.txt", "rules"},
-    {"/vantorminer/privacy/privacy.txt", "privacy"},
+    {"/vantorminer/supply.txt", "supply"},     {"/vantorminer/info.txt", "textItem"},
+    {"/vantorminer/rules.txt", "rules"},       {"/vantorminer/privacy/privacy.txt", "privacy"},
     {"/vantorminer/terms/terms.txt", "terms"},
 };
 
@@ -110,9 +108,13 @@ std::vector<ContentCase> cases() {
     }
     all.push_back(c);
   }
-  all.push_back({"OverTheSizeLimit", {"--big", "/vantorminer/info.txt"}, plain_bodies(),
+  all.push_back({"OverTheSizeLimit",
+                 {"--big", "/vantorminer/info.txt"},
+                 plain_bodies(),
                  {{"/vantorminer/info.txt", "Document too large: larger than 8 MiB \\(8388608 bytes\\)"}}});
-  all.push_back({"ClosedWithoutAnAnswer", {"--close", "/vantorminer/terms/terms.txt"}, plain_bodies(),
+  all.push_back({"ClosedWithoutAnAnswer",
+                 {"--close", "/vantorminer/terms/terms.txt"},
+                 plain_bodies(),
                  {{"/vantorminer/terms/terms.txt", "(No answer|Connection lost): .+"}}});
   all.push_back({"HeldBack", {"--delay", "2"}, plain_bodies(), {}, 20, true});
   // A byte a second: short documents, one of them empty, arrive whole.
@@ -175,9 +177,11 @@ TEST_P(ContentFaultTest, LabelsAndLogFollowEachFetchAndNothingHangs) {
     }
   }
   write_file(work.path() / "fetch.scenario", script);
-  const std::vector<std::string> args = {"--seed", "5", "--now", "2026-12-23T14:07:00", "--content-base",
-                                         partner.base_url(), "--relay-base", partner.base_url(), "--ca-file",
-                                         partner.ca_file()};
+  const std::vector<std::string> args = {"--seed",         "5",
+                                         "--now",          "2026-12-23T14:07:00",
+                                         "--content-base", partner.base_url(),
+                                         "--relay-base",   partner.base_url(),
+                                         "--ca-file",      partner.ca_file()};
   AppRun run(work.path() / "fetch.scenario", args, work.path() / "stderr.txt");
   // The script's own waits bound the run; past them it hangs.
   const int status = run.finish(std::chrono::milliseconds(static_cast<int>(c.settle_seconds * 1000) + 20000));

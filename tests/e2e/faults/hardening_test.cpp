@@ -24,8 +24,9 @@ using partners::testing::TempDir;
 constexpr const char* kOnboarded = "pref set IsFirst int 1\npref set IsSecond int 1\npref set IsThird int 1\n";
 
 std::vector<std::string> app_args(const fs::path& store, const PartnerProcess& relay) {
-  std::vector<std::string> args = {"--store", store.string(), "--seed", "3", "--now", "2026-12-23T14:07:00",
-                                   "--content-base", relay.base_url(), "--relay-base", relay.base_url()};
+  std::vector<std::string> args = {"--store",      store.string(),        "--seed",         "3",
+                                   "--now",        "2026-12-23T14:07:00", "--content-base", relay.base_url(),
+                                   "--relay-base", relay.base_url()};
   if (!relay.ca_file().empty()) args.insert(args.end(), {"--ca-file", relay.ca_file()});
   return args;
 }
@@ -109,9 +110,9 @@ TEST(HardeningTest, ARelayThatRedirectsItsPostsDeliversNothingAndTheNoticeStaysP
     TempDir work;
     const fs::path store = work.path() / "prefs.sqlite";
     PartnerProcess elsewhere({"--quiet", "--http"});
-    PartnerProcess relay({"--quiet", "--http", "--redirect",
-                          std::string("/mailondrell/mail.php=") + code + ":" + elsewhere.base_url() +
-                              "/mailondrell/mail.php"});
+    PartnerProcess relay(
+        {"--quiet", "--http", "--redirect",
+         std::string("/mailondrell/mail.php=") + code + ":" + elsewhere.base_url() + "/mailondrell/mail.php"});
     write_file(work.path() / "redirected.scenario", std::string(kOnboarded) + R"S(pref set balbit float 40
 start
 settle 10

@@ -119,7 +119,8 @@ struct Seen {
   std::optional<std::string> label(std::size_t window, const std::string& name) const {
     const std::string prefix = name + ": \"";
     for (const std::string& line : windows[window])
-      if (line.starts_with(prefix) && line.back() == '"') return line.substr(prefix.size(), line.size() - prefix.size() - 1);
+      if (line.starts_with(prefix) && line.back() == '"')
+        return line.substr(prefix.size(), line.size() - prefix.size() - 1);
     return std::nullopt;
   }
 };
@@ -152,8 +153,8 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
   int kills = 0, in_flight_kept = 0, in_flight_lost = 0, self_ended = 0;
   std::uint64_t seed = static_cast<std::uint64_t>(mode.shard) * 100000 + (mode.partner ? 50000 : 0);
 
-  for (int series = 0; series < kSeriesPerShard || (series < kSeriesPerShard + kExtraSeries &&
-                                                    (in_flight_kept == 0 || in_flight_lost == 0));
+  for (int series = 0; series < kSeriesPerShard ||
+                       (series < kSeriesPerShard + kExtraSeries && (in_flight_kept == 0 || in_flight_lost == 0));
        ++series) {
     const fs::path store = work.path() / ("series" + std::to_string(series)) / "prefs.sqlite";
     Holdings expected;
@@ -177,8 +178,9 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
       script += kClosingWait;
       const fs::path script_file = work.path() / "round.scenario";
       write_file(script_file, script);
-      std::vector<std::string> args = {"--store", store.string(), "--seed", std::to_string(++seed),
-                                       "--now", "2026-12-23T14:07:00", "--content-base", base, "--relay-base", base};
+      std::vector<std::string> args = {
+          "--store", store.string(), "--seed", std::to_string(++seed), "--now", "2026-12-23T14:07:00", "--content-base",
+          base,      "--relay-base", base};
       if (partner) args.insert(args.end(), {"--ca-file", partner->ca_file()});
 
       AppRun run(script_file, args, work.path() / "stderr.txt");
@@ -189,12 +191,13 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
         return std::count(lines.begin(), lines.end(), std::string(kMarkerLine)) >= markers_before_kill;
       });
       // Half the kills follow the marker at once, most likely before the next operation's save.
-      if (const int delay = delay_us(rng); delay % 2 == 0) std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      if (const int delay = delay_us(rng); delay % 2 == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
       const int status = run.kill_and_drain();
       if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
         ++self_ended;
-        FAIL() << "the run ended by itself (" << describe_status(status) << "): "
-               << read_file(work.path() / "stderr.txt");
+        FAIL() << "the run ended by itself (" << describe_status(status)
+               << "): " << read_file(work.path() / "stderr.txt");
       }
       ++kills;
       const Seen seen = split(run.lines());
@@ -217,10 +220,12 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
         if (op.kind == Op::Kind::Withdraw) {
           const auto message = seen.label(window, "error");
           ASSERT_TRUE(message) << "withdrawal " << i + 1 << " dumped no message";
-          ASSERT_EQ(*message == kAccepted, op.accepted(at)) << *message << " for " << op.value << " with " << describe(at);
+          ASSERT_EQ(*message == kAccepted, op.accepted(at))
+              << *message << " for " << op.value << " with " << describe(at);
           if (op.accepted(at)) {
             const auto receipt = seen.label(window, "paymentC");
-            ASSERT_TRUE(receipt && std::regex_match(*receipt, std::regex("RFX[0-9]{18}"))) << "receipt of withdrawal " << i + 1;
+            ASSERT_TRUE(receipt && std::regex_match(*receipt, std::regex("RFX[0-9]{18}")))
+                << "receipt of withdrawal " << i + 1;
             ASSERT_EQ(known.count(*receipt), 0u) << "receipt shown twice: " << *receipt;
             known[*receipt] = expected_notice(*receipt, op.value, at, profile);
           }
@@ -228,8 +233,9 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
         at = op.applied(at);
         virtual_seconds += op.seconds();
       }
-      const std::optional<Op> in_flight =
-          started && done < static_cast<int>(ops.size()) ? std::optional<Op>(ops[static_cast<std::size_t>(done)]) : std::nullopt;
+      const std::optional<Op> in_flight = started && done < static_cast<int>(ops.size())
+                                              ? std::optional<Op>(ops[static_cast<std::size_t>(done)])
+                                              : std::nullopt;
       virtual_seconds += kUncountedSeconds + (in_flight ? in_flight->seconds() : 0);
       // A countdown seen for the operation in flight: its purchase was recorded, so it counts.
       const bool grant_seen = in_flight && seen.grants(seen.windows.size() - 1) > 0 &&
@@ -290,9 +296,10 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
           ASSERT_EQ(notice.fields, it->second.fields) << "notice " << notice.receipt << " " << where;
           continue;
         }
-        ASSERT_TRUE(withdrawal_in_flight) << "a notice of a withdrawal the file does not hold, " << where << ": "
-                                          << notice.receipt;
-        ASSERT_TRUE(!learned || *learned == notice.receipt) << "two unknown notices: " << *learned << ", " << notice.receipt;
+        ASSERT_TRUE(withdrawal_in_flight)
+            << "a notice of a withdrawal the file does not hold, " << where << ": " << notice.receipt;
+        ASSERT_TRUE(!learned || *learned == notice.receipt)
+            << "two unknown notices: " << *learned << ", " << notice.receipt;
         ASSERT_EQ(notice.fields, expected_notice(notice.receipt, in_flight->value, at, profile).fields)
             << "notice of the withdrawal in flight " << where;
         learned = notice.receipt;
@@ -310,8 +317,8 @@ TEST_P(KillTest, EveryKillLeavesTheLastFinishedOperationOrTheOneInFlight) {
     }
     for (const auto& [receipt, notice] : known) earlier_receipts.insert(receipt);
   }
-  std::printf("%d kills; %d hit an operation in flight whose effect the file kept, %d one it did not have yet\n",
-              kills, in_flight_kept, in_flight_lost);
+  std::printf("%d kills; %d hit an operation in flight whose effect the file kept, %d one it did not have yet\n", kills,
+              in_flight_kept, in_flight_lost);
   EXPECT_EQ(self_ended, 0);
   EXPECT_GT(in_flight_kept, 0) << "no kill landed after an operation's save and before its marker";
   EXPECT_GT(in_flight_lost, 0) << "no kill landed inside an operation before its save";

@@ -58,7 +58,8 @@ int Holdings::count(int tier) const { return static_cast<int>(std::count(slots.b
 
 std::string describe_slots(const std::vector<int>& slots) {
   std::string out = "slots [";
-  for (std::size_t i = 0; i < slots.size(); ++i) out += std::string(i > 0 ? " " : "") + kTierLabels[static_cast<std::size_t>(slots[i])];
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    out += std::string(i > 0 ? " " : "") + kTierLabels[static_cast<std::size_t>(slots[i])];
   return out + "]";
 }
 
@@ -127,7 +128,8 @@ FileHoldings read_holdings(const platform::store::PrefMap& values) {
     const std::string key = "zan" + std::to_string(i);
     const std::optional<int> tier = tier_of_code(float_at(values, key));
     if (!tier) {
-      if (find(values, key) != nullptr && out.problem.empty()) out.problem = key + " holds a value that is no slot code";
+      if (find(values, key) != nullptr && out.problem.empty())
+        out.problem = key + " holds a value that is no slot code";
       free_seen = true;
       continue;
     }
@@ -143,7 +145,8 @@ FileHoldings read_holdings(const platform::store::PrefMap& values) {
                     std::to_string(in_slots[ti]) + " slots hold " + kTierLabels[ti];
     const std::string flag = text_at(values, kFlagKeys[ti]);
     if ((in_slots[ti] > 0) != (flag == "ON") && out.problem.empty())
-      out.problem = std::string(kFlagKeys[ti]) + " is \"" + flag + "\" with " + std::to_string(in_slots[ti]) + " rentals";
+      out.problem =
+          std::string(kFlagKeys[ti]) + " is \"" + flag + "\" with " + std::to_string(in_slots[ti]) + " rentals";
   }
   // The pending record: one purchase a line, "transaction<TAB>product"; granted as the next
   // start grants them, in order.
@@ -203,7 +206,8 @@ std::vector<ExpectedNotice> relay_notices(const std::string& jsonl, std::string&
       continue;
     }
     ExpectedNotice e;
-    for (const auto& field : j["fields"]) e.fields.emplace_back(field[0].get<std::string>(), field[1].get<std::string>());
+    for (const auto& field : j["fields"])
+      e.fields.emplace_back(field[0].get<std::string>(), field[1].get<std::string>());
     e.receipt = receipt_of(e.fields);
     out.push_back(std::move(e));
   }

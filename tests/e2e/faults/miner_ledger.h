@@ -71,7 +71,7 @@ struct FileHoldings {
   float balance = 0;
   long long pending_top_ups = 0;
   int pending_grants = 0;  // pending purchases that grant something when delivered
-  std::string problem;  // set when the file breaks an invariant of its own
+  std::string problem;     // set when the file breaks an invariant of its own
 };
 FileHoldings read_holdings(const platform::store::PrefMap& values);
 // The mined part of the balance for holdings of `coins`.

@@ -42,16 +42,17 @@ TEST(RelayFailureTest, EveryNoticeArrivesThroughTheRetriesUnderItsOwnAmount) {
   // The top-ups' countdowns end and leave the withdrawal panel, which the dumps show, alone.
   script += "wait 4\ncall Buttonscript.WithdrawalButton\n";
   for (int amount : amounts) {
-    script += "type Withdrawscript.amount \"" + std::to_string(amount) + "\"\ncall Withdrawscript.WithdrawalPayment\ndump\n";
+    script +=
+        "type Withdrawscript.amount \"" + std::to_string(amount) + "\"\ncall Withdrawscript.WithdrawalPayment\ndump\n";
   }
   // Retries come 5 s after a failure, doubling to five minutes: an hour of virtual time gives
   // every notice more than a dozen tries, and each settle lets the posts then due complete.
   for (int i = 0; i < 60; ++i) script += "wait 60\nsettle 10\n";
   write_file(work.path() / "withdrawals.scenario", script);
 
-  const std::vector<std::string> args = {"--store", store.string(), "--seed", "3", "--now", "2026-12-23T14:07:00",
-                                         "--content-base", partner.base_url(), "--relay-base", partner.base_url(),
-                                         "--ca-file", partner.ca_file()};
+  const std::vector<std::string> args = {"--store",      store.string(),        "--seed",         "3",
+                                         "--now",        "2026-12-23T14:07:00", "--content-base", partner.base_url(),
+                                         "--relay-base", partner.base_url(),    "--ca-file",      partner.ca_file()};
   AppRun run(work.path() / "withdrawals.scenario", args, work.path() / "stderr.txt");
   ASSERT_EQ(describe_status(run.finish(std::chrono::seconds(120 * QZT_SOAK_FACTOR))), "exit 0")
       << read_file(work.path() / "stderr.txt");

@@ -26,10 +26,10 @@
 #include <memory>
 #include <regex>
 
-#include "platform/testing/small_file_system.h"
 #include "app_run.h"
 #include "miner_ledger.h"
 #include "partner_process.h"
+#include "platform/testing/small_file_system.h"
 #include "store_file.h"
 
 namespace faults {
@@ -87,7 +87,7 @@ class FileSizeLimit final : public Fault {
   std::string apply(pid_t app, const fs::path&) override {
     rlimit none{0, RLIM_INFINITY};
     return ::prlimit(app, RLIMIT_FSIZE, &none, nullptr) == 0 ? std::string()
-                                                               : std::string("prlimit: ") + std::strerror(errno);
+                                                             : std::string("prlimit: ") + std::strerror(errno);
   }
   void lift(pid_t app, const fs::path&) override {
     rlimit all{RLIM_INFINITY, RLIM_INFINITY};
@@ -208,9 +208,9 @@ TEST_P(SaveFaultTest, TheAppGoesOnLogsEachFailedSaveAndTheNextGoodSaveWritesEver
   const fs::path store = folder / "prefs.sqlite";
   // Every answer held back: the app's `settle` waits for them while the test acts.
   PartnerProcess partner({"--quiet", "--delay", "3"});
-  const std::vector<std::string> args = {"--store", store.string(), "--seed", "11", "--now", "2026-12-23T14:07:00",
-                                         "--content-base", partner.base_url(), "--relay-base", partner.base_url(),
-                                         "--ca-file", partner.ca_file()};
+  const std::vector<std::string> args = {"--store",      store.string(),        "--seed",         "11",
+                                         "--now",        "2026-12-23T14:07:00", "--content-base", partner.base_url(),
+                                         "--relay-base", partner.base_url(),    "--ca-file",      partner.ca_file()};
 
   std::string script = profile_lines();
   if (fault->from_the_start()) {
@@ -245,7 +245,8 @@ TEST_P(SaveFaultTest, TheAppGoesOnLogsEachFailedSaveAndTheNextGoodSaveWritesEver
   ASSERT_EQ(describe_status(status), "exit 0") << read_file(work.path() / "run.err");
 
   // One line per failed save, each naming the file and the cause.
-  const std::regex failed_save("log: preference store " + std::regex_replace(store.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+  const std::regex failed_save("log: preference store " +
+                               std::regex_replace(store.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
                                ": save failed, [0-9]+ changed values kept for the next save: (.*)");
   int failures = 0;
   for (const std::string& line : run.lines()) {

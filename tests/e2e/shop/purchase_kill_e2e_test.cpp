@@ -24,8 +24,7 @@ const std::vector<Purchase> kPurchases = {
     {"rent_r2",
      "expect saved zan1 float 1.2\nexpect saved miner2 float 1\nexpect saved m2on string \"ON\"\n"
      "expect saved zan2 missing\n",
-     "expect saved zan1 missing\nexpect saved miner2 missing\n",
-     "expect count \"kelbm2miner(Clone)\" 1\n"},
+     "expect saved zan1 missing\nexpect saved miner2 missing\n", "expect count \"kelbm2miner(Clone)\" 1\n"},
     // The record's save also wrote the balance the main screen had rounded: 0.
     {"coins_5", "expect saved balbit float 5\nexpect pref balbit float 5\n", "expect saved balbit float 0\n", ""},
 };
@@ -42,9 +41,9 @@ class PurchaseKillE2E : public ::testing::Test {
   }
   // Buys `product` in a traced app and kills it at `point`.
   void buy_and_kill(const Purchase& p, KillPoint point) {
-    const auto script = write_script(work.path(), "buy.scenario",
-                                     std::string(kOnboarded) + "pref save\nstart\nframes 3\nbuy " + p.product +
-                                         "\nframes 5\n");
+    const auto script =
+        write_script(work.path(), "buy.scenario",
+                     std::string(kOnboarded) + "pref save\nstart\nframes 3\nbuy " + p.product + "\nframes 5\n");
     MinerProcess app(script, args(), MinerProcess::Start::Traced);
     const KillOutcome outcome = kill_at(app, store(), p.product, point);
     const MinerResult result = app.finish();

@@ -34,7 +34,7 @@ class MinerProcess {
 
   // Starts `qzt-miner --headless --script SCRIPT ARGS...`.
   MinerProcess(const std::filesystem::path& script, std::vector<std::string> args, Start start = Start::Free);
-  ~MinerProcess();  // kills a process that still runs
+  ~MinerProcess();                             // kills a process that still runs
   MinerProcess(const MinerProcess&) = delete;  // one owner waits for the process
   MinerProcess& operator=(const MinerProcess&) = delete;
 

@@ -44,8 +44,8 @@ class WithdrawalNoticeE2E : public ::testing::Test {
   std::filesystem::path store() const { return work.path() / "prefs.db"; }
   std::vector<std::string> args(const std::string& relay_base, const std::string& content_base,
                                 const std::string& ca_file) const {
-    return {"--store", store().string(), "--relay-base", relay_base, "--content-base", content_base,
-            "--ca-file", ca_file, "--now", "2026-12-23T14:07:00"};
+    return {"--store",    store().string(), "--relay-base", relay_base, "--content-base",
+            content_base, "--ca-file",      ca_file,        "--now",    "2026-12-23T14:07:00"};
   }
   std::vector<std::string> args(const PartnerProcess& partner) const {
     return args(partner.base_url(), partner.base_url(), partner.ca_file());
@@ -70,8 +70,7 @@ struct FieldsCase {
 
 TEST_F(WithdrawalNoticeE2E, TheRelayRecordsTheFiveFieldsDecodedExactlyAndInOrder) {
   const std::vector<FieldsCase> cases = {
-      {"a profile never saved, no miner",
-       std::string(kProfileDone) + R"S(pref set balbit float 30
+      {"a profile never saved, no miner", std::string(kProfileDone) + R"S(pref set balbit float 30
 start
 settle 10
 tap MenuWithdrawalButton
@@ -130,14 +129,16 @@ TEST_F(WithdrawalNoticeE2E, AnAnswerOfZeroWithALineBreakOrABlankIsAnErrorLoggedA
     SCOPED_TRACE("relay answers \"" + answer.in_script + "\"");
     PartnerProcess partner({"--quiet", "--relay-body", answer.body});
     std::filesystem::remove(store());
-    const MinerResult result = run("answer.scenario", std::string(kOnboarded) + std::string(kProfileDone) + R"S(pref set balbit float 30
+    const MinerResult result = run("answer.scenario",
+                                   std::string(kOnboarded) + std::string(kProfileDone) + R"S(pref set balbit float 30
 start
 settle 10
 tap MenuWithdrawalButton
 type Withdrawscript.amount "12"
 tap WithdrawConfirm
 settle 10
-expect log "Error, )S" + answer.in_script + R"S("
+expect log "Error, )S" + answer.in_script +
+                                       R"S("
 expect nolog "Email sent successfully."
 expect text Withdrawscript.noticeStatus "Notice waiting to be sent; the app keeps trying."
 )S",
@@ -161,8 +162,9 @@ class SilentRelay {
     // Inherited by the connection taken, so that the real relay (which binds with
     // SO_REUSEPORT) can listen on the port while that connection is still open.
     const int on = 1;
-    if (listener_ < 0 || setsockopt(listener_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    if (listener_ < 0 || setsockopt(listener_, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 4) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
       throw std::runtime_error("cannot listen");
     port_ = ntohs(address.sin_port);
   }
@@ -206,7 +208,8 @@ TEST_F(WithdrawalNoticeE2E, ANoticeCutOffByTheRelayGoingDownArrivesWhenItIsBackW
   SilentRelay down;
   const std::string relay_base = "https://127.0.0.1:" + std::to_string(down.port());
 
-  MinerProcess app(write_script(work.path(), "down_then_up.scenario", std::string(kOnboarded) + std::string(kProfileDone) + R"S(pref set balbit float 40
+  MinerProcess app(write_script(work.path(), "down_then_up.scenario",
+                                std::string(kOnboarded) + std::string(kProfileDone) + R"S(pref set balbit float 40
 start
 settle 10
 tap MenuWithdrawalButton
@@ -246,7 +249,8 @@ TEST_F(WithdrawalNoticeE2E, NoticesTheRelayNeverGotBeforeTheAppWasKilledArriveOn
   const std::string relay_base = "https://127.0.0.1:" + std::to_string(port);
 
   // The relay is down: both notices fail, and the script's end kills the app.
-  const MinerResult first = run("relay_down.scenario", std::string(kOnboarded) + std::string(kProfileDone) + R"S(pref set balbit float 40
+  const MinerResult first =
+      run("relay_down.scenario", std::string(kOnboarded) + std::string(kProfileDone) + R"S(pref set balbit float 40
 start
 settle 10
 tap MenuWithdrawalButton
@@ -263,7 +267,7 @@ expect log "Error, "
 type Withdrawscript.amount "30"
 expect saved balbit float 3
 )S",
-                                args(relay_base, content.base_url(), ca_file));
+          args(relay_base, content.base_url(), ca_file));
   ASSERT_EQ(first.status, 0) << describe(first);
   const std::vector<std::string> receipts = dumped_texts(first.out, "paymentC");
   ASSERT_EQ(receipts.size(), 2u);
@@ -297,7 +301,8 @@ expect log "Email sent successfully."
 
 TEST_F(WithdrawalNoticeE2E, AResendRepeatsTheLastWithdrawalsNoticeAsFirstSentAndNothingBeforeOne) {
   PartnerProcess partner({"--quiet"});
-  const MinerResult result = run("resend.scenario", std::string(kOnboarded) + std::string(kProfileDone) + R"S(pref set wallet string "W-1"
+  const MinerResult result =
+      run("resend.scenario", std::string(kOnboarded) + std::string(kProfileDone) + R"S(pref set wallet string "W-1"
 pref set tag string "9"
 pref set balbit float 40
 start
@@ -321,7 +326,7 @@ settle 10
 expect log "Email sent successfully."
 expect text Withdrawscript.paymentB "12 QZT will be sent to: W-1 ( 9 )"
 )S",
-                                 args(partner));
+          args(partner));
   ASSERT_EQ(result.status, 0) << describe(result);
   const std::vector<std::string> receipts = dumped_texts(result.out, "paymentC");
   ASSERT_EQ(receipts.size(), 1u);

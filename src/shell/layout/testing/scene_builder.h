@@ -25,8 +25,8 @@ class SceneBuilder {
     for (const auto& [k, v] : style) o.style[k] = v;
     return scene_.create(std::move(o), parent);
   }
-  std::uint32_t panel(std::uint32_t parent, std::string name, std::initializer_list<std::pair<const char*, const char*>> style = {},
-                      bool shown = true) {
+  std::uint32_t panel(std::uint32_t parent, std::string name,
+                      std::initializer_list<std::pair<const char*, const char*>> style = {}, bool shown = true) {
     return add(parent, std::move(name), platform::ObjectKind::Panel, style, {}, shown);
   }
   std::uint32_t label(std::uint32_t parent, std::string name, std::string text,
