@@ -51,18 +51,17 @@ ErrorOr<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path)
     lock = std::move(acquired).value();
   }
 
-  PrefMap values;
-  if (std::string problem = examine_store_file(path, values); !problem.empty()) return fail(problem);
+  auto values = examine_store_file(path);
+  if (!values) return fail(values.error().message);
   // What was read must be the file that is locked.
-  FileIdentity now;
-  if (int err = 0; !identity_of(path, now, err) || now != lock->identity())
+  if (auto now = identity_of(path); !now || now.value() != lock->identity())
     return fail("was moved or replaced while it was being opened");
 
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(lock)));
-  store->values_ = Map(values.begin(), values.end());
+  store->values_ = Map(values->begin(), values->end());
   store->saved_ = store->values_;
   // A store that cannot be written now still gives its values; its saves fail until it can.
-  if (write_problem(path).empty() && !store->connect(why)) return fail(why);
+  if (check_writable(path) && !store->connect(why)) return fail(why);
   return store;
 }
 
@@ -77,9 +76,9 @@ SqliteStore::~SqliteStore() {
 }
 
 bool SqliteStore::still_at_path(std::string& why) const {
-  FileIdentity now;
-  int err = 0;
-  if (identity_of(path_, now, err) && now == lock_->identity()) return true;
+  const auto now = identity_of(path_);
+  if (now && now.value() == lock_->identity()) return true;
+  const int err = now ? 0 : now.error();
   if (err == 0) {
     why =
         "the path names another file now: the store was moved or replaced while the app ran, and the file "
@@ -150,8 +149,9 @@ SaveResult SqliteStore::save() {
   // A store that could not be written when it was opened gets a new try at each save, so that
   // saving resumes once its owner makes it writable again.
   if (ok && (!db_ || sqlite3_db_readonly(db_.get(), "main") == 1)) {
-    why = write_problem(path_);
-    ok = why.empty() && connect(why);
+    auto writable = check_writable(path_);
+    if (!writable) why = writable.error().message;
+    ok = writable && connect(why);
     // The connection opened the path anew: it must have reached the same file.
     if (ok) ok = still_at_path(why);
     if (!ok && db_) detach();

@@ -86,41 +86,43 @@ std::string read_file(const std::string& path, PrefMap& values) {
 
 }  // namespace
 
-std::string examine_store_file(const std::string& path, PrefMap& values) {
+ErrorOr<PrefMap> examine_store_file(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return os_problem("cannot be read", errno);
-  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  if (::stat(path.c_str(), &st) != 0) return Error{os_problem("cannot be read", errno)};
+  if (!S_ISREG(st.st_mode)) return Error{"is not a regular file"};
   std::string head;
-  if (std::string problem = read_head(path, head); !problem.empty()) return problem;
+  if (std::string problem = read_head(path, head); !problem.empty()) return Error{std::move(problem)};
   if (std::string problem = check_file_header(head, static_cast<std::uint64_t>(st.st_size)); !problem.empty()) {
-    return problem;
+    return Error{std::move(problem)};
   }
-  return read_file(path, values);
+  PrefMap values;
+  if (std::string problem = read_file(path, values); !problem.empty()) return Error{std::move(problem)};
+  return values;
 }
 
-std::string write_problem(const std::string& path) {
+ErrorOr<void> check_writable(const std::string& path) {
   // SQLite makes its WAL and index beside the file the path leads to; a symlink there would
   // be followed, and whatever it points at written.
   const std::string real = resolved(path);
   for (const char* suffix : {"-wal", "-shm"}) {
     struct stat st {};
     if (::lstat((real + suffix).c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      return "its " + real + suffix + " is a symbolic link, which the store does not follow";
+      return Error{"its " + real + suffix + " is a symbolic link, which the store does not follow"};
     }
   }
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-    return os_problem("the file is not writable", errno);
+    return Error{os_problem("the file is not writable", errno)};
   }
   for (const char* suffix : {"-wal", "-shm"}) {
     const std::string beside = real + suffix;
     if (exists(beside) && ::faccessat(AT_FDCWD, beside.c_str(), W_OK, AT_EACCESS) != 0) {
-      return os_problem("its " + beside + " is not writable", errno);
+      return Error{os_problem("its " + beside + " is not writable", errno)};
     }
   }
   const bool needs_new_files = !exists(real + "-wal") || !exists(real + "-shm");
   const std::string folder = parent_folder(real);
   if (needs_new_files && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-    return os_problem("its folder is not writable", errno);
+    return Error{os_problem("its folder is not writable", errno)};
   }
   return {};
 }

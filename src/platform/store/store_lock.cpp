@@ -50,14 +50,10 @@ ErrorOr<std::unique_ptr<StoreLock>, StoreLock::Refusal> StoreLock::acquire(const
 
 StoreLock::~StoreLock() { ::close(fd_); }
 
-bool identity_of(const std::string& path, FileIdentity& identity, int& error) {
+ErrorOr<FileIdentity, int> identity_of(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    error = errno;
-    return false;
-  }
-  identity = FileIdentity{st.st_dev, st.st_ino};
-  return true;
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  return FileIdentity{st.st_dev, st.st_ino};
 }
 
 FolderLock::FolderLock(const std::string& folder) {

@@ -51,7 +51,7 @@ class StoreLock {
 };
 
 // The identity of the file `path` names now (through symlinks), or nothing with `error` set.
-bool identity_of(const std::string& path, FileIdentity& identity, int& error);
+ErrorOr<FileIdentity, int> identity_of(const std::string& path);
 
 // Holds an exclusive lock on a folder while a new store is built in it, so that two apps
 // starting at once on a missing store do not both build one. Waits for a holder, which only

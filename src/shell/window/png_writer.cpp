@@ -38,15 +38,16 @@ std::string write_file(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-std::string write_png(SDL_Surface* surface, const std::string& path) {
-  if (surface == nullptr) return "no image to write";
+platform::ErrorOr<void> write_png(SDL_Surface* surface, const std::string& path) {
+  if (surface == nullptr) return platform::Error{"no image to write"};
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  if (rgba == nullptr) return std::string("cannot convert the image: ") + SDL_GetError();
+  if (rgba == nullptr) return platform::Error{std::string("cannot convert the image: ") + SDL_GetError()};
   std::string png;
   const int ok = stbi_write_png_to_func(append_bytes, &png, rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
   SDL_FreeSurface(rgba);
-  if (ok == 0) return "cannot encode the image for " + path;
-  return write_file(path, png);
+  if (ok == 0) return platform::Error{"cannot encode the image for " + path};
+  if (std::string error = write_file(path, png); !error.empty()) return platform::Error{std::move(error)};
+  return {};
 }
 
 }  // namespace shell::window

@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "platform/error_or.h"
+
 struct SDL_Surface;
 
 namespace shell::window {
 
-// Returns an error text, empty on success.
-std::string write_png(SDL_Surface* surface, const std::string& path);
+platform::ErrorOr<void> write_png(SDL_Surface* surface, const std::string& path);
 
 }  // namespace shell::window

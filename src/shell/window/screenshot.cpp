@@ -14,18 +14,17 @@ namespace shell::window {
 Screenshot::Screenshot(platform::Runtime& runtime, platform::PurchaseService* purchases)
     : runtime_(runtime), session_(runtime, purchases) {}
 
-std::string Screenshot::write(const std::string& path, float scale) {
+platform::ErrorOr<void> Screenshot::write(const std::string& path, float scale) {
   const int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(runtime_.screen_width()) * scale)));
   const int ph = std::max(1, static_cast<int>(std::lround(static_cast<float>(runtime_.screen_height()) * scale)));
-  std::string error = session_.set_display(pw, ph);
-  if (!error.empty()) return error;
+  if (std::string error = session_.set_display(pw, ph); !error.empty()) return platform::Error{std::move(error)};
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) return std::string("cannot make an image: ") + SDL_GetError();
+  if (surface == nullptr) return platform::Error{std::string("cannot make an image: ") + SDL_GetError()};
   {
     SoftwareCanvas canvas(session_.imgui());
     if (!canvas.attach(surface)) {
       SDL_FreeSurface(surface);
-      return std::string("cannot make a software renderer: ") + SDL_GetError();
+      return platform::Error{std::string("cannot make a software renderer: ") + SDL_GetError()};
     }
     session_.take_fonts_changed();
     // ImGui settles over a few frames (a text entry's layout, a hover); draw until it has.
@@ -37,9 +36,9 @@ std::string Screenshot::write(const std::string& path, float scale) {
     }
     canvas.render(data);
   }
-  error = write_png(surface, path);
+  auto written = write_png(surface, path);
   SDL_FreeSurface(surface);
-  return error;
+  return written;
 }
 
 }  // namespace shell::window

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/error_or.h"
 #include "platform/purchasing.h"
 #include "platform/runtime.h"
 #include "shell/window/ui_session.h"
@@ -19,8 +20,7 @@ class Screenshot {
  public:
   Screenshot(platform::Runtime& runtime, platform::PurchaseService* purchases);
   // Draws the screen as it is now at `scale` pixels per logical pixel and writes `path`.
-  // Returns an error text, empty on success.
-  std::string write(const std::string& path, float scale = 2);
+  platform::ErrorOr<void> write(const std::string& path, float scale = 2);
   UiSession& session() { return session_; }
 
  private:

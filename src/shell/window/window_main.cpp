@@ -191,9 +191,8 @@ void add_screenshot(const std::string& png_path, HeadlessOptions& options) {
       err << "qzt-miner: --screenshot: the script never started the app\n";
       return 2;
     }
-    const std::string error = state->shot->write(png_path);
-    if (!error.empty()) {
-      err << "qzt-miner: --screenshot: " << error << "\n";
+    if (auto written = state->shot->write(png_path); !written) {
+      err << "qzt-miner: --screenshot: " << written.error().message << "\n";
       return 2;
     }
     return 0;
