@@ -35,7 +35,9 @@ BenchApp::BenchApp(std::unique_ptr<platform::HttpClient> http, const AppSettings
   // The session asks for its client through the services; this one is handed over once.
   auto given = std::make_shared<std::unique_ptr<platform::HttpClient>>(std::move(http));
   shell::AppServices services;
-  services.make_http = [given] { return std::move(*given); };
+  services.make_http = [given]() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
+    return std::move(*given);
+  };
   services.make_purchases = shell::simulated_purchases;
 
   platform::RuntimeConfig config;

@@ -15,10 +15,12 @@ AppServices make_app_services(const Settings& settings) {
     store->set_log(&log);
     return std::unique_ptr<platform::PrefStore>(std::move(store));
   };
-  services.make_http = [ca = settings.ca_file]() -> std::unique_ptr<platform::HttpClient> {
+  services.make_http = [ca = settings.ca_file]() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
     platform::net::CurlHttpOptions options;
     options.ca_file = ca;
-    return std::make_unique<platform::net::CurlHttpClient>(std::move(options));
+    auto made = platform::net::CurlHttpClient::create(std::move(options));
+    if (!made) return made.error();
+    return std::unique_ptr<platform::HttpClient>(std::move(made).value());
   };
   services.make_purchases = simulated_purchases;
   return services;

@@ -26,15 +26,15 @@ enum class WithoutStoreSetting {
 struct AppServices {
   using StoreOpener = std::function<platform::ErrorOr<std::unique_ptr<platform::PrefStore>>(const std::string& path,
                                                                                             platform::Log& log)>;
-  using HttpMaker = std::function<std::unique_ptr<platform::HttpClient>()>;
+  using HttpMaker = std::function<platform::ErrorOr<std::unique_ptr<platform::HttpClient>>()>;
   using PurchasesMaker =
       std::function<std::unique_ptr<platform::PurchaseService>(platform::Runtime&, const screen::LoadedScreen&)>;
 
   // Opens the durable store at `path`, writing its failed saves to `log`. Not set: this build
   // has no durable store.
   StoreOpener open_store;
-  // A fresh HTTP client for each start of the app. Not set, or giving null: the offline client,
-  // whose every request fails.
+  // A fresh HTTP client for each start of the app, or why none can be made (the start then
+  // fails with it). Not set, or giving null: the offline client, whose every request fails.
   HttpMaker make_http;
   // The purchase service for each start of the app, made once its screen is built. Not set:
   // this build has no purchase service.

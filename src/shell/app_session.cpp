@@ -9,7 +9,11 @@ platform::ErrorOr<std::unique_ptr<AppSession>> AppSession::start(const screen::S
                                                                  const screen::ComponentCatalogue& catalogue,
                                                                  const AppServices& services) {
   std::unique_ptr<AppSession> session(new AppSession());
-  if (services.make_http) session->http_ = services.make_http();
+  if (services.make_http) {
+    auto made = services.make_http();
+    if (!made) return made.error();
+    session->http_ = std::move(made).value();
+  }
   if (!session->http_) session->http_ = std::make_unique<platform::OfflineHttpClient>();
   config.http = session->http_.get();
   if (source.width > 0) config.screen_width = source.width;

@@ -120,5 +120,27 @@ TEST(AppSessionTest, AScreenThatCannotBeBuiltIsAnErrorNamingThePlace) {
   EXPECT_FALSE(purchases_made);
 }
 
+TEST(AppSessionTest, AClientThatCannotBeMadeIsAnErrorAndNothingStarts) {
+  const screen::ComponentCatalogue catalogue{&Gadget::component_class()};
+  auto source = screen::read_screen_text(R"({"objects": [{"name": "Root"}],
+      "components": [{"class": "Gadget", "object": "Root"}]})",
+                                         "main.json");
+  ASSERT_TRUE(source) << source.error().text();
+  Start start;
+  bool purchases_made = false;
+  AppServices services;
+  services.make_http = []() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
+    return platform::Error{"CA file /x holds no PEM certificate"};
+  };
+  services.make_purchases = [&](platform::Runtime&, const screen::LoadedScreen&) {
+    purchases_made = true;
+    return std::unique_ptr<platform::PurchaseService>();
+  };
+  auto app = AppSession::start(source.value(), start.config(), catalogue, services);
+  ASSERT_FALSE(app);
+  EXPECT_EQ(app.error().message, "CA file /x holds no PEM certificate");
+  EXPECT_FALSE(purchases_made);
+}
+
 }  // namespace
 }  // namespace shell

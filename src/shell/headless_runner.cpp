@@ -190,12 +190,17 @@ class Runner {
   // The services with every start's HTTP client behind a gate that only `settle` opens.
   AppServices gated(const AppServices& services) {
     AppServices out = services;
-    out.make_http = [this, make = services.make_http]() -> std::unique_ptr<platform::HttpClient> {
-      std::unique_ptr<platform::HttpClient> transfers = make ? make() : nullptr;
+    out.make_http = [this, make = services.make_http]() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
+      std::unique_ptr<platform::HttpClient> transfers;
+      if (make) {
+        auto made = make();
+        if (!made) return made.error();
+        transfers = std::move(made).value();
+      }
       if (!transfers) transfers = std::make_unique<platform::OfflineHttpClient>();
       auto gate = std::make_unique<GatedHttpClient>(std::move(transfers));
       last_gate_ = gate.get();
-      return gate;
+      return std::unique_ptr<platform::HttpClient>(std::move(gate));
     };
     return out;
   }

@@ -173,7 +173,9 @@ shell::AppServices probe_services() {
     if (!store) return platform::Error{error};
     return store;
   };
-  services.make_http = [] { return std::make_unique<RealTimeHttpClient>(); };
+  services.make_http = []() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
+    return std::unique_ptr<platform::HttpClient>(std::make_unique<RealTimeHttpClient>());
+  };
   services.make_purchases = [](platform::Runtime& runtime, const screen::LoadedScreen& screen) {
     return std::make_unique<ProbePurchaseService>(runtime, screen);
   };

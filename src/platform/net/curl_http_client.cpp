@@ -186,6 +186,14 @@ struct CurlHttpClient::Impl {
   }
 };
 
+ErrorOr<std::unique_ptr<CurlHttpClient>> CurlHttpClient::create(CurlHttpOptions options) {
+  try {
+    return std::make_unique<CurlHttpClient>(std::move(options));
+  } catch (const std::runtime_error& e) {
+    return Error{e.what()};
+  }
+}
+
 CurlHttpClient::CurlHttpClient(CurlHttpOptions options) : impl_(std::make_unique<Impl>()) {
   init_curl_once();
   if (!options.ca_file.empty()) check_ca_file(options.ca_file);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_or.h"
 #include "platform/http.h"
 
 namespace platform::net {
@@ -36,7 +37,9 @@ struct CurlHttpOptions {
 
 class CurlHttpClient final : public HttpClient {
  public:
-  // Throws std::runtime_error when libcurl cannot start or `ca_file` is not a readable PEM file.
+  // Fails when libcurl cannot start or `ca_file` is not a readable PEM file.
+  static ErrorOr<std::unique_ptr<CurlHttpClient>> create(CurlHttpOptions options = {});
+  // As create(), throwing std::runtime_error instead: for tests and benchmarks that stop there.
   explicit CurlHttpClient(CurlHttpOptions options = {});
   ~CurlHttpClient() override;                      // transfers still running end as failed ("Cancelled ...")
   CurlHttpClient(const CurlHttpClient&) = delete;  // owns libcurl handles

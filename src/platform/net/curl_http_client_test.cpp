@@ -244,6 +244,9 @@ TEST(CurlHttpClient, UnreadableOrEmptyCaFileStopsTheStart) {
     CurlHttpOptions options;
     options.ca_file = (dir.path() / name).string();
     EXPECT_THROW(CurlHttpClient{options}, std::runtime_error) << name;
+    auto made = CurlHttpClient::create(options);
+    ASSERT_FALSE(made) << name;
+    EXPECT_THAT(made.error().message, StartsWith("CA file " + options.ca_file)) << name;
   }
 }
 

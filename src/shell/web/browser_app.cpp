@@ -90,7 +90,9 @@ EMSCRIPTEN_KEEPALIVE char* qzt_web_start(const char* culture_name, const char* b
   config.settings = {{"content-base", base}, {"relay-base", base}};
 
   shell::AppServices services;
-  services.make_http = [] { return std::make_unique<platform::web::WebHttpClient>(); };
+  services.make_http = []() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
+    return std::unique_ptr<platform::HttpClient>(std::make_unique<platform::web::WebHttpClient>());
+  };
   services.make_purchases = shell::simulated_purchases;
   auto session = shell::AppSession::start(source.value(), std::move(config), screen::app_catalogue(), services);
   if (!session) return copy_out(session.error().message);

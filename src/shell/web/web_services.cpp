@@ -15,8 +15,9 @@ AppServices make_node_services(const Settings& settings) {
     store->set_log(&log);
     return std::unique_ptr<platform::PrefStore>(std::move(store));
   };
-  services.make_http = [ca = settings.ca_file]() -> std::unique_ptr<platform::HttpClient> {
-    return std::make_unique<platform::web::WebHttpClient>(platform::web::WebHttpOptions{ca});
+  services.make_http = [ca = settings.ca_file]() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
+    return std::unique_ptr<platform::HttpClient>(
+        std::make_unique<platform::web::WebHttpClient>(platform::web::WebHttpOptions{ca}));
   };
   services.make_purchases = simulated_purchases;
   return services;

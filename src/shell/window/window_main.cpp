@@ -133,12 +133,18 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   // The documents' fetches are watched, so the window can say why they did not load.
   FetchWatch* watch = nullptr;
   AppServices watched = services;
-  watched.make_http = [&watch, make = services.make_http]() -> std::unique_ptr<platform::HttpClient> {
-    std::unique_ptr<platform::HttpClient> inner = make ? make() : nullptr;
+  watched.make_http = [&watch,
+                       make = services.make_http]() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
+    std::unique_ptr<platform::HttpClient> inner;
+    if (make) {
+      auto made = make();
+      if (!made) return made.error();
+      inner = std::move(made).value();
+    }
     if (!inner) inner = std::make_unique<platform::OfflineHttpClient>();
     auto client = std::make_unique<FetchWatch>(std::move(inner));
     watch = client.get();
-    return client;
+    return std::unique_ptr<platform::HttpClient>(std::move(client));
   };
   auto started_app = AppSession::start(source.value(), std::move(config), catalogue, watched);
   if (!started_app) {
