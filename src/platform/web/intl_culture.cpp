@@ -42,17 +42,6 @@ std::optional<Culture> Culture::named(std::string_view name) {
   return culture;
 }
 
-Culture Culture::from_environment() {
-  // In a browser, emscripten sets LANG from navigator.language.
-  for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value == nullptr || *value == '\0') continue;
-    if (auto culture = named(value)) return *culture;
-    break;  // the first variable that is set decides, as in POSIX
-  }
-  return invariant_en_us();
-}
-
 Culture Culture::invariant_en_us() {
   static const Culture en_us = [] {
     if (auto c = named("en-US")) return *c;
