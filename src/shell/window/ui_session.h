@@ -87,6 +87,7 @@ class UiSession {
   void invalidate() { full_ = true; }
 
   const Layout& layout() const { return layout_; }
+  const FontBook& fonts() const { return fonts_; }
   const PurchaseDialog& dialog() const { return dialog_; }
   PurchaseDialog& dialog() { return dialog_; }
   ImGuiContext* imgui() const { return imgui_; }
@@ -94,6 +95,8 @@ class UiSession {
  private:
   static constexpr int kSettleFrames = 3;
   void relayout();
+  // Asks the fonts for the glyphs of every text in the scene and the dialog.
+  void want_glyphs();
   std::optional<std::uint32_t> target_at(float lx, float ly) const;
   void activate(std::uint32_t id);
   void refresh_focus_order();

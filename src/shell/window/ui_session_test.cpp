@@ -345,5 +345,28 @@ TEST_F(UiSessionTest, AMovingTickerRepaintsOnlyItsStrip) {
   SDL_FreeSurface(surface);
 }
 
+TEST_F(UiSessionTest, ATextOrTypingThatNeedsNewLettersRebuildsTheAtlasBeforeItIsDrawn) {
+  const auto label = b.label(home, "owner", "Ada");
+  session().take_fonts_changed();  // the first atlas
+  const ImFont* font = session().fonts().font(text_look(scene().at(label)).font);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->FindGlyphNoFallback(0x141), nullptr) << "the atlas starts without Latin Extended-A";
+
+  scene().ref(label).set_text("\u0141\u00f3d\u017a");
+  session().before_frame();
+  f.step();
+  EXPECT_EQ(session().after_frame(), Redraw::Full);
+  EXPECT_TRUE(session().take_fonts_changed()) << "the renderer must upload the new atlas";
+  font = session().fonts().font(text_look(scene().at(label)).font);
+  for (ImWchar c : {0x141, 0xF3, 0x17A}) EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+  frame();
+  EXPECT_FALSE(session().take_fonts_changed()) << "letters already there build nothing";
+
+  session().text_input("\u20ac");
+  frame();
+  EXPECT_TRUE(session().take_fonts_changed()) << "typed text gets its glyph before the frame that shows it";
+  EXPECT_NE(session().fonts().font(text_look(scene().at(label)).font)->FindGlyphNoFallback(0x20AC), nullptr);
+}
+
 }  // namespace
 }  // namespace shell::window

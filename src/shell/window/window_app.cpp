@@ -265,9 +265,11 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
     }
   }
   SDL_StopTextInput();
-  if (options.report_stats)
-    std::fprintf(stderr, "window: %ld frames, %ld full redraws, %ld strip redraws\n", stats.frames, stats.full_redraws,
-                 stats.strip_redraws);
+  if (options.report_stats) {
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    std::fprintf(stderr, "window: %ld frames, %ld full redraws, %ld strip redraws, font atlas %dx%d\n", stats.frames,
+                 stats.full_redraws, stats.strip_redraws, atlas->TexWidth, atlas->TexHeight);
+  }
   if (stats_out != nullptr) *stats_out = stats;
   return end;
 }
