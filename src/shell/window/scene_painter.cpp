@@ -15,6 +15,7 @@ using platform::Object;
 
 void ScenePainter::paint(platform::Scene& scene, const Layout& layout, const View& view, const PaintState& state) {
   dl_ = ImGui::GetWindowDrawList();
+  tickers_.clear();
   editing_.reset();
   if (state.release_entry && ImGui::GetActiveID() != 0) ImGui::ClearActiveID();
   for (const Placed& p : layout.items) {
@@ -240,12 +241,45 @@ void ScenePainter::purchase_button(platform::Scene& scene, const Placed& p, cons
   dl_->PopClipRect();
 }
 
+namespace {
+
+ImVec2 ticker_pen(const Box& box, const ImFont* font) {
+  return {std::round(box.x), std::round(box.y + (box.h - font->FontSize) / 2)};
+}
+
+}  // namespace
+
 void ScenePainter::ticker_text(platform::Scene& scene, const Placed& p, const Box& box) {
   const Object& o = scene.at(p.object);
   const TextLook look = text_look(o);
   ImFont* font = fonts_.font(look.font);
-  dl_->AddText(font, font->FontSize, {std::round(box.x), std::round(box.y + (box.h - font->FontSize) / 2)},
-               draw::col(look.color), o.text.c_str());
+  const ImVec2 pen = ticker_pen(box, font);
+  // Every glyph of the line, not only those inside the strip now: the strip's redraws move
+  // these vertices along (the clip rectangle still keeps the pixels to the strip).
+  const ImVec4 clip = dl_->_CmdHeader.ClipRect;
+  const int first = dl_->VtxBuffer.Size;
+  font->RenderText(dl_, font->FontSize, pen, draw::col(look.color), {-FLT_MAX, clip.y, FLT_MAX, clip.w},
+                   o.text.data(), o.text.data() + o.text.size());
+  tickers_.push_back({p.object, first, dl_->VtxBuffer.Size, font, pen.x, pen.y});
+}
+
+bool ScenePainter::move_tickers(const Layout& layout, const View& view) {
+  if (dl_ == nullptr) return false;
+  for (std::size_t t : layout.ticker_texts) {
+    const Placed& p = layout.items[t];
+    auto drawn = std::find_if(tickers_.begin(), tickers_.end(),
+                              [&](const DrawnTicker& d) { return d.object == p.object; });
+    if (drawn == tickers_.end()) return false;
+    const ImVec2 pen = ticker_pen(view.to_px(p.box), drawn->font);
+    const float dx = pen.x - drawn->x, dy = pen.y - drawn->y;
+    for (int v = drawn->first_vertex; v < drawn->end_vertex; ++v) {
+      dl_->VtxBuffer[v].pos.x += dx;
+      dl_->VtxBuffer[v].pos.y += dy;
+    }
+    drawn->x = pen.x;
+    drawn->y = pen.y;
+  }
+  return true;
 }
 
 }  // namespace shell::window

@@ -53,6 +53,7 @@ std::string UiSession::set_display(int pixel_w, int pixel_h) {
   }
   layout_stale_ = true;
   full_ = true;
+  composed_ = false;
   return {};
 }
 
@@ -253,6 +254,7 @@ Redraw UiSession::after_frame() {
     // Should that fail, the atlas is built as it was, and the text keeps its fallback glyphs.
     fonts_.add_wanted(fonts_in_use(runtime_.scene()));
     fonts_changed_ = true;
+    composed_ = false;
     layout_stale_ = true;
     full_ = true;
   }
@@ -356,6 +358,16 @@ ImDrawData* UiSession::compose(float dt) {
   ImGui::Render();
   for (platform::TextEditEvent& edit : painter_.take_edits()) runtime_.post(std::move(edit));
   if (settle_ > 0) --settle_;
+  composed_ = true;
+  return ImGui::GetDrawData();
+}
+
+ImDrawData* UiSession::moved_tickers() {
+  // Only a frame whose one change is the tickers' places comes here (after_frame() said so),
+  // and a new atlas or display always builds a frame first.
+  if (!composed_) return nullptr;
+  ImGui::SetCurrentContext(imgui_);
+  if (!painter_.move_tickers(layout_, view_)) return nullptr;
   return ImGui::GetDrawData();
 }
 

@@ -79,6 +79,9 @@ class UiSession {
   Redraw after_frame();
   // Builds the frame: sets ImGui's display and pointer, then NewFrame, draws, Render.
   ImDrawData* compose(float dt);
+  // For a strip-only redraw: the last composed frame with its tickers moved on, without
+  // building a frame; null when one must be built with compose().
+  ImDrawData* moved_tickers();
   // The pixel boxes that a strip-only redraw must repaint.
   std::vector<Box> dirty_boxes() const;
   // Shows a notice in the window's dialog until the person dismisses it.
@@ -118,6 +121,7 @@ class UiSession {
   Box screen_;
   float font_scale_ = 0;
   bool fonts_changed_ = false;
+  bool composed_ = false;  // ImGui's draw data is the last compose()'s, good for moved_tickers()
 
   bool full_ = true;
   bool layout_stale_ = true;

@@ -341,6 +341,28 @@ TEST_F(UiSessionTest, AMovingTickerRepaintsOnlyItsStrip) {
     draw(&dirty);
     EXPECT_EQ(pixel(surface, 3, marker_y), 0xFF00FF00u) << "outside the strip nothing was painted";
     EXPECT_NE(pixel(surface, 20, static_cast<int>(strip_px.y + 16)), text_before) << "inside it the text moved on";
+
+    // The strip drawn from the last frame's vertices moved along (glyphs that were outside the
+    // strip come back into it) is the strip of a frame built afresh.
+    auto strip_pixels = [&] {
+      std::vector<std::uint32_t> out;
+      for (int y = static_cast<int>(strip_px.y); y < static_cast<int>(strip_px.bottom()); ++y)
+        for (int x = static_cast<int>(strip_px.x); x < static_cast<int>(strip_px.right()); ++x)
+          out.push_back(pixel(surface, x, y));
+      return out;
+    };
+    scene().ref(text).translate_local({150, 0, 0});
+    session().before_frame();
+    f.step();
+    ASSERT_EQ(session().after_frame(), Redraw::Tickers);
+    ImDrawData* moved = session().moved_tickers();
+    ASSERT_NE(moved, nullptr);
+    canvas_.render(moved, &dirty);
+    const std::vector<std::uint32_t> from_moved = strip_pixels();
+    SDL_FillRect(surface, nullptr, 0);
+    draw(&dirty);
+    EXPECT_EQ(from_moved, strip_pixels());
+    EXPECT_NE(from_moved, std::vector<std::uint32_t>(from_moved.size(), from_moved.front())) << "something drawn";
   }
   SDL_FreeSurface(surface);
 }
