@@ -19,6 +19,7 @@
 #include "notice_log.h"
 #include "platform/net/form_encoding.h"
 #include "stop_signal.h"
+#include "web_files.h"
 
 namespace partners {
 namespace {
@@ -133,10 +134,24 @@ struct PartnerServer::Impl {
     if (req.method == "GET") {
       // The documents first, then the web app, so the app and its documents share one origin.
       auto file = resolve_content_path(options.content_dir, path);
-      if (!file && !options.web_dir.empty())
-        file = resolve_content_path(options.web_dir, path == "/" ? "/index.html" : path);
+      bool web_app = false;
+      std::filesystem::path sent;
+      if (!file && !options.web_dir.empty()) {
+        const std::string web_path = path == "/" ? "/index.html" : path;
+        file = resolve_content_path(options.web_dir, web_path);
+        web_app = file.has_value();
+        if (web_app && accepts_gzip(req.get_header_value("Accept-Encoding")))
+          if (auto copy = gzip_copy(options.web_dir, web_path, *file)) sent = *copy;
+      }
       if (file) {
-        std::ifstream in(*file, std::ios::binary);
+        // The app's files change with each build, and its service worker keeps them offline:
+        // the browser asks again every time rather than guessing how long they stay good.
+        if (web_app) {
+          res.set_header("Cache-Control", "no-cache");
+          res.set_header("Vary", "Accept-Encoding");
+        }
+        if (!sent.empty()) res.set_header("Content-Encoding", "gzip");
+        std::ifstream in(sent.empty() ? *file : sent, std::ios::binary);
         std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad()) {
           res.status = 500;
