@@ -140,7 +140,10 @@ struct PartnerServer::Impl {
         const std::string web_path = path == "/" ? "/index.html" : path;
         file = resolve_content_path(options.web_dir, web_path);
         web_app = file.has_value();
-        if (web_app && accepts_gzip(req.get_header_value("Accept-Encoding")))
+        // httplib compresses text answers itself as it sends them (brotli or gzip); the rest
+        // (the WebAssembly) goes as the copy made at build time.
+        if (web_app && !compressed_when_sent(content_type_for(*file)) &&
+            accepts_gzip(req.get_header_value("Accept-Encoding")))
           if (auto copy = gzip_copy(options.web_dir, web_path, *file)) sent = *copy;
       }
       if (file) {
