@@ -140,10 +140,9 @@ struct PartnerServer::Impl {
         const std::string web_path = path == "/" ? "/index.html" : path;
         file = resolve_content_path(options.web_dir, web_path);
         web_app = file.has_value();
-        // httplib compresses text answers itself as it sends them (brotli or gzip); the rest
-        // (the WebAssembly) goes as the copy made at build time.
-        if (web_app && !compressed_when_sent(content_type_for(*file)) &&
-            accepts_gzip(req.get_header_value("Accept-Encoding")))
+        // The copy compressed at build time; without one, httplib compresses text as it sends
+        // it (brotli at its slowest setting: 170 ms for the app's script here).
+        if (web_app && accepts_gzip(req.get_header_value("Accept-Encoding")))
           if (auto copy = gzip_copy(options.web_dir, web_path, *file)) sent = *copy;
       }
       if (file) {
@@ -161,7 +160,10 @@ struct PartnerServer::Impl {
           answer(res, error_page(500), "text/plain; charset=utf-8");
           return;
         }
-        answer(res, std::move(body), content_type_for(*file));
+        if (sent.empty())
+          answer(res, std::move(body), content_type_for(*file));
+        else
+          answer_encoded(res, std::move(body), content_type_for(*file));
         return;
       }
     }
@@ -187,6 +189,20 @@ struct PartnerServer::Impl {
       return;
     }
     answer(res, options.relay_body.value_or("0"), "text/plain; charset=utf-8");
+  }
+
+  // A body already gzip-encoded. httplib compresses a text body it is given whole once more, but
+  // leaves a body of known length from a provider as it is.
+  void answer_encoded(httplib::Response& res, std::string body, const std::string& type) {
+    if (options.trickle) {
+      answer(res, std::move(body), type);
+      return;
+    }
+    auto shared = std::make_shared<std::string>(std::move(body));
+    res.set_content_provider(shared->size(), type,
+                             [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               return sink.write(shared->data() + offset, length);
+                             });
   }
 
   void answer(httplib::Response& res, std::string body, const std::string& type) {

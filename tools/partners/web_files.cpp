@@ -37,15 +37,6 @@ double weight_of(std::string_view parameters) {
 
 }  // namespace
 
-bool compressed_when_sent(std::string_view content_type) {
-  const std::string_view type = trim(content_type.substr(0, content_type.find(';')));
-  if (type.starts_with("text/")) return type != "text/event-stream";
-  for (const char* compressed : {"image/svg+xml", "application/javascript", "application/json", "application/xml",
-                                 "application/protobuf", "application/xhtml+xml"})
-    if (type == compressed) return true;
-  return false;
-}
-
 bool accepts_gzip(std::string_view accept_encoding) {
   bool accepted = false;
   while (!accept_encoding.empty()) {

@@ -8,10 +8,6 @@
 
 namespace partners {
 
-// Whether httplib compresses an answer of this Content-Type by itself (text, scripts, JSON, XML)
-// for a browser that accepts it: such an answer must not be compressed already.
-bool compressed_when_sent(std::string_view content_type);
-
 // Whether an Accept-Encoding header's value lets the answer be gzip-encoded ("gzip", "x-gzip" or
 // "*" with a weight above 0).
 bool accepts_gzip(std::string_view accept_encoding);

@@ -20,13 +20,6 @@ TEST(WebFiles, AcceptsGzipOnlyWhenTheBrowserSaysSo) {
   for (const auto& [header, accepted] : cases) EXPECT_EQ(accepts_gzip(header), accepted) << '"' << header << '"';
 }
 
-TEST(WebFiles, OnlyWhatTheServerDoesNotCompressItselfGoesPrecompressed) {
-  for (const char* type : {"text/html; charset=utf-8", "text/javascript; charset=utf-8", "application/json"})
-    EXPECT_TRUE(compressed_when_sent(type)) << type;
-  for (const char* type : {"application/wasm", "image/png", "application/manifest+json", "text/event-stream"})
-    EXPECT_FALSE(compressed_when_sent(type)) << type;
-}
-
 TEST(WebFiles, SendsACopyOnlyWhileItIsAtLeastAsNewAsItsFile) {
   testing::TempDir dir;
   const fs::path root = fs::canonical(dir.path());

@@ -95,6 +95,8 @@ async function startApp() {
     return;
   }
   module.qztPrefs = prefs;
+  // The start is a task of its own, not a tail of the store's last answer.
+  await new Promise(resolve => setTimeout(resolve, 0));
   module.qztLog = line => { log.push(line); console.log(line); };
   const stage = document.getElementById('screen');
   const view = new QztScreenView(stage, module.qztFont, action => {
