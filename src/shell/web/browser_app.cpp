@@ -201,9 +201,12 @@ EMSCRIPTEN_KEEPALIVE char* qzt_web_purchase_texts() {
   nlohmann::json menu = nlohmann::json::array();
   for (const platform::FailureReason reason : l::purchase_test_reasons())
     menu.push_back(platform::failure_reason_name(reason));
-  const nlohmann::json texts = {{"confirmKicker", l::kPurchaseConfirmKicker}, {"endedKicker", l::kPurchaseEndedKicker},
-                                {"confirmNote", l::kPurchaseConfirmNote},     {"outcomeNote", l::kPurchaseOutcomeNote},
-                                {"testMenu", l::kPurchaseTestMenu},           {"testReasons", std::move(menu)},
+  const nlohmann::json texts = {{"confirmKicker", l::kPurchaseConfirmKicker},
+                                {"endedKicker", l::kPurchaseEndedKicker},
+                                {"confirmNote", l::kPurchaseConfirmNote},
+                                {"outcomeNote", l::kPurchaseOutcomeNote},
+                                {"testMenu", l::kPurchaseTestMenu},
+                                {"testReasons", std::move(menu)},
                                 {"outcomes", std::move(outcomes)}};
   return copy_out(texts.dump());
 }

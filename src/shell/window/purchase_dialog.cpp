@@ -17,9 +17,7 @@ constexpr std::string_view kNoteText = kPurchaseConfirmNote;
 constexpr std::string_view kOutcomeNote = kPurchaseOutcomeNote;
 }  // namespace
 
-std::string_view PurchaseDialog::outcome_text(platform::FailureReason reason) {
-  return purchase_outcome_text(reason);
-}
+std::string_view PurchaseDialog::outcome_text(platform::FailureReason reason) { return purchase_outcome_text(reason); }
 
 void PurchaseDialog::open(const platform::Product& product) {
   product_ = product;
@@ -59,13 +57,15 @@ void PurchaseDialog::lay_out(const Box& viewport, const TextMetrics& metrics) {
   }
   if (product_ && outcome_.empty() && test_menu_ == TestMenu::Offered) {
     y += 10;
-    controls_.push_back(
-        {kDeveloper, {pad, y, inner, 34}, std::string(kPurchaseTestMenu) + (developer_ ? " \xE2\x96\xB4" : " \xE2\x96\xBE")});
+    controls_.push_back({kDeveloper,
+                         {pad, y, inner, 34},
+                         std::string(kPurchaseTestMenu) + (developer_ ? " \xE2\x96\xB4" : " \xE2\x96\xBE")});
     y += 34;
     if (developer_) {
       y += 6;
       for (const platform::FailureReason reason : purchase_test_reasons()) {
-        controls_.push_back({kFirstReason + static_cast<std::uint32_t>(reason), {pad, y, inner, 32},
+        controls_.push_back({kFirstReason + static_cast<std::uint32_t>(reason),
+                             {pad, y, inner, 32},
                              std::string(outcome_text(reason))});
         y += 36;
       }
