@@ -57,8 +57,9 @@ test('hidden: no frames; shown again: one frame at the present time, then the fr
   const first = samples[resumed];
   assert.equal(first.frames, hidden.frames + 1);
   assert.ok(first.at >= after.now, `resumed at ${first.at}, before the page was shown again (${after.now})`);
-  // From there, frames at the frame rate: within a span, at most one a period (and one at its start).
+  // From there, frames at the frame rate: one in each period of the grid they keep, so a span
+  // holds at most one a period and one at each end.
   const last = samples[samples.length - 1];
-  const allowed = Math.floor((last.at - first.at + 0.5) / period) + 1;
+  const allowed = Math.floor((last.at - first.at) / period) + 2;
   assert.ok(last.frames - first.frames + 1 <= allowed, `${last.frames - first.frames + 1} frames in ${last.at - first.at} ms`);
 });
