@@ -1,5 +1,8 @@
 #include "platform/net/curl_network_thread.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -16,7 +19,20 @@ constexpr int kIdleWaitMs = 1000;
 CurlNetworkThread::CurlNetworkThread(TransferSettings settings) : settings_(std::move(settings)) {
   multi_ = curl_multi_init();
   if (multi_ == nullptr) throw std::runtime_error("libcurl cannot start: no multi handle");
-  thread_ = std::thread([this] { run(); });
+  // The thread, and the resolver threads libcurl starts from it, block every signal, so that a
+  // signal for the process (a shutdown request) reaches the frame thread as before.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    curl_multi_cleanup(multi_);
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 CurlNetworkThread::~CurlNetworkThread() {
