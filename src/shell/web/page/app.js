@@ -1,13 +1,22 @@
 // Starts the app in the page: one running app per origin (Web Locks), the store loaded from
 // IndexedDB, then frames on requestAnimationFrame at the frame rate while the page is visible,
 // each followed by what changed on the screen (screen_view.js). The browser's back is the
-// app's back key; the store's confirmation is a bottom sheet.
+// app's back key; the store's dialog is a bottom sheet (purchase_sheet.js).
 'use strict';
+
+// The first paint's placeholder gives way to the app's screen, or to a notice saying why there
+// is none.
+const endSplash = () => {
+  const splash = document.getElementById('splash');
+  if (splash) splash.remove();
+  document.getElementById('screen').removeAttribute('aria-busy');
+};
 
 const notice = text => {
   const box = document.getElementById('notice');
   box.textContent = text;
   box.hidden = !text;
+  if (text) endSplash();
 };
 
 // Frames per second: `?fps=N` on the address (1 to 240), 60 otherwise.
@@ -16,49 +25,46 @@ function frameRate() {
   return Number.isInteger(asked) && asked >= 1 && asked <= 240 ? asked : 60;
 }
 
-// The simulated store's dialog as a sheet from the bottom of the screen: Buy completes the
-// purchase, Cancel (or back, or Escape) fails it as the person cancelling.
-function purchaseSheet(module, onClose) {
-  const sheet = document.getElementById('sheet');
-  let open = null;
-  const answer = bought => {
-    if (!open) return;
-    const id = open;
-    open = null;
-    sheet.close();
-    module.ccall('qzt_web_purchase', 'number', ['string', 'string'], [id, bought ? '' : 'UserCancelled']);
-    onClose();
-  };
-  document.getElementById('sheet-buy').onclick = () => answer(true);
-  document.getElementById('sheet-cancel').onclick = () => answer(false);
-  sheet.addEventListener('cancel', event => {
-    event.preventDefault();
-    answer(false);
-  });
-  return {
-    show(id, title, price) {
-      open = id;
-      document.getElementById('sheet-title').textContent = title;
-      document.getElementById('sheet-price').textContent = price;
-      sheet.showModal();
-      document.getElementById('sheet-buy').focus();
+// The loader instantiates the module that index.html began compiling at the first byte.
+function loadModule() {
+  let failed;
+  const failure = new Promise((_, reject) => { failed = reject; });
+  const options = {
+    instantiateWasm(imports, receive) {
+      window.qztWasm.then(compiled => WebAssembly.instantiate(compiled, imports)
+                                        .then(instance => receive(instance, compiled)))
+        .catch(failed);
+      return {};
     },
-    get open() { return open !== null; },
-    cancel() { answer(false); },
   };
+  return Promise.race([createQztMiner(options), failure]);
 }
 
 async function startApp() {
+  // The store opens while the WebAssembly compiles.
+  const loading = loadModule();
+  loading.catch(() => {});
   let prefs;
   try {
     prefs = await QztPrefsDb.open();
   } catch (e) {
     notice(e.message);
+    registerWorker();
     return;
   }
   const log = [];
   window.qztLog = log;
-  const module = await createQztMiner({qztPrefs: prefs});
+  let module;
+  try {
+    module = await loading;
+  } catch (e) {
+    notice(`The app cannot be loaded: ${e.message}`);
+    registerWorker();
+    return;
+  }
+  module.qztPrefs = prefs;
+  // The start is a task of its own, not a tail of the store's last answer.
+  await new Promise(resolve => setTimeout(resolve, 0));
   module.qztLog = line => { log.push(line); console.log(line); };
   const stage = document.getElementById('screen');
   const view = new QztScreenView(stage, module.qztFont, action => {
@@ -73,6 +79,7 @@ async function startApp() {
   if (error) {
     notice(module.UTF8ToString(error));
     module._free(error);
+    registerWorker();
     return;
   }
   window.qztApp = module;
@@ -99,7 +106,9 @@ async function startApp() {
     const ptr = module._qzt_web_view(stage.clientWidth, stage.clientHeight);
     const json = module.UTF8ToString(ptr);
     module._free(ptr);
-    if (json) view.apply(JSON.parse(json));
+    if (!json) return;
+    if (stats.frames === 0) endSplash();
+    view.apply(JSON.parse(json));
   };
   const frame = time => {
     scheduled = false;
@@ -111,6 +120,7 @@ async function startApp() {
       if (stats.firstFrame < 0) {
         stats.firstFrame = performance.now();
         performance.mark('qzt-first-frame');
+        registerWorker();
       }
       if (base < 0) base = time;
       next = base + period * (Math.floor((time + 0.5 - base) / period) + 1);
@@ -156,8 +166,12 @@ async function startApp() {
   wake();
 }
 
-if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  // A new version takes over as soon as it is installed; the page then starts on it.
+// A new version of the service worker takes over as soon as it is installed; the page then
+// starts on it. The browser looks for one at every start; registering it waits until the app
+// has drawn (or failed to start), so that its copy of the app's files never competes with the
+// start for the network.
+const workers = 'serviceWorker' in navigator && location.protocol !== 'file:';
+if (workers) {
   let reloaded = false;
   const hadController = !!navigator.serviceWorker.controller;
   navigator.serviceWorker.addEventListener('controllerchange', () => {
@@ -166,6 +180,10 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
       location.reload();
     }
   });
+}
+function registerWorker() {
+  if (!workers || registerWorker.done) return;
+  registerWorker.done = true;
   navigator.serviceWorker.register('sw.js').catch(e => console.log(`service worker: ${e.message}`));
 }
 

@@ -20,6 +20,7 @@ class QztScreenView {
 
   apply(view) {
     if (view.full) this.full(view.full);
+    else if (view.changed) this.changed(view.changed);
     else if (view.tickers) for (const [id, x, y] of view.tickers) this.moveTicker(id, x, y);
   }
 
@@ -60,6 +61,16 @@ class QztScreenView {
     }
     this.labelRegions(items);
     this.manageFocus(dialog, focused);
+  }
+
+  // Items whose text, look or box changed while every element stayed where it is in the tree:
+  // only they are touched, so the rest of the screen is not laid out again.
+  changed(items) {
+    for (const item of items) if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
+    for (const item of items) {
+      const el = this.elements.get(item.v + ':' + item.id);
+      if (el) this.update(el, item);
+    }
   }
 
   // The element of a placed panel, card or ticker strip (every container is placed before
@@ -184,24 +195,22 @@ class QztScreenView {
         if (item.icon) el.dataset.icon = item.icon; else delete el.dataset.icon;
         break;
       case 'purchase': {
-        el.replaceChildren();
-        const text = document.createElement('span');
-        text.className = 'ptext';
-        const title = document.createElement('b');
-        title.textContent = item.title;
-        text.append(title);
-        if (item.caption) {
-          const caption = document.createElement('small');
-          caption.textContent = item.caption;
-          text.append(caption);
-        }
-        el.append(text);
-        if (item.price) {
+        // Its parts are made once and their texts set when they change.
+        if (!el.firstElementChild) {
+          const text = document.createElement('span');
+          text.className = 'ptext';
+          text.append(document.createElement('b'), document.createElement('small'));
           const price = document.createElement('span');
           price.className = 'price';
-          price.textContent = item.price;
-          el.append(price);
+          el.append(text, price);
         }
+        const [text, price] = el.children;
+        const [title, caption] = text.children;
+        if (title.textContent !== item.title) title.textContent = item.title;
+        if (caption.textContent !== (item.caption || '')) caption.textContent = item.caption || '';
+        caption.hidden = !item.caption;
+        if (price.textContent !== (item.price || '')) price.textContent = item.price || '';
+        price.hidden = !item.price;
         break;
       }
     }
