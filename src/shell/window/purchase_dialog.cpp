@@ -209,6 +209,8 @@ void PurchaseDialog::want_glyphs(FontBook& fonts) const {
   }
   fonts.want(outcome_);
   for (const Control& c : controls_) fonts.want(c.text);
+  for (std::string_view fixed : {kPurchaseConfirmKicker, kPurchaseEndedKicker, kNoteText, kOutcomeNote})
+    fonts.want(fixed);
 }
 
 }  // namespace shell::window
