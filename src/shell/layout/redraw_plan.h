@@ -8,8 +8,8 @@
 // moved redraws its strip; a revision bump that changed nothing drawn redraws nothing.
 //
 // The revision grows every frame the ticker runs (a still one too), so this check runs 60 times
-// a second: it compares each object with what it kept of it the last time (a document's text is
-// compared, not hashed byte by byte), and sorts out the tickers once per object.
+// a second: it compares each object with what it kept of it the last time (the text only of what
+// is shown, and compared, not hashed byte by byte), and sorts out the tickers once per object.
 
 #include <cstdint>
 #include <string>
@@ -43,6 +43,7 @@ class RedrawPlanner {
   std::vector<Seen> seen_;
   std::vector<platform::Vec3> tickers_;
   std::vector<platform::Vec3> places_;  // this frame's, kept to reuse its room
+  std::vector<char> shown_;               // this frame's, by slot
   bool valid_ = false;
 };
 
