@@ -128,7 +128,8 @@ requestAnimationFrame(f); }; requestAnimationFrame(f);</script></body></html>`;
       await page.waitForSelector('[data-name="MenuShopButton"]');
       await new Promise(r => setTimeout(r, 3000));
       const spread = list => {
-        const sorted = [...list].sort((a, b) => a - b);
+        const sorted = list.filter(Number.isFinite).sort((a, b) => a - b);
+        if (!sorted.length) return "n/a";
         return `median ${sorted[Math.floor(sorted.length / 2)].toFixed(0)} (${sorted[0].toFixed(0)}–` +
                `${sorted[sorted.length - 1].toFixed(0)})`;
       };
