@@ -129,6 +129,9 @@ int main(int argc, char** argv) {
   }
   options.listen = address->address;
   options.https = !plain_http;
+  if (plain_http && !address->loopback())
+    std::cerr << "qzt-partners: plain http beyond loopback: a browser on another machine gives the web app no "
+                 "secure context there; leave out --http\n";
   options.port = port >= 0 ? port : (plain_http ? 8080 : 8443);
   if (relay_body_option->count() > 0) options.relay_body = relay_body;
   for (const std::string& item : status) {

@@ -39,6 +39,20 @@ test('a declined payment grants nothing and stays on its outcome until OK', asyn
     'Purchasing is unavailable', 'Another purchase is still pending', 'This product is unavailable',
     'The purchase could not be verified', 'Payment declined', 'This purchase was already made', 'The purchase failed']);
   assert.equal(await page.$eval('#sheet-test-toggle', b => b.getAttribute('aria-expanded')), 'true');
+  // Tab stays on the sheet's buttons, in their order, and never reaches the shop under it.
+  await page.focus('#sheet-buy');
+  const walked = [];
+  for (let i = 0; i < 12; ++i) {
+    await page.keyboard.press('Tab');
+    walked.push(await page.evaluate(() => document.activeElement === document.body ? 'BODY'
+                                      : document.getElementById('sheet').contains(document.activeElement)
+                                      ? document.activeElement.dataset.reason || document.activeElement.id : 'OUTSIDE'));
+  }
+  assert.deepEqual(walked.slice(0, 8), ['sheet-test-toggle', 'PurchasingUnavailable', 'ExistingPurchasePending',
+                                       'ProductUnavailable', 'SignatureInvalid', 'PaymentDeclined', 'DuplicateTransaction',
+                                       'Unknown']);
+  assert.ok(!walked.includes('OUTSIDE'), walked.join(' '));
+  await page.focus('#sheet-buy');
   await shot(page, 'shop_sheet_failures.png');
   await page.tap('#sheet-reasons [data-reason="PaymentDeclined"]');
 

@@ -11,7 +11,8 @@ function purchaseTestMenuAsked() {
   return asked !== null && asked !== '0' && asked !== 'false';
 }
 
-function purchaseSheet(module, onClose, testMenu = purchaseTestMenuAsked()) {
+// `onAnswer` runs after each answer reaches the app (the page then runs the frame that delivers it).
+function purchaseSheet(module, onAnswer, testMenu = purchaseTestMenuAsked()) {
   const ptr = module._qzt_web_purchase_texts();
   const texts = JSON.parse(module.UTF8ToString(ptr));
   module._free(ptr);
@@ -41,13 +42,12 @@ function purchaseSheet(module, onClose, testMenu = purchaseTestMenuAsked()) {
     open = null;
     ended = false;
     sheet.close();
-    onClose();
+    onAnswer();
   };
   const buy = () => {
     if (!open || ended) return;
-    const id = open;
+    module.ccall('qzt_web_purchase', 'number', ['string', 'string'], [open, '']);
     close();
-    module.ccall('qzt_web_purchase', 'number', ['string', 'string'], [id, '']);
   };
   const fail = reason => {
     if (!open || ended) return;
@@ -56,7 +56,7 @@ function purchaseSheet(module, onClose, testMenu = purchaseTestMenuAsked()) {
     $('sheet-outcome').textContent = texts.outcomes[reason];
     step(texts.endedKicker, texts.outcomeNote, true);
     $('sheet-ok').focus();
-    onClose();  // the shop hears of the failure in the next frame
+    onAnswer();  // the shop hears of the failure in the next frame
   };
   // Back and Escape: Cancel while confirming, OK on an outcome, as the desktop's back key.
   const cancel = () => {
