@@ -113,7 +113,13 @@ class QztScreenView {
   }
 
   place(el, item) {
-    const [x, y, w, h] = item.box;
+    let [x, y, w, h] = item.box;
+    // A ticker stays placed where it first stood and moves only by its transform, so that its
+    // motion never lays anything out again (nor counts as the page's content shifting).
+    if (item.v === 'ticker') {
+      if (!el.anchor) el.anchor = [x, y];
+      [x, y] = el.anchor;
+    }
     const parent = item.parent !== undefined ? this.boxes.get(item.parent) : null;
     const px = parent ? parent[0] : 0, py = parent ? parent[1] : 0;
     const s = el.style;
@@ -216,13 +222,10 @@ class QztScreenView {
     }
   }
 
-  // The ticker moves every frame: a transform, which lays nothing out again.
+  // The ticker moves every frame: a transform from where it was placed.
   moveTicker(id, x, y) {
     const el = this.tickers.get(id);
-    if (!el) return;
-    const box = this.boxes.get(id);
-    if (!box) return;
-    el.style.transform = `translate(${x - box[0]}px, ${y - box[1]}px)`;
+    if (el && el.anchor) el.style.transform = `translate(${x - el.anchor[0]}px, ${y - el.anchor[1]}px)`;
   }
 
   // A panel with a title or heading of its own is a region that the heading names.
