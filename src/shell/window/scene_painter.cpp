@@ -260,7 +260,27 @@ void ScenePainter::ticker_text(platform::Scene& scene, const Placed& p, const Bo
   const int first = dl_->VtxBuffer.Size;
   font->RenderText(dl_, font->FontSize, pen, draw::col(look.color), {-FLT_MAX, clip.y, FLT_MAX, clip.w},
                    o.text.data(), o.text.data() + o.text.size());
-  tickers_.push_back({p.object, first, dl_->VtxBuffer.Size, font, pen.x, pen.y});
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (int v = first; v < dl_->VtxBuffer.Size; ++v) {
+    const ImVec2 q = dl_->VtxBuffer[v].pos;
+    x0 = v == first ? q.x : std::min(x0, q.x);
+    y0 = v == first ? q.y : std::min(y0, q.y);
+    x1 = v == first ? q.x : std::max(x1, q.x);
+    y1 = v == first ? q.y : std::max(y1, q.y);
+  }
+  tickers_.push_back(
+      {p.object, first, dl_->VtxBuffer.Size, font, pen.x, pen.y, {x0 - pen.x, y0 - pen.y, x1 - x0, y1 - y0}});
+}
+
+std::optional<Box> ScenePainter::ticker_change(const Placed& p, const View& view, const Box& strip) const {
+  auto drawn = std::find_if(tickers_.begin(), tickers_.end(), [&](const DrawnTicker& d) { return d.object == p.object; });
+  if (drawn == tickers_.end()) return std::nullopt;
+  const ImVec2 pen = ticker_pen(view.to_px(p.box), drawn->font);
+  const Box& g = drawn->glyphs;
+  const float x0 = std::floor(std::min(drawn->x, pen.x) + g.x), y0 = std::floor(std::min(drawn->y, pen.y) + g.y);
+  const float x1 = std::ceil(std::max(drawn->x, pen.x) + g.right());
+  const float y1 = std::ceil(std::max(drawn->y, pen.y) + g.bottom());
+  return Box{x0, y0, x1 - x0, y1 - y0}.intersect(strip);
 }
 
 bool ScenePainter::move_tickers(const Layout& layout, const View& view) {

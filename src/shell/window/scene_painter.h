@@ -49,6 +49,9 @@ class ScenePainter {
   // strip-only redraw can draw the frame again without building it. False when a ticker of the
   // layout was not drawn then (it was out of its strip): the frame must be built.
   bool move_tickers(const Layout& layout, const View& view);
+  // The pixels a ticker's move changes, from where the last paint() drew it to where `p` places
+  // it now: both places of its glyphs, within `strip`. Null when it was not drawn then.
+  std::optional<Box> ticker_change(const Placed& p, const View& view, const Box& strip) const;
 
  private:
   void panel(platform::Scene& scene, const Placed& p, const Box& box);
@@ -67,6 +70,7 @@ class ScenePainter {
     int first_vertex, end_vertex;
     ImFont* font;
     float x, y;
+    Box glyphs;  // the bounds of its vertices, from the pen
   };
   std::vector<DrawnTicker> tickers_;
 

@@ -300,7 +300,10 @@ std::vector<Box> UiSession::dirty_boxes() const {
     const Placed& s = layout_.items[strip];
     const Box px = view_.to_px(s.box.intersect(s.clip));
     const float x0 = std::floor(px.x), y0 = std::floor(px.y);
-    const Box whole{x0, y0, std::ceil(px.right()) - x0, std::ceil(px.bottom()) - y0};
+    Box whole{x0, y0, std::ceil(px.right()) - x0, std::ceil(px.bottom()) - y0};
+    // Of the strip, only where the text was and where it is now change: the rest is the strip's
+    // background, and painting it again for every step cost most of a strip redraw.
+    if (const auto change = painter_.ticker_change(layout_.items[t], view_, whole)) whole = *change;
     if (!whole.empty() && std::find(boxes.begin(), boxes.end(), whole) == boxes.end()) boxes.push_back(whole);
   }
   return boxes;

@@ -337,7 +337,9 @@ TEST_F(UiSessionTest, AMovingTickerRepaintsOnlyItsStrip) {
     ASSERT_EQ(session().after_frame(), Redraw::Tickers);
     const std::vector<Box> dirty = session().dirty_boxes();
     ASSERT_EQ(dirty.size(), 1u);
-    EXPECT_EQ(dirty[0], strip_px);
+    EXPECT_EQ(dirty[0].intersect(strip_px), dirty[0]) << "within the strip";
+    EXPECT_EQ(dirty[0].x, strip_px.x) << "from where the text was to where it is, the strip's whole width";
+    EXPECT_LT(dirty[0].h, strip_px.h) << "only the text's rows";
     draw(&dirty);
     EXPECT_EQ(pixel(surface, 3, marker_y), 0xFF00FF00u) << "outside the strip nothing was painted";
     EXPECT_NE(pixel(surface, 20, static_cast<int>(strip_px.y + 16)), text_before) << "inside it the text moved on";
@@ -355,12 +357,12 @@ TEST_F(UiSessionTest, AMovingTickerRepaintsOnlyItsStrip) {
     session().before_frame();
     f.step();
     ASSERT_EQ(session().after_frame(), Redraw::Tickers);
+    const std::vector<Box> again = session().dirty_boxes();
     ImDrawData* moved = session().moved_tickers();
     ASSERT_NE(moved, nullptr);
-    canvas_.render(moved, &dirty);
+    canvas_.render(moved, &again);
     const std::vector<std::uint32_t> from_moved = strip_pixels();
-    SDL_FillRect(surface, nullptr, 0);
-    draw(&dirty);
+    draw(nullptr);  // the whole frame built afresh
     EXPECT_EQ(from_moved, strip_pixels());
     EXPECT_NE(from_moved, std::vector<std::uint32_t>(from_moved.size(), from_moved.front())) << "something drawn";
   }
