@@ -43,7 +43,7 @@ class RedrawPlanner {
   std::vector<Seen> seen_;
   std::vector<platform::Vec3> tickers_;
   std::vector<platform::Vec3> places_;  // this frame's, kept to reuse its room
-  std::vector<char> shown_;               // this frame's, by slot
+  std::vector<char> shown_;             // this frame's, by slot
   bool valid_ = false;
 };
 

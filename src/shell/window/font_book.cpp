@@ -123,8 +123,9 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    ImFont* f = io.Fonts->AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()),
-                                               std::round(static_cast<float>(spec.size) * scale), &config, ranges_.data());
+    ImFont* f =
+        io.Fonts->AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()),
+                                       std::round(static_cast<float>(spec.size) * scale), &config, ranges_.data());
     if (!io.Fonts->ConfigData.empty()) io.Fonts->ConfigData.back().FontDataOwnedByAtlas = false;
     if (f == nullptr) return "font file cannot be read: " + path;
     fonts_[spec] = f;

@@ -258,8 +258,8 @@ void ScenePainter::ticker_text(platform::Scene& scene, const Placed& p, const Bo
   // these vertices along (the clip rectangle still keeps the pixels to the strip).
   const ImVec4 clip = dl_->_CmdHeader.ClipRect;
   const int first = dl_->VtxBuffer.Size;
-  font->RenderText(dl_, font->FontSize, pen, draw::col(look.color), {-FLT_MAX, clip.y, FLT_MAX, clip.w},
-                   o.text.data(), o.text.data() + o.text.size());
+  font->RenderText(dl_, font->FontSize, pen, draw::col(look.color), {-FLT_MAX, clip.y, FLT_MAX, clip.w}, o.text.data(),
+                   o.text.data() + o.text.size());
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   for (int v = first; v < dl_->VtxBuffer.Size; ++v) {
     const ImVec2 q = dl_->VtxBuffer[v].pos;
@@ -273,7 +273,8 @@ void ScenePainter::ticker_text(platform::Scene& scene, const Placed& p, const Bo
 }
 
 std::optional<Box> ScenePainter::ticker_change(const Placed& p, const View& view, const Box& strip) const {
-  auto drawn = std::find_if(tickers_.begin(), tickers_.end(), [&](const DrawnTicker& d) { return d.object == p.object; });
+  auto drawn =
+      std::find_if(tickers_.begin(), tickers_.end(), [&](const DrawnTicker& d) { return d.object == p.object; });
   if (drawn == tickers_.end()) return std::nullopt;
   const ImVec2 pen = ticker_pen(view.to_px(p.box), drawn->font);
   const Box& g = drawn->glyphs;
@@ -287,8 +288,8 @@ bool ScenePainter::move_tickers(const Layout& layout, const View& view) {
   if (dl_ == nullptr) return false;
   for (std::size_t t : layout.ticker_texts) {
     const Placed& p = layout.items[t];
-    auto drawn = std::find_if(tickers_.begin(), tickers_.end(),
-                              [&](const DrawnTicker& d) { return d.object == p.object; });
+    auto drawn =
+        std::find_if(tickers_.begin(), tickers_.end(), [&](const DrawnTicker& d) { return d.object == p.object; });
     if (drawn == tickers_.end()) return false;
     const ImVec2 pen = ticker_pen(view.to_px(p.box), drawn->font);
     const float dx = pen.x - drawn->x, dy = pen.y - drawn->y;
