@@ -24,8 +24,9 @@ std::string units_text(int units, const platform::text::Culture& culture) {
   return std::to_string(units / 100000) + culture.decimal_separator() + fraction;
 }
 
-void set_if_wired(const platform::ObjectRef& label, const std::string& text) {
-  if (!label.empty() && label.alive()) label.set_text(text);
+void set_if_wired(const platform::ObjectRef& label, const std::string& text, platform::TextStamp& stamp,
+                  std::uint64_t revision) {
+  if (!label.empty() && label.alive()) label.set_text(text, stamp, revision);
 }
 
 }  // namespace
@@ -62,11 +63,12 @@ void MinerSummary::update() {
     const int free = state::kSlotCount - occupied;
     shop_slots_text_ = free == 1 ? "1 of 16 slots free" : std::to_string(free) + " of 16 slots free";
     shown_ = now;
+    ++texts_revision_;
   }
-  set_if_wired(earning, earning_text_);
-  set_if_wired(slots, slots_text_);
-  set_if_wired(shopBalance, shop_balance_text_);
-  set_if_wired(shopSlots, shop_slots_text_);
+  set_if_wired(earning, earning_text_, stamps_[0], texts_revision_);
+  set_if_wired(slots, slots_text_, stamps_[1], texts_revision_);
+  set_if_wired(shopBalance, shop_balance_text_, stamps_[2], texts_revision_);
+  set_if_wired(shopSlots, shop_slots_text_, stamps_[3], texts_revision_);
   const bool none = occupied == 0;
   if (none_rented_ != none && !noMiners.empty() && noMiners.alive()) noMiners.set_active(none);
   none_rented_ = none;

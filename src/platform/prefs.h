@@ -61,6 +61,10 @@ class PrefStore {
   virtual void set_string(PrefKey key, std::string_view value) = 0;
   // The value that the last successful save made persistent, if any.
   virtual const PrefValue* find_saved(std::string_view key) const = 0;
+  // Grows whenever a key comes to hold a value it did not hold (a value where there was none,
+  // another kind, other bits, another text); a set of the value already there leaves it. A
+  // reader that saw this revision before knows that every value is as it was then.
+  virtual std::uint64_t revision() const = 0;
 };
 
 // Values live in a map in memory; the store itself implements the typed access on top of it.
@@ -89,6 +93,7 @@ class MapPrefStore : public PrefStore {
   void set_int(PrefKey key, std::int32_t value) override;
   void set_float(PrefKey key, float value) override;
   void set_string(PrefKey key, std::string_view value) override;
+  std::uint64_t revision() const override { return revision_; }
 
  protected:
   struct KeyHash {
@@ -96,7 +101,7 @@ class MapPrefStore : public PrefStore {
     std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
   };
   using Map = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
-  // Called after every set with the key that changed.
+  // Called after every set with the key that changed (or was set to the value it held).
   virtual void changed(std::string_view) {}
   // Replaces every value at once; resolved keys then reach the new values. values_ may be
   // filled directly only while no key is resolved (when the store is opened).
@@ -111,9 +116,13 @@ class MapPrefStore : public PrefStore {
     mutable PrefValue* value = nullptr;
   };
   PrefValue* entry(PrefKey key) const;
-  template <class T>
-  void write_resolved(PrefKey key, T&& value);
+  void write(std::string_view key, PrefValue value);
+  void write_resolved(PrefKey key, PrefValue value);
+  // Stores `value` in the map's entry `slot`, counting a revision when it differs from what is there.
+  void store(PrefValue& slot, PrefValue&& value);
+  void store(PrefValue& slot, std::string_view text);
   std::vector<Resolved> resolved_;
+  std::uint64_t revision_ = 0;
 };
 
 // The store of tests and headless runs: save() copies the values aside, and a restart of the

@@ -19,6 +19,7 @@ int Runtime::add_component(const ComponentClass& klass, std::uint32_t object) {
   component->class_ = &klass;
   component->object_ = object;
   components_.push_back(std::move(component));
+  ++unstarted_;
   return static_cast<int>(components_.size() - 1);
 }
 
@@ -45,9 +46,9 @@ LocalDateTime Runtime::local_now() const {
   return local_at_second_;
 }
 
-void Runtime::guarded(const Component& component, std::string_view what, const std::function<void()>& work) {
+void Runtime::log_failure(const Component& component, std::string_view what) {
   try {
-    work();
+    throw;
   } catch (const MissingObject& e) {
     log().write(component.component_class().name + "." + std::string(what) + ": missing object: " + e.what());
   } catch (const std::exception& e) {
@@ -177,11 +178,12 @@ void Runtime::run_frame(TimeNs time) {
     dispatch(event);
     if (ended_) return;
   }
-  // 2. start-up operations
-  for (std::size_t i = 0; i < components_.size(); ++i) {
+  // 2. start-up operations (a component added by one of them starts in this same pass)
+  for (std::size_t i = 0; unstarted_ > 0 && i < components_.size(); ++i) {
     Component& c = *components_[i];
     if (c.started_) continue;
     c.started_ = true;
+    --unstarted_;
     guarded(c, "Start", [&] { c.start(); });
     if (ended_) return;
   }

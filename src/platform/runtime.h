@@ -124,8 +124,16 @@ class Runtime {
   void call_purchase_handler(Component& component, std::string_view handler, const Product& product);
   void call_failure_handler(Component& component, std::string_view handler, const Product& product,
                             FailureReason reason);
-  // Runs `work`; an exception becomes one log line "<Class>.<what>: <message>".
-  void guarded(const Component& component, std::string_view what, const std::function<void()>& work);
+  // Runs `work`; an exception becomes one log line "<Class>.<what>: <message>". A template, not a
+  // std::function: it runs for every component in every frame.
+  template <class Work>
+  void guarded(const Component& component, std::string_view what, Work&& work) {
+    try {
+      work();
+    } catch (...) {
+      log_failure(component, what);
+    }
+  }
 
   // Routine waits for HTTP requests register here (see HttpWait).
   void add_http_wait(HttpWait* wait) { http_waits_.push_back(wait); }
@@ -141,6 +149,8 @@ class Runtime {
     std::string text;
     std::function<void()> run;
   };
+  // Writes the exception being handled as guarded()'s log line. Called only inside a handler.
+  void log_failure(const Component& component, std::string_view what);
   void dispatch(const QueuedEvent& event);
   void dispatch_tap(std::uint32_t object);
   void resume_http_waits();
@@ -162,6 +172,7 @@ class Runtime {
   std::vector<HttpWait*> http_waits_;
   std::function<void(std::uint32_t)> purchase_tap_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::size_t unstarted_ = 0;  // components whose start() has not run yet
   std::vector<Repeating> repeating_;
   TimeNs now_ = 0;
   // local_now()'s virtual date of the second it last gave.

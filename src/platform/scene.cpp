@@ -30,6 +30,7 @@ bool ObjectRef::alive() const { return scene_ != nullptr && scene_->alive(index_
 Object& ObjectRef::get() const {
   Object& o = checked();
   scene_->transforms_changed();
+  o.text_revision = ++scene_->text_revisions_;
   return o;
 }
 
@@ -50,7 +51,15 @@ void ObjectRef::set_text(std::string_view text) const {
   Object& o = checked();
   if (o.text == text) return;
   o.text = text;
+  o.text_revision = ++scene_->text_revisions_;
   scene_->touch();
+}
+
+void ObjectRef::set_text(std::string_view text, TextStamp& stamp, std::uint64_t source) const {
+  Object& o = checked();
+  if (stamp.text == o.text_revision && stamp.source == source) return;
+  set_text(text);
+  stamp = {o.text_revision, source};
 }
 
 void ObjectRef::set_active(bool active) const {
@@ -106,6 +115,7 @@ std::uint32_t Scene::create(Object object, std::uint32_t parent) {
   const auto index = static_cast<std::uint32_t>(objects_.size());
   object.parent = alive(parent) ? parent : UINT32_MAX;
   object.children.clear();
+  object.text_revision = ++text_revisions_;  // not the revision of the object it was copied from
   objects_.push_back(std::make_unique<Object>(std::move(object)));
   if (alive(parent)) objects_[parent]->children.push_back(index);
   transforms_changed();  // a copied object brings its source's world map along

@@ -75,6 +75,16 @@ struct Object {
   // is the one it was made in and the object has not moved since (a move sets it to 0).
   mutable std::uint64_t world_epoch = 0;
   mutable Affine world;
+  // Changes with every change of the text, and with every mutable access, which may change it.
+  // Unique in the scene, so a TextStamp never matches another object's revision.
+  std::uint64_t text_revision = 0;
+};
+
+// What one caller last gave a label through ObjectRef::set_text(text, stamp, source): the label's
+// text revision just after and the caller's source revision then. Zero before the first set.
+struct TextStamp {
+  std::uint64_t text = 0;
+  std::uint64_t source = 0;
 };
 
 class Scene;
@@ -111,6 +121,10 @@ class ObjectRef {
   const std::string& name() const { return checked().name; }
   const std::string& text() const { return checked().text; }
   void set_text(std::string_view text) const;
+  // The same for a caller that knows when its text may differ: `source` is a number that changes
+  // whenever the text given may have changed (a store's revision, a cache's). While it and the
+  // label's text revision are those of the stamp, the texts are not even compared.
+  void set_text(std::string_view text, TextStamp& stamp, std::uint64_t source) const;
   void set_active(bool active) const;
   void show() const { set_active(true); }
   void hide() const { set_active(false); }
@@ -144,7 +158,9 @@ class Scene {
   // A mutable object may get a new transform: world maps are made afresh after it.
   Object& at(std::uint32_t index) {
     transforms_changed();
-    return *objects_.at(index);
+    Object& o = *objects_.at(index);
+    o.text_revision = ++text_revisions_;
+    return o;
   }
   const Object& at(std::uint32_t index) const { return *objects_.at(index); }
   std::size_t slot_count() const { return objects_.size(); }
@@ -187,6 +203,7 @@ class Scene {
   std::vector<Camera> cameras_;
   std::uint64_t revision_ = 0;
   std::uint64_t transform_epoch_ = 1;  // an object's world_epoch 0 is never current
+  std::uint64_t text_revisions_ = 0;   // the last text revision given to any object
 };
 
 }  // namespace platform
