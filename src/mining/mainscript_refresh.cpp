@@ -58,8 +58,9 @@ void Mainscript::update() {
   total_text_.show(total_count_label_, total, culture);
 
   // Only a slot holding exactly 0.0 loses its card; the element keeps its (now dead) handle.
-  for (std::size_t k = 0; k < keys.slots.size(); ++k) {
-    if (prefs.get_float(keys.slots[k]) == 0.0f) rt().scene().remove(cards_[k]);
+  const std::array<float, state::kSlotCount> slots = keys.read_slots(prefs);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    if (slots[k] == 0.0f) rt().scene().remove(cards_[k]);
   }
 }
 

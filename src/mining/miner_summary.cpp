@@ -12,11 +12,7 @@ namespace {
 
 // A tier's earning a second in hundred-thousandths of a QZT: R1 earns 1, R4 earns 4. Whole
 // units keep the sum exact, where adding 32-bit rates would show 0.00011999999.
-int earning_units(float slot) {
-  for (std::size_t t = 0; t < state::kTiers.size(); ++t)
-    if (slot == state::kTiers[t].slot_code()) return static_cast<int>(t) + 1;
-  return 0;
-}
+int earning_units(float slot) { return state::slot_tier(slot) + 1; }
 
 std::string units_text(int units, const platform::text::Culture& culture) {
   std::string fraction = std::to_string(units % 100000);
@@ -48,8 +44,8 @@ void MinerSummary::update() {
   platform::PrefStore& prefs = rt().prefs();
   const state::ResolvedKeys& keys = keys_.in(prefs);
   int occupied = 0, units = 0;
-  for (const platform::PrefKey& key : keys.slots) {
-    const int u = earning_units(prefs.get_float(key));
+  for (const float slot : keys.read_slots(prefs)) {
+    const int u = earning_units(slot);
     occupied += u > 0 ? 1 : 0;
     units += u;
   }

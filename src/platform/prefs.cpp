@@ -104,6 +104,14 @@ float MapPrefStore::get_float(PrefKey key) const {
   const auto* f = v == nullptr ? nullptr : std::get_if<float>(v);
   return f == nullptr ? 0.0f : *f;
 }
+void MapPrefStore::get_floats(std::span<const PrefKey> keys, std::span<float> values) const {
+  assert(keys.size() == values.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const PrefValue* v = entry(keys[i]);
+    const auto* f = v == nullptr ? nullptr : std::get_if<float>(v);
+    values[i] = f == nullptr ? 0.0f : *f;
+  }
+}
 std::string_view MapPrefStore::get_text(PrefKey key) const {
   const PrefValue* v = entry(key);
   const auto* s = v == nullptr ? nullptr : std::get_if<std::string>(v);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,6 +54,9 @@ class PrefStore {
   virtual PrefKey resolve(std::string_view key) = 0;
   virtual std::int32_t get_int(PrefKey key) const = 0;
   virtual float get_float(PrefKey key) const = 0;
+  // get_float of every key into `values` (as long as `keys`), in one call: for the slots that
+  // several components read every frame.
+  virtual void get_floats(std::span<const PrefKey> keys, std::span<float> values) const = 0;
   // The text a key holds ("" for none or another kind), without a copy; valid until the next set
   // of any key.
   virtual std::string_view get_text(PrefKey key) const = 0;
@@ -89,6 +93,7 @@ class MapPrefStore : public PrefStore {
   PrefKey resolve(std::string_view key) override;
   std::int32_t get_int(PrefKey key) const override;
   float get_float(PrefKey key) const override;
+  void get_floats(std::span<const PrefKey> keys, std::span<float> values) const override;
   std::string_view get_text(PrefKey key) const override;
   void set_int(PrefKey key, std::int32_t value) override;
   void set_float(PrefKey key, float value) override;

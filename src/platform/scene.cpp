@@ -25,8 +25,6 @@ Vec3 Camera::screen_to_world(Vec3 screen) const {
 
 // --- ObjectRef ---------------------------------------------------------------------------------
 
-bool ObjectRef::alive() const { return scene_ != nullptr && scene_->alive(index_); }
-
 Object& ObjectRef::get() const {
   Object& o = checked();
   scene_->transforms_changed();
@@ -36,16 +34,12 @@ Object& ObjectRef::get() const {
 
 namespace {
 // Out of line, so that the check of every handle use stays a few instructions.
-[[noreturn, gnu::noinline, gnu::cold]] void throw_missing(const std::string& label, bool set) {
+[[noreturn, gnu::noinline, gnu::cold]] void raise_missing(const std::string& label, bool set) {
   throw MissingObject((label.empty() ? std::string("object") : label) + (set ? " has been removed" : " is not set"));
 }
 }  // namespace
 
-Object& ObjectRef::checked() const {
-  if (scene_ == nullptr || !scene_->alive(index_)) [[unlikely]]
-    throw_missing(label_, scene_ != nullptr);
-  return *scene_->objects_[index_];
-}
+void ObjectRef::throw_missing() const { raise_missing(label_, scene_ != nullptr); }
 
 void ObjectRef::set_text(std::string_view text) const {
   Object& o = checked();
@@ -55,12 +49,6 @@ void ObjectRef::set_text(std::string_view text) const {
   scene_->touch();
 }
 
-void ObjectRef::set_text(std::string_view text, TextStamp& stamp, std::uint64_t source) const {
-  Object& o = checked();
-  if (stamp.text == o.text_revision && stamp.source == source) return;
-  set_text(text);
-  stamp = {o.text_revision, source};
-}
 
 void ObjectRef::set_active(bool active) const {
   Object& o = checked();

@@ -141,6 +141,7 @@ class ObjectRef {
  private:
   // The object, for the handle's own operations, which say themselves what they change.
   Object& checked() const;
+  [[noreturn, gnu::cold]] void throw_missing() const;
   Scene* scene_ = nullptr;
   std::uint32_t index_ = 0;
   std::string label_;
@@ -205,5 +206,21 @@ class Scene {
   std::uint64_t transform_epoch_ = 1;  // an object's world_epoch 0 is never current
   std::uint64_t text_revisions_ = 0;   // the last text revision given to any object
 };
+
+// Inline: every label of the screen goes through these in every frame.
+inline bool ObjectRef::alive() const { return scene_ != nullptr && scene_->alive(index_); }
+
+inline Object& ObjectRef::checked() const {
+  if (!alive()) [[unlikely]]
+    throw_missing();
+  return *scene_->objects_[index_];
+}
+
+inline void ObjectRef::set_text(std::string_view text, TextStamp& stamp, std::uint64_t source) const {
+  Object& o = checked();
+  if (stamp.text == o.text_revision && stamp.source == source) return;
+  set_text(text);
+  stamp = {o.text_revision, source};
+}
 
 }  // namespace platform
