@@ -28,6 +28,7 @@ Vec3 Camera::screen_to_world(Vec3 screen) const {
 Object& ObjectRef::get() const {
   Object& o = checked();
   scene_->transforms_changed();
+  scene_->visibility_changed();
   o.text_revision = ++scene_->text_revisions_;
   return o;
 }
@@ -54,6 +55,7 @@ void ObjectRef::set_active(bool active) const {
   Object& o = checked();
   if (o.active == active) return;
   o.active = active;
+  scene_->visibility_changed();
   scene_->touch();
 }
 
@@ -107,6 +109,7 @@ std::uint32_t Scene::create(Object object, std::uint32_t parent) {
   objects_.push_back(std::make_unique<Object>(std::move(object)));
   if (alive(parent)) objects_[parent]->children.push_back(index);
   transforms_changed();  // a copied object brings its source's world map along
+  visibility_changed();
   touch();
   return index;
 }
@@ -141,6 +144,7 @@ ObjectRef Scene::instantiate(const ObjectRef& source, Vec3 position) {
   Object& clone = *objects_[index];
   if (clone.kind == ObjectKind::Template) clone.kind = ObjectKind::Panel;
   clone.active = true;
+  visibility_changed();
   clone.transform.rotation_z = clone.parent == UINT32_MAX ? 0 : -world_affine(clone.parent).rotation_z;
   transforms_changed();
   ObjectRef ref(this, index);
@@ -161,16 +165,18 @@ void Scene::remove(const ObjectRef& ref) {
   if (alive(parent)) std::erase(objects_[parent]->children, ref.index());
   remove_index(ref.index());
   transforms_changed();
+  visibility_changed();
   touch();
 }
 
 bool Scene::shown(std::uint32_t index) const {
-  while (index != UINT32_MAX) {
-    // A template is a pattern for clones, never on screen itself, and neither is what it holds.
-    if (!alive(index) || !objects_[index]->active || objects_[index]->kind == ObjectKind::Template) return false;
-    index = objects_[index]->parent;
-  }
-  return true;
+  if (!alive(index)) return false;
+  const Object& o = *objects_[index];
+  if (o.shown_epoch == visibility_epoch_) return o.shown_then;
+  // A template is a pattern for clones, never on screen itself, and neither is what it holds.
+  o.shown_then = o.active && o.kind != ObjectKind::Template && (o.parent == UINT32_MAX || shown(o.parent));
+  o.shown_epoch = visibility_epoch_;
+  return o.shown_then;
 }
 
 Affine Scene::world_affine(std::uint32_t index) const {

@@ -78,6 +78,9 @@ struct Object {
   // Changes with every change of the text, and with every mutable access, which may change it.
   // Unique in the scene, so a TextStamp never matches another object's revision.
   std::uint64_t text_revision = 0;
+  // Scene::shown's last answer, good while the scene's visibility epoch is the one it was made in.
+  mutable std::uint64_t shown_epoch = 0;
+  mutable bool shown_then = false;
 };
 
 // What one caller last gave a label through ObjectRef::set_text(text, stamp, source): the label's
@@ -159,6 +162,7 @@ class Scene {
   // A mutable object may get a new transform: world maps are made afresh after it.
   Object& at(std::uint32_t index) {
     transforms_changed();
+    visibility_changed();
     Object& o = *objects_.at(index);
     o.text_revision = ++text_revisions_;
     return o;
@@ -176,7 +180,10 @@ class Scene {
   // Removes the object and its children; an empty or dead handle does nothing.
   void remove(const ObjectRef& ref);
 
+  // Kept per object until anything that may change what is shown: a shown flag set, a new or
+  // removed object, a mutable access.
   bool shown(std::uint32_t index) const;
+  void visibility_changed() { ++visibility_epoch_; }
   // The object's map to world coordinates. Kept per object until any transform may have
   // changed (a move, a new or removed object, a mutable access), so the ticker's three uses in
   // a frame compute its chain of parents once.
@@ -205,6 +212,7 @@ class Scene {
   std::uint64_t revision_ = 0;
   std::uint64_t transform_epoch_ = 1;  // an object's world_epoch 0 is never current
   std::uint64_t text_revisions_ = 0;   // the last text revision given to any object
+  std::uint64_t visibility_epoch_ = 1;  // an object's shown_epoch 0 is never current
 };
 
 // Inline: every label of the screen goes through these in every frame.
