@@ -135,6 +135,7 @@ row "peak RSS at 1 h / 24 h" "no growth" "${rss[1]} / ${rss[24]} KiB" "$(met "${
 
 # --- 2b. memory headless with the partner up -----------------------------------------------------
 echo "2b. memory with the partner server up ..." >&2
+: >"$work/partners.out"  # exists before the partner opens it, so the loop below can read it at once
 build/tools/partners/qzt-partners --port 0 --quiet --state "$work/partners" >"$work/partners.out" 2>/dev/null &
 partners_pid=$!
 trap 'kill "$partners_pid" 2>/dev/null; wait "$partners_pid" 2>/dev/null; rm -rf "$work"' EXIT

@@ -9,6 +9,7 @@ root="$(cd ../.. && pwd)"
 report="${1:-$root/build-web/lighthouse.json}"
 state="$(mktemp -d)"
 profile="$(mktemp -d)"
+: >"$state/out"  # exists before the partner opens it, so the loop below can read it at once
 "$root/build/tools/partners/qzt-partners" --http --port 0 --quiet --web "$root/build-web/web" --state "$state" > "$state/out" &
 pid=$!
 trap 'kill -TERM $pid 2>/dev/null || true; rm -rf "$state" "$profile"' EXIT

@@ -2,7 +2,7 @@
 # build that changes the app is a new worker, which replaces the cached app.
 # -DOUT=<page folder> -DWORKER=<sw.js source>
 set(digest "")
-foreach(file index.html app.js screen_view.js prefs_db.js qzt-miner-web.js qzt-miner-web.wasm manifest.webmanifest)
+foreach(file index.html app.js screen_view.js purchase_sheet.js prefs_db.js qzt-miner-web.js qzt-miner-web.wasm manifest.webmanifest)
   file(SHA256 ${OUT}/${file} one)
   string(APPEND digest ${one})
 endforeach()

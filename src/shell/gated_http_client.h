@@ -1,9 +1,10 @@
 #pragma once
-// The HTTP client of a headless run. It moves the real client's transfers on at every poll, as
-// the frame loop asks, but holds their outcomes back: a request the app made completes, for the
-// app, only when settle() hands the outcomes over. The runner calls settle() for the script's
-// `settle` alone, so what a script sees after `frames`, `wait`, `tap` or `call` depends on
-// virtual time only, never on how fast a partner answers or how busy the machine is.
+// The HTTP client of a headless run. It polls the real client at every poll, as the frame loop
+// asks (the real client's transfers run on its own network thread), but holds their outcomes
+// back: a request the app made completes, for the app, only when settle() hands the outcomes
+// over. The runner calls settle() for the script's `settle` alone, so what a script sees after
+// `frames`, `wait`, `tap` or `call` depends on virtual time only, never on how fast a partner
+// answers or how busy the machine is.
 
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ class GatedHttpClient final : public platform::HttpClient {
   std::shared_ptr<platform::HttpRequest> get(const std::string& url) override;
   std::shared_ptr<platform::HttpRequest> post_form(const std::string& url,
                                                    const std::vector<platform::FormField>& fields) override;
-  // Moves the transfers on; never completes a request of the app's.
+  // Polls the real client; never completes a request of the app's.
   void poll() override;
   // True while some request of the app's has not been handed its outcome.
   bool busy() const override { return !held_.empty(); }

@@ -69,7 +69,8 @@ void add_extension(X509* cert, X509* issuer, int nid, const char* value) {
 }
 
 // A certificate for `key`, issued by `issuer` (itself when null) and signed with `issuer_key`.
-Cert new_certificate(EVP_PKEY* key, const char* common_name, long days, X509* issuer, EVP_PKEY* issuer_key) {
+Cert new_certificate(EVP_PKEY* key, const char* common_name, long days, X509* issuer, EVP_PKEY* issuer_key,
+                     const std::string& alt_names = {}) {
   Cert cert(X509_new());
   if (!cert) fail("cannot create a certificate");
   X509_set_version(cert.get(), 2);
@@ -94,7 +95,7 @@ Cert new_certificate(EVP_PKEY* key, const char* common_name, long days, X509* is
     add_extension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
     add_extension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
     add_extension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-    add_extension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    add_extension(cert.get(), signer, NID_subject_alt_name, alt_names.c_str());
     add_extension(cert.get(), signer, NID_subject_key_identifier, "hash");
     add_extension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
   }
@@ -165,15 +166,22 @@ Cert load_cert(const std::filesystem::path& path) {
   return cert;
 }
 
-bool still_valid(X509* cert, X509* ca, EVP_PKEY* key) {
+bool names_all(X509* cert, const std::vector<std::string>& addresses) {
+  for (const std::string& address : addresses)
+    if (X509_check_ip_asc(cert, address.c_str(), 0) != 1) return false;
+  return X509_check_host(cert, "localhost", 0, 0, nullptr) == 1;
+}
+
+bool still_valid(X509* cert, X509* ca, EVP_PKEY* key, const std::vector<std::string>& addresses) {
   time_t in_a_day = time(nullptr) + kDay;
   return X509_cmp_time(X509_get0_notAfter(cert), &in_a_day) > 0 && X509_verify(cert, X509_get0_pubkey(ca)) == 1 &&
-         X509_check_private_key(cert, key) == 1;
+         X509_check_private_key(cert, key) == 1 && names_all(cert, addresses);
 }
 
 }  // namespace
 
-CertificateFiles ensure_certificates(const std::filesystem::path& state_dir) {
+CertificateFiles ensure_certificates(const std::filesystem::path& state_dir,
+                                     const std::vector<std::string>& addresses) {
   CertificateFiles files{state_dir / "ca.pem", state_dir / "server.pem", state_dir / "server-key.pem"};
   const std::filesystem::path ca_key_path = state_dir / "ca-key.pem";
 
@@ -190,9 +198,16 @@ CertificateFiles ensure_certificates(const std::filesystem::path& state_dir) {
 
   Key server_key = load_key(files.server_key);
   Cert server = load_cert(files.server_cert);
-  if (!server_key || !server || !still_valid(server.get(), ca.get(), server_key.get())) {
+  std::vector<std::string> named{"127.0.0.1"};
+  std::string alt_names = "IP:127.0.0.1,DNS:localhost";
+  for (const std::string& address : addresses)
+    if (address != "127.0.0.1") {
+      named.push_back(address);
+      alt_names += ",IP:" + address;
+    }
+  if (!server_key || !server || !still_valid(server.get(), ca.get(), server_key.get(), named)) {
     server_key = new_key();
-    server = new_certificate(server_key.get(), "127.0.0.1", kServerDays, ca.get(), ca_key.get());
+    server = new_certificate(server_key.get(), "127.0.0.1", kServerDays, ca.get(), ca_key.get(), alt_names);
     save_key(files.server_key, server_key.get());
     save_cert(files.server_cert, server.get());
   }

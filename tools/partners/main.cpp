@@ -1,5 +1,6 @@
 // qzt-partners: a local content server and notice relay for running and testing the app on one
-// machine. Prints "ca: PATH" (https only) and then "listening on URL" once it accepts.
+// machine (or, with --listen, on its network). Prints "ca: PATH" (https only), a "network: URL"
+// line for each address other machines reach, and then "listening on URL" once it accepts.
 
 #include <pthread.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "certificates.h"
+#include "listen_address.h"
 #include "partner_options.h"
 #include "partner_server.h"
 
@@ -90,10 +92,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> big;
   std::string relay_body;
 
-  CLI::App app{"Local content server and notice relay for QZT Vantor Miner (loopback only)", "qzt-partners"};
+  std::string listen = "127.0.0.1";
+
+  CLI::App app{"Local content server and notice relay for QZT Vantor Miner (loopback unless --listen)", "qzt-partners"};
   app.add_flag("--http", plain_http, "Plain http instead of https");
-  app.add_option("--port", port, "Port on 127.0.0.1; 0 picks a free one (default 8443, 8080 with --http)")
+  app.add_option("--port", port, "Port; 0 picks a free one (default 8443, 8080 with --http)")
       ->check(CLI::Range(0, 65535));
+  app.add_option("--listen", listen,
+                 "IPv4 address to listen on: 127.0.0.1 (default), another of this machine's, or 0.0.0.0 for all; "
+                 "beyond loopback, other machines on the network reach it");
   app.add_option("--content", content, "Folder served under / (default: the repo's assets/content)");
   app.add_option("--web", web,
                  "The built web app's folder, served at / (default: the repo's build-web/web when built)");
@@ -115,7 +122,16 @@ int main(int argc, char** argv) {
   app.add_flag("--exit-with-stdin", exit_with_stdin, "Stop when standard input ends (for test harnesses)");
   CLI11_PARSE(app, argc, argv);
 
+  const auto address = partners::ListenAddress::parse(listen);
+  if (!address) {
+    std::cerr << "qzt-partners: --listen wants an IPv4 address such as 127.0.0.1 or 0.0.0.0, got " << listen << "\n";
+    return 2;
+  }
+  options.listen = address->address;
   options.https = !plain_http;
+  if (plain_http && !address->loopback())
+    std::cerr << "qzt-partners: plain http beyond loopback: a browser on another machine gives the web app no "
+                 "secure context there; leave out --http\n";
   options.port = port >= 0 ? port : (plain_http ? 8080 : 8443);
   if (relay_body_option->count() > 0) options.relay_body = relay_body;
   for (const std::string& item : status) {
@@ -180,7 +196,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     partners::CertificateFiles certificates;
-    if (options.https) certificates = partners::ensure_certificates(options.state_dir);
+    if (options.https)
+      certificates = partners::ensure_certificates(options.state_dir, address->certificate_addresses());
 
     partners::PartnerServer server(options, certificates);
     const int bound = server.bind();
@@ -202,7 +219,11 @@ int main(int argc, char** argv) {
     }
 
     if (options.https) std::printf("ca: %s\n", fs::absolute(certificates.ca_cert).c_str());
-    std::printf("listening on %s://127.0.0.1:%d\n", options.https ? "https" : "http", bound);
+    const char* scheme = options.https ? "https" : "http";
+    // Where other machines reach it first; the last line is the address for this machine.
+    for (const std::string& network : address->network_addresses())
+      std::printf("network: %s://%s:%d\n", scheme, network.c_str(), bound);
+    std::printf("listening on %s://%s:%d\n", scheme, address->local().c_str(), bound);
     std::fflush(stdout);
 
     const bool ok = server.run();

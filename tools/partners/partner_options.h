@@ -12,7 +12,8 @@ namespace partners {
 
 struct PartnerOptions {
   bool https = true;
-  int port = 0;  // 0: any free port
+  int port = 0;                      // 0: any free port
+  std::string listen = "127.0.0.1";  // the IPv4 address bound; 0.0.0.0: every one
   std::filesystem::path content_dir;
   // The web app's folder, served at / (index.html) and beside the documents; empty: none.
   std::filesystem::path web_dir;

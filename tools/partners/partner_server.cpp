@@ -216,7 +216,7 @@ PartnerServer::~PartnerServer() = default;
 
 int PartnerServer::bind() {
   httplib::Server& server = *impl_->server;
-  const std::string host = "127.0.0.1";
+  const std::string& host = impl_->options.listen;
   if (impl_->options.port == 0) {
     const int port = server.bind_to_any_port(host);
     if (port <= 0) throw std::runtime_error("cannot listen on " + host);

@@ -1,5 +1,5 @@
 #pragma once
-// The local content server and notice relay, on loopback.
+// The local content server and notice relay, on loopback unless told to listen further.
 //
 // GET <path> serves the file of that path in the content folder; POST /mailondrell/mail.php
 // records the form in notices.jsonl in the state folder and answers "0". The test behaviours
@@ -20,7 +20,8 @@ class PartnerServer {
   PartnerServer(const PartnerServer&) = delete;  // handlers refer to it
   PartnerServer& operator=(const PartnerServer&) = delete;
 
-  // Binds 127.0.0.1 at the configured port and returns the port bound. Throws on failure.
+  // Binds the configured address (127.0.0.1 by default) at the configured port and returns the port bound. Throws on
+  // failure.
   int bind();
   // Accepts and answers until stop(); returns false when listening failed.
   bool run();

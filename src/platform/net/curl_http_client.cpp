@@ -2,18 +2,16 @@
 
 #include <curl/curl.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <algorithm>
-#include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
-#include "platform/net/curl_transfer.h"
+#include "platform/net/curl_address.h"
+#include "platform/net/curl_network_thread.h"
 #include "platform/net/form_encoding.h"
 
 namespace platform::net {
@@ -44,145 +42,49 @@ void check_ca_file(const std::string& path) {
     throw std::runtime_error("CA file " + path + " holds no PEM certificate");
 }
 
-// The scheme of an acceptable address, or a description of why it is not one.
-struct AddressCheck {
-  Scheme scheme = Scheme::Https;
-  std::string error;
-};
-
-AddressCheck check_address(const std::string& url) {
-  AddressCheck check;
-  CURLU* parsed = curl_url();
-  if (parsed == nullptr) {
-    check.error = "Invalid address: out of memory";
-    return check;
-  }
-  char* scheme = nullptr;
-  const CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
-  if (rc != CURLUE_OK) {
-    check.error = "Invalid address \"" + url + "\": " + curl_url_strerror(rc);
-  } else if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
-    check.error = "Invalid address \"" + url + "\": no scheme";
-  } else if (std::string_view(scheme) == "https") {
-    check.scheme = Scheme::Https;
-  } else if (std::string_view(scheme) == "http") {
-    check.scheme = Scheme::Http;
-  } else {
-    check.error = "Unsupported address \"" + url + "\": only http:// and https:// are accepted";
-  }
-  curl_free(scheme);
-  curl_url_cleanup(parsed);
-  return check;
-}
-
-// 127.0.0.0/8, ::1 and localhost, as the host part of a parsed address gives them.
-bool is_loopback_host(std::string host) {
-  std::transform(host.begin(), host.end(), host.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (host == "localhost") return true;
-  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  in_addr v4{};
-  if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-  in6_addr v6{};
-  return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
-}
-
-// Why a redirect from an address of `from` to `target` may not be followed, or empty: the
-// rule of the first address holds at every hop (https, or http only to a loopback host), and
-// an https address never leads to http.
-std::string redirect_fault(Scheme from, const std::string& target, Scheme& scheme) {
-  const AddressCheck address = check_address(target);
-  if (!address.error.empty()) return "Redirect refused: " + address.error;
-  scheme = address.scheme;
-  if (scheme == Scheme::Https) return {};
-  if (from == Scheme::Https) return "Redirect refused: from https:// to " + target;
-  std::string host;
-  if (CURLU* parsed = curl_url()) {
-    char* part = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, target.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
-      host = part;
-      curl_free(part);
-    }
-    curl_url_cleanup(parsed);
-  }
-  if (!is_loopback_host(host)) return "Redirect refused: http:// only to a loopback host, not to " + target;
-  return {};
-}
-
 }  // namespace
 
 struct CurlHttpClient::Impl {
   CurlHttpOptions options;
-  TransferSettings settings;
-  CURLM* multi = nullptr;
-  std::vector<std::unique_ptr<CurlTransfer>> running;
+  // The app's requests that went to the network thread and have no outcome yet, in order.
+  struct Pending {
+    std::uint64_t id = 0;
+    std::shared_ptr<HttpRequest> request;
+  };
+  std::vector<Pending> pending;
   // Requests that failed before they could start; they complete at the next poll.
   std::vector<std::shared_ptr<HttpRequest>> refused;
+  std::vector<TransferOutcome> arrived;  // kept between polls for its capacity
+  std::uint64_t next_id = 1;
+  std::unique_ptr<CurlNetworkThread> network;  // last: it goes first, before what it points to
 
   std::shared_ptr<HttpRequest> start(std::string method, const std::string& url, std::string body) {
     auto request = std::make_shared<HttpRequest>();
-    request->method = std::move(method);
+    request->method = method;
     request->url = url;
     const AddressCheck address = check_address(url);
-    if (!address.error.empty()) return refuse(request, address.error);
-    auto transfer = std::make_unique<CurlTransfer>(request, url, address.scheme, std::move(body), settings);
-    if (std::string error = add(std::move(transfer)); !error.empty()) return refuse(request, std::move(error));
+    if (!address.error.empty()) {
+      request->error = address.error;
+      refused.push_back(request);
+      return request;
+    }
+    const std::uint64_t id = next_id++;
+    pending.push_back({id, request});
+    network->submit({id, std::move(method), url, address.scheme, std::move(body)});
     return request;
   }
 
-  // Starts a transfer; what went wrong, or empty.
-  std::string add(std::unique_ptr<CurlTransfer> transfer) {
-    if (transfer->setup_result() != CURLE_OK)
-      return std::string("HTTP client set-up failed: ") + curl_easy_strerror(transfer->setup_result());
-    const CURLMcode rc = curl_multi_add_handle(multi, transfer->easy());
-    if (rc != CURLM_OK) return std::string("HTTP client set-up failed: ") + curl_multi_strerror(rc);
-    running.push_back(std::move(transfer));
-    return {};
-  }
-
-  // A GET's next hop, when its answer is a redirect; true when the request goes on there.
-  bool follow(CurlTransfer& done, Scheme from) {
-    const std::string target = done.redirect_target();
-    if (target.empty()) return false;
-    const std::shared_ptr<HttpRequest> request = done.shared_request();
-    if (done.hops() >= kMaxRedirects) {
-      done.fail("Too many redirects: more than " + std::to_string(kMaxRedirects));
-      return true;
-    }
-    Scheme scheme = from;
-    if (std::string fault = redirect_fault(from, target, scheme); !fault.empty()) {
-      done.fail(std::move(fault));
-      return true;
-    }
-    auto next = std::make_unique<CurlTransfer>(request, target, scheme, std::string(), settings, done.hops() + 1);
-    if (std::string error = add(std::move(next)); !error.empty()) done.fail(std::move(error));
-    return true;
-  }
-
-  std::shared_ptr<HttpRequest> refuse(std::shared_ptr<HttpRequest> request, std::string error) {
-    request->error = std::move(error);
-    refused.push_back(request);
-    return request;
-  }
-
-  void complete(CURL* easy, CURLcode result) {
-    auto it = std::find_if(running.begin(), running.end(), [easy](const auto& t) { return t->easy() == easy; });
-    if (it == running.end()) return;
-    curl_multi_remove_handle(multi, easy);
-    std::unique_ptr<CurlTransfer> done = std::move(*it);
-    running.erase(it);
-    // The rule of the request's own address holds for every hop after it.
-    const Scheme from = check_address(done->request().url).scheme;
-    if (result != CURLE_OK || !follow(*done, from)) done->finish(result);
-  }
-
-  void fail_all(const std::string& error) {
-    for (auto& transfer : running) {
-      curl_multi_remove_handle(multi, transfer->easy());
-      transfer->fail(error);
-    }
-    running.clear();
+  // Hands each outcome to its request, on the thread that polls.
+  void deliver(TransferOutcome& outcome) {
+    auto it = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.id == outcome.id; });
+    if (it == pending.end()) return;
+    HttpRequest& r = *it->request;
+    r.success = outcome.success;
+    r.status = outcome.status;
+    r.body = std::move(outcome.body);
+    r.error = std::move(outcome.error);
+    r.done = true;
+    pending.erase(it);
   }
 };
 
@@ -198,17 +100,22 @@ CurlHttpClient::CurlHttpClient(CurlHttpOptions options) : impl_(std::make_unique
   init_curl_once();
   if (!options.ca_file.empty()) check_ca_file(options.ca_file);
   impl_->options = std::move(options);
-  impl_->settings.options = &impl_->options;
-  impl_->settings.system_ca_path =
-      impl_->options.system_ca_path.empty() ? default_ca_path() : impl_->options.system_ca_path;
-  impl_->multi = curl_multi_init();
-  if (impl_->multi == nullptr) throw std::runtime_error("libcurl cannot start: no multi handle");
+  TransferSettings settings;
+  settings.options = &impl_->options;
+  settings.system_ca_path = impl_->options.system_ca_path.empty() ? default_ca_path() : impl_->options.system_ca_path;
+  impl_->network = std::make_unique<CurlNetworkThread>(std::move(settings));
 }
 
 CurlHttpClient::~CurlHttpClient() {
-  impl_->fail_all("Cancelled: the HTTP client shut down");
+  impl_->network.reset();
+  for (auto& pending : impl_->pending) {
+    HttpRequest& r = *pending.request;
+    r.success = false;
+    r.body.clear();
+    r.error = "Cancelled: the HTTP client shut down";
+    r.done = true;
+  }
   for (auto& request : impl_->refused) request->done = true;
-  curl_multi_cleanup(impl_->multi);
 }
 
 std::shared_ptr<HttpRequest> CurlHttpClient::get(const std::string& url) { return impl_->start("GET", url, {}); }
@@ -217,28 +124,21 @@ std::shared_ptr<HttpRequest> CurlHttpClient::post_form(const std::string& url, c
   return impl_->start("POST", url, form_encode(fields));
 }
 
+// Only takes what the network thread finished: the transfers themselves never run here.
 void CurlHttpClient::poll() {
   for (auto& request : impl_->refused) request->done = true;
   impl_->refused.clear();
-  if (impl_->running.empty()) return;
-
-  int still_running = 0;
-  const CURLMcode rc = curl_multi_perform(impl_->multi, &still_running);
-  if (rc != CURLM_OK) {
-    impl_->fail_all(std::string("HTTP client failure: ") + curl_multi_strerror(rc));
-    return;
-  }
-  int left = 0;
-  while (CURLMsg* message = curl_multi_info_read(impl_->multi, &left)) {
-    if (message->msg == CURLMSG_DONE) impl_->complete(message->easy_handle, message->data.result);
-  }
+  if (impl_->pending.empty()) return;
+  impl_->network->take(impl_->arrived);
+  for (TransferOutcome& outcome : impl_->arrived) impl_->deliver(outcome);
+  impl_->arrived.clear();
 }
 
-bool CurlHttpClient::busy() const { return !impl_->running.empty() || !impl_->refused.empty(); }
+bool CurlHttpClient::busy() const { return !impl_->pending.empty() || !impl_->refused.empty(); }
 
 void CurlHttpClient::wait(double seconds) {
-  if (!impl_->refused.empty() || impl_->running.empty() || seconds <= 0) return;
-  curl_multi_poll(impl_->multi, nullptr, 0, static_cast<int>(seconds * 1000), nullptr);
+  if (!impl_->refused.empty() || impl_->pending.empty() || seconds <= 0) return;
+  impl_->network->wait_for_outcome(seconds);
 }
 
 }  // namespace platform::net

@@ -1,12 +1,14 @@
 #pragma once
-// The HTTP client of real runs: libcurl's multi interface, moved on by the frame loop's poll().
+// The HTTP client of real runs: libcurl's multi interface on a network thread of its own.
 //
-// poll() never blocks: one non-blocking step of every transfer, then the completed ones are
-// marked done, in the order they completed. TLS peer and host verification are always on; no
-// option turns them off. Only http:// and https:// addresses are accepted. A GET follows at most
-// five redirects, each hop under the rule of the first address (https, or http only to a
-// loopback host; never from https to http); a POST follows none, so a redirect answer fails it.
-// A body over kMaxDocumentBytes fails.
+// Connecting, TLS handshakes and reads run on that thread, so no frame waits for them. The app's
+// requests are only ever touched on the thread that calls get(), post_form() and poll(): poll()
+// never blocks, and marks done the requests whose transfers finished, in the order they
+// finished. TLS peer and host verification are always on; no option turns them off. Only
+// http:// and https:// addresses are accepted. A GET follows at most five redirects, each hop
+// under the rule of the first address (https, or http only to a loopback host; never from https
+// to http); a POST follows none, so a redirect answer fails it. A body over kMaxDocumentBytes
+// fails.
 
 #include <chrono>
 #include <cstddef>
@@ -49,6 +51,7 @@ class CurlHttpClient final : public HttpClient {
   std::shared_ptr<HttpRequest> post_form(const std::string& url, const std::vector<FormField>& fields) override;
   void poll() override;
   bool busy() const override;
+  // Blocks at most `seconds` until a transfer has finished and waits for the next poll().
   void wait(double seconds) override;
 
  private:

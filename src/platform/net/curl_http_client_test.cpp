@@ -83,6 +83,38 @@ TEST(CurlHttpClient, GetsEachDocumentAtOnce) {
   }
 }
 
+// The transfers run on the client's own thread; the app's requests change only inside poll(),
+// on the thread that polls, however long it waits between polls.
+TEST(CurlHttpClient, RequestsChangeOnlyInsidePollOnThePollingThread) {
+  PartnerProcess partner;
+  CurlHttpClient client(trusting(partner));
+  std::vector<std::shared_ptr<HttpRequest>> requests;
+  for (const char* path : {"/vantorminer/supply.txt", "/vantorminer/info.txt", "/vantorminer/rules.txt"})
+    requests.push_back(client.get(partner.base_url() + path));
+  requests.push_back(
+      client.post_form(partner.base_url() + "/mailondrell/mail.php", {{"apps", "someone@example.test"}}));
+  auto seen = [&] {
+    std::vector<std::pair<bool, std::string>> state;
+    for (const auto& r : requests) state.emplace_back(r->done, r->body);
+    return state;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int polls_that_delivered = 0;
+  while (client.busy() && std::chrono::steady_clock::now() < deadline) {
+    const auto before = seen();
+    client.wait(10);  // returns once some outcome waits for the next poll
+    EXPECT_EQ(seen(), before) << "a request changed between polls";
+    client.poll();
+    if (seen() != before) ++polls_that_delivered;
+  }
+  ASSERT_FALSE(client.busy());
+  EXPECT_GE(polls_that_delivered, 1);
+  for (const auto& r : requests) {
+    EXPECT_TRUE(r->done);
+    EXPECT_TRUE(r->success) << r->url << ": " << r->error;
+  }
+}
+
 TEST(CurlHttpClient, ErrorStatusFailsWithStatusLineAndKeepsBody) {
   PartnerProcess partner({"--status", "/vantorminer/rules.txt=404", "--status", "/vantorminer/info.txt=500"});
   CurlHttpClient client(trusting(partner));

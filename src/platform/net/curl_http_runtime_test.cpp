@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "partner_process.h"
 #include "platform/net/curl_http_client.h"
@@ -31,6 +32,7 @@ class Fetcher : public Component {
     request = rt().http().get(url);
     const auto r = co_await wait_for(request);
     resumed_at_frame = rt().frames_run();
+    resumed_on = std::this_thread::get_id();
     done_when_resumed = r->done;
     body = r->body;
   }
@@ -41,6 +43,7 @@ class Fetcher : public Component {
   int ticks = 0;
   std::uint64_t resumed_at_frame = 0;
   bool done_when_resumed = false;
+  std::thread::id resumed_on;
   std::string body;
 };
 
@@ -79,6 +82,7 @@ TEST(CurlHttpRuntime, FramesGoOnWhileThePartnerStallsAndTheRoutineResumesAfterCo
   }
   ASSERT_NE(fetcher.resumed_at_frame, 0u) << "the request never completed";
   EXPECT_TRUE(fetcher.done_when_resumed);
+  EXPECT_EQ(fetcher.resumed_on, std::this_thread::get_id()) << "the routine resumed off the frame thread";
   EXPECT_TRUE(fetcher.request->success) << fetcher.request->error;
   EXPECT_FALSE(fetcher.body.empty());
   // Five real seconds of stall at one wait of at most 10 ms a frame: well over a hundred frames.

@@ -8,11 +8,10 @@
 #include <string>
 
 #include "platform/http.h"
+#include "platform/net/curl_address.h"
 #include "platform/net/curl_http_client.h"
 
 namespace platform::net {
-
-enum class Scheme { Http, Https };
 
 struct TransferSettings {
   const CurlHttpOptions* options = nullptr;

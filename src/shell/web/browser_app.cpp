@@ -8,6 +8,8 @@
 
 #include <emscripten/emscripten.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "screen/app_catalogue.h"
 #include "screen/screen_source.h"
 #include "shell/app_session.h"
+#include "shell/layout/purchase_texts.h"
 #include "shell/screen_query.h"
 #include "shell/web/dom_metrics.h"
 #include "shell/web/page_view.h"
@@ -123,6 +126,16 @@ EMSCRIPTEN_KEEPALIVE int qzt_web_frame(double time_ms) {
   return rt.ended() ? 0 : 1;
 }
 
+// How many frames the runtime has run, and the time of the last on the page's clock (the
+// animation frames' milliseconds); -1 before the first. Tests watch the pacing through them.
+EMSCRIPTEN_KEEPALIVE double qzt_web_frames_run() {
+  return app != nullptr && app->session ? static_cast<double>(app->session->runtime().frames_run()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double qzt_web_frame_time() {
+  if (app == nullptr || !app->session || app->first_frame_ms < 0) return -1;
+  return app->first_frame_ms + static_cast<double>(app->session->runtime().now()) / 1e6;
+}
+
 // Saves what changed: the page calls it when it is hidden or closed, the last moment it has.
 EMSCRIPTEN_KEEPALIVE void qzt_web_save() {
   if (app != nullptr) (void)app->store->save();
@@ -174,6 +187,28 @@ EMSCRIPTEN_KEEPALIVE int qzt_web_type(const char* name, const char* text) {
 
 EMSCRIPTEN_KEEPALIVE void qzt_web_back() {
   if (platform::Runtime* rt = running()) rt->input().press(platform::kBackKeyCode);
+}
+
+// What the store's sheet says, as the desktop's dialog says it (malloc'd JSON): the kickers and
+// notes of its two steps, the test menu's toggle, the reasons that menu offers and every
+// failure's outcome by the reason's name.
+EMSCRIPTEN_KEEPALIVE char* qzt_web_purchase_texts() {
+  namespace l = shell::layout;
+  nlohmann::json outcomes = nlohmann::json::object();
+  for (std::size_t r = 0; r < platform::kFailureReasonNames.size(); ++r)
+    outcomes[std::string(platform::kFailureReasonNames[r])] =
+        l::purchase_outcome_text(static_cast<platform::FailureReason>(r));
+  nlohmann::json menu = nlohmann::json::array();
+  for (const platform::FailureReason reason : l::purchase_test_reasons())
+    menu.push_back(platform::failure_reason_name(reason));
+  const nlohmann::json texts = {{"confirmKicker", l::kPurchaseConfirmKicker},
+                                {"endedKicker", l::kPurchaseEndedKicker},
+                                {"confirmNote", l::kPurchaseConfirmNote},
+                                {"outcomeNote", l::kPurchaseOutcomeNote},
+                                {"testMenu", l::kPurchaseTestMenu},
+                                {"testReasons", std::move(menu)},
+                                {"outcomes", std::move(outcomes)}};
+  return copy_out(texts.dump());
 }
 
 // The store dialog's answer for the product: bought, or failed with the reason's name.

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "shell/layout/purchase_texts.h"
 #include "shell/window/draw_kit.h"
 
 namespace shell::window {
@@ -12,24 +13,11 @@ constexpr FontSpec kTitle{FontFamily::SansBold, 20};
 constexpr FontSpec kNote{FontFamily::Sans, 13};
 constexpr FontSpec kButton{FontFamily::SansBold, 16};
 constexpr FontSpec kReason{FontFamily::Sans, 14};
-constexpr const char* kNoteText = "Simulated store: nothing is charged. Buy completes the purchase, Cancel fails it.";
-constexpr const char* kOutcomeNote = "Nothing was charged.";
+constexpr std::string_view kNoteText = kPurchaseConfirmNote;
+constexpr std::string_view kOutcomeNote = kPurchaseOutcomeNote;
 }  // namespace
 
-std::string_view PurchaseDialog::outcome_text(platform::FailureReason reason) {
-  using R = platform::FailureReason;
-  switch (reason) {
-    case R::PurchasingUnavailable: return "Purchasing is unavailable";
-    case R::ExistingPurchasePending: return "Another purchase is still pending";
-    case R::ProductUnavailable: return "This product is unavailable";
-    case R::SignatureInvalid: return "The purchase could not be verified";
-    case R::UserCancelled: return "Purchase cancelled";
-    case R::PaymentDeclined: return "Payment declined";
-    case R::DuplicateTransaction: return "This purchase was already made";
-    case R::Unknown: break;
-  }
-  return "The purchase failed";
-}
+std::string_view PurchaseDialog::outcome_text(platform::FailureReason reason) { return purchase_outcome_text(reason); }
 
 void PurchaseDialog::open(const platform::Product& product) {
   product_ = product;
@@ -69,16 +57,16 @@ void PurchaseDialog::lay_out(const Box& viewport, const TextMetrics& metrics) {
   }
   if (product_ && outcome_.empty() && test_menu_ == TestMenu::Offered) {
     y += 10;
-    controls_.push_back(
-        {kDeveloper, {pad, y, inner, 34}, developer_ ? "Test a failure \xE2\x96\xB4" : "Test a failure \xE2\x96\xBE"});
+    controls_.push_back({kDeveloper,
+                         {pad, y, inner, 34},
+                         std::string(kPurchaseTestMenu) + (developer_ ? " \xE2\x96\xB4" : " \xE2\x96\xBE")});
     y += 34;
     if (developer_) {
       y += 6;
-      for (std::size_t r = 0; r < platform::kFailureReasonNames.size(); ++r) {
-        const auto reason = static_cast<platform::FailureReason>(r);
-        if (reason == platform::FailureReason::UserCancelled) continue;
-        controls_.push_back(
-            {kFirstReason + static_cast<std::uint32_t>(r), {pad, y, inner, 32}, std::string(outcome_text(reason))});
+      for (const platform::FailureReason reason : purchase_test_reasons()) {
+        controls_.push_back({kFirstReason + static_cast<std::uint32_t>(reason),
+                             {pad, y, inner, 32},
+                             std::string(outcome_text(reason))});
         y += 36;
       }
     }
@@ -165,7 +153,7 @@ void PurchaseDialog::paint(ImDrawList* dl, const View& view, FontBook& fonts, st
                Align::Left, true);
   } else {
     draw::text(dl, fonts.font(kKicker), palette::kTextFaint, {inner.x, card.y + pad, inner.w, 0},
-               ended ? "PURCHASE NOT COMPLETED" : "CONFIRM PURCHASE", Align::Left, false);
+               ended ? kPurchaseEndedKicker : kPurchaseConfirmKicker, Align::Left, false);
     draw::text(dl, fonts.font(kTitle), palette::kText, {inner.x, card.y + title_y_ * s, inner.w, 0}, product_->title,
                Align::Left, true);
     if (ended)

@@ -19,11 +19,12 @@ function chromiumPath() {
   throw new Error('chromium not found: install Debian\'s chromium or set QZT_CHROMIUM');
 }
 
-// A browser on `profile` (a fresh folder unless given, so a restart can reuse one).
-async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-chromium-'))) {
+// A browser on `profile` (a fresh folder unless given, so a restart can reuse one), with `extra`
+// switches.
+async function launch(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-chromium-')), extra = []) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${profile}`];
+                `--user-data-dir=${profile}`, ...extra];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
   const browser = await puppeteer.launch({executablePath: chromiumPath(), args, headless: true,
                                           userDataDir: profile, protocolTimeout: 120000});

@@ -10,51 +10,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const {launch, partners} = require('./harness.js');
-
-const shots = process.env.QZT_WEB_SHOTS || fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'qzt-shots-'));
-fs.mkdirSync(shots, {recursive: true});
-
-const phone = {viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
-               userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile'};
-
-const at = name => `[data-name="${name}"]`;
-// Shown and within reach: on the page, not under another panel or a dialog's scrim.
-const reachable = (page, name) => page.waitForFunction(
-  selector => {
-    const el = document.querySelector(selector);
-    return el && !el.closest('[inert]') && el.checkVisibility() ? el : null;
-  }, {timeout: 20000}, at(name));
-const gone = (page, name) => page.waitForFunction(selector => !document.querySelector(selector), {timeout: 20000}, at(name));
-const tap = async (page, name) => {
-  await reachable(page, name);
-  try {
-    await page.tap(at(name));
-  } catch (e) {
-    await shot(page, `failed-tap-${name}.png`);
-    throw e;
-  }
-};
-const textOf = (page, name) => page.$eval(at(name), el => el.textContent);
-const waitText = (page, name, pattern) => page.waitForFunction(
-  (selector, source) => {
-    const el = document.querySelector(selector);
-    return el && new RegExp(source).test(el.textContent);
-  }, {timeout: 20000}, at(name), pattern.source);
-const shot = (page, file) => page.screenshot({path: path.join(shots, file)});
-// A press of the browser's back (the gesture on a phone), once the app has heard it.
-const back = async page => {
-  const before = await page.evaluate(() => qztStats.backs);
-  await page.evaluate(() => history.back());
-  await page.waitForFunction(n => qztStats.backs > n, {timeout: 10000}, before);
-};
-const sheetBuy = async page => {
-  await page.waitForSelector('#sheet[open]');
-  await page.$eval('#sheet', el => Promise.all(el.getAnimations().map(a => a.finished)));
-  await page.tap('#sheet-buy');
-  await page.waitForFunction(() => !document.querySelector('#sheet').open);
-  // The app's own word on the payment, over the shop until it goes by itself.
-  await reachable(page, 'Success');
-};
+const {phone, at, shot, reachable, gone, tap, textOf, waitText, back, sheetRisen, sheetBuy} = require('./phone_kit.js');
 
 let server, browser, page;
 test.before(async () => {
@@ -103,14 +59,16 @@ test('first run: the welcome, the rules and the profile', async () => {
 test('a rental and a top-up through the store\'s sheet', async () => {
   await tap(page, 'MenuShopButton');
   await tap(page, 'ShopRentR2');
-  await page.waitForSelector('#sheet[open]');
-  await page.$eval('#sheet', el => Promise.all(el.getAnimations().map(a => a.finished)));  // risen
-  // A sheet on the bottom edge, over the screen, holding the focus.
+  await sheetRisen(page);
+  // A sheet on the bottom edge, over the screen, holding the focus; the failure menu only when
+  // the address asks for it.
   const sheet = await page.$eval('#sheet', el => ({bottom: el.getBoundingClientRect().bottom, text: el.innerText,
-                                                    focused: el.contains(document.activeElement)}));
+                                                    focused: el.contains(document.activeElement),
+                                                    menu: document.getElementById('sheet-test').checkVisibility()}));
   assert.equal(Math.round(sheet.bottom), 844);
-  assert.match(sheet.text, /Miner R2[\s\S]*\$9\.99/);
+  assert.match(sheet.text, /CONFIRM PURCHASE[\s\S]*Miner R2[\s\S]*\$9\.99/);
   assert.ok(sheet.focused);
+  assert.equal(sheet.menu, false);
   await shot(page, 'shop_sheet.png');
   await sheetBuy(page);
   await page.waitForFunction(() => /15 of 16 slots free/.test(document.body.textContent));

@@ -1,7 +1,7 @@
 // Starts the app in the page: one running app per origin (Web Locks), the store loaded from
 // IndexedDB, then frames on requestAnimationFrame at the frame rate while the page is visible,
 // each followed by what changed on the screen (screen_view.js). The browser's back is the
-// app's back key; the store's confirmation is a bottom sheet.
+// app's back key; the store's dialog is a bottom sheet (purchase_sheet.js).
 'use strict';
 
 const notice = text => {
@@ -14,38 +14,6 @@ const notice = text => {
 function frameRate() {
   const asked = Number(new URLSearchParams(location.search).get('fps'));
   return Number.isInteger(asked) && asked >= 1 && asked <= 240 ? asked : 60;
-}
-
-// The simulated store's dialog as a sheet from the bottom of the screen: Buy completes the
-// purchase, Cancel (or back, or Escape) fails it as the person cancelling.
-function purchaseSheet(module, onClose) {
-  const sheet = document.getElementById('sheet');
-  let open = null;
-  const answer = bought => {
-    if (!open) return;
-    const id = open;
-    open = null;
-    sheet.close();
-    module.ccall('qzt_web_purchase', 'number', ['string', 'string'], [id, bought ? '' : 'UserCancelled']);
-    onClose();
-  };
-  document.getElementById('sheet-buy').onclick = () => answer(true);
-  document.getElementById('sheet-cancel').onclick = () => answer(false);
-  sheet.addEventListener('cancel', event => {
-    event.preventDefault();
-    answer(false);
-  });
-  return {
-    show(id, title, price) {
-      open = id;
-      document.getElementById('sheet-title').textContent = title;
-      document.getElementById('sheet-price').textContent = price;
-      sheet.showModal();
-      document.getElementById('sheet-buy').focus();
-    },
-    get open() { return open !== null; },
-    cancel() { answer(false); },
-  };
 }
 
 async function startApp() {
