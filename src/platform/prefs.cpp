@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cassert>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -106,11 +108,24 @@ float MapPrefStore::get_float(PrefKey key) const {
 }
 void MapPrefStore::get_floats(std::span<const PrefKey> keys, std::span<float> values) const {
   assert(keys.size() == values.size());
+  FloatsRead& last = last_floats_;
+  // The same revision means that every value is the one read then.
+  // Keys are plain indices, compared as bytes: the loop of == costs more than the reads it saves.
+  static_assert(std::is_trivially_copyable_v<PrefKey> && sizeof(PrefKey) == sizeof(std::uint32_t));
+  if (last.valid && last.revision == revision_ && last.keys.size() == keys.size() &&
+      std::memcmp(last.keys.data(), keys.data(), keys.size_bytes()) == 0) {
+    std::memcpy(values.data(), last.values.data(), values.size_bytes());
+    return;
+  }
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const PrefValue* v = entry(keys[i]);
     const auto* f = v == nullptr ? nullptr : std::get_if<float>(v);
     values[i] = f == nullptr ? 0.0f : *f;
   }
+  last.keys.assign(keys.begin(), keys.end());
+  last.values.assign(values.begin(), values.end());
+  last.revision = revision_;
+  last.valid = true;
 }
 std::string_view MapPrefStore::get_text(PrefKey key) const {
   const PrefValue* v = entry(key);

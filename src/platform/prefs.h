@@ -26,6 +26,7 @@ class PrefKey {
  public:
   PrefKey() = default;
   bool resolved() const { return index_ != kUnresolved; }
+  friend bool operator==(PrefKey, PrefKey) = default;
 
  private:
   friend class MapPrefStore;
@@ -128,6 +129,15 @@ class MapPrefStore : public PrefStore {
   void store(PrefValue& slot, std::string_view text);
   std::vector<Resolved> resolved_;
   std::uint64_t revision_ = 0;
+  // The last get_floats, given again while no value has changed since: the main screen, the
+  // miner summary and the shop read the same sixteen slots every frame.
+  struct FloatsRead {
+    std::vector<PrefKey> keys;
+    std::vector<float> values;
+    std::uint64_t revision = 0;
+    bool valid = false;
+  };
+  mutable FloatsRead last_floats_;
 };
 
 // The store of tests and headless runs: save() copies the values aside, and a restart of the

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,28 @@ TEST(PrefKey, ManyFloatsReadInOneCallAsOneByOne) {
   for (std::size_t i = 0; i < keys.size(); ++i)
     EXPECT_EQ(std::bit_cast<std::uint32_t>(values[i]), std::bit_cast<std::uint32_t>(store.get_float(keys[i]))) << i;
   EXPECT_EQ(values[2], 1.4f);
+
+  // Read again after each way of changing a value, and with other keys: always the values now.
+  const auto expect_current = [&](std::span<const PrefKey> ks, const char* what) {
+    std::vector<float> got(ks.size(), 99.0f);
+    store.get_floats(ks, got);
+    for (std::size_t i = 0; i < ks.size(); ++i)
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(store.get_float(ks[i])))
+          << what << ", key " << i;
+  };
+  expect_current(keys, "unchanged");
+  store.set_float("zan1", 1.2f);
+  expect_current(keys, "a set by name");
+  store.set_float(keys[3], 0.0f);
+  expect_current(keys, "-0.0 to 0.0 through the key");
+  ASSERT_EQ(store.save(), SaveResult::Saved);
+  store.set_string(keys[0], "gone");
+  expect_current(keys, "another kind");
+  store.discard_unsaved();
+  expect_current(keys, "back to the saved values");
+  const std::vector<PrefKey> reversed(keys.rbegin(), keys.rend());
+  expect_current(reversed, "the same keys in another order");
+  expect_current(std::span(keys).first(2), "fewer keys");
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ struct RuntimeConfig {
   text::Culture culture = text::Culture::invariant_en_us();
   // Virtual: the local date and time is `start_local` moved on by the frame time, or, when
   // `virtual_local_time` is set, what it gives for the frame time (a clock that goes on across
-  // the app's restarts, exact to the frame).
+  // the app's restarts, exact to the frame); it must give the same for the same frame time.
   ClockMode clock = ClockMode::Virtual;
   LocalDateTime start_local;
   std::function<LocalDateTime(TimeNs frame_time)> virtual_local_time;
@@ -178,6 +178,9 @@ class Runtime {
   // local_now()'s virtual date of the second it last gave.
   mutable std::int64_t local_second_ = -1;
   mutable LocalDateTime local_at_second_;
+  // virtual_local_time's answer for the frame time virtual_at_.
+  mutable TimeNs virtual_at_ = INT64_MIN;
+  mutable LocalDateTime virtual_local_;
   TimeNs previous_ = 0;
   float delta_seconds_ = 0;
   std::uint64_t frames_ = 0;
