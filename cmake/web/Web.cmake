@@ -20,11 +20,13 @@ foreach(dir nlohmann CLI toml++)
   endif()
 endforeach()
 
-# -fexceptions: emscripten aborts at a throw without it, and the runtime catches what an operation
-# throws. clang 14 finds the coroutine names in std::experimental and says so on every use.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine
+# Exceptions are on (emscripten aborts at a throw without them, and the runtime catches what an
+# operation throws), as WebAssembly's own: emscripten's older kind in JavaScript sends every call
+# that may throw through a JavaScript trampoline, which made the app start 30 % slower and its
+# code a third larger. Browsers since 2021-22 and Node 17 on run them. clang 14 finds the coroutine names in std::experimental and says so on every use.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine
                     "SHELL:-include ${QZT_WEB_DIR}/include/qzt_web_compat.h")
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)
 include_directories(BEFORE SYSTEM ${QZT_WEB_DIR}/include)
 include_directories(SYSTEM ${qzt_web_headers})
 

@@ -19,6 +19,7 @@
 #include "notice_log.h"
 #include "platform/net/form_encoding.h"
 #include "stop_signal.h"
+#include "web_files.h"
 
 namespace partners {
 namespace {
@@ -133,17 +134,36 @@ struct PartnerServer::Impl {
     if (req.method == "GET") {
       // The documents first, then the web app, so the app and its documents share one origin.
       auto file = resolve_content_path(options.content_dir, path);
-      if (!file && !options.web_dir.empty())
-        file = resolve_content_path(options.web_dir, path == "/" ? "/index.html" : path);
+      bool web_app = false;
+      std::filesystem::path sent;
+      if (!file && !options.web_dir.empty()) {
+        const std::string web_path = path == "/" ? "/index.html" : path;
+        file = resolve_content_path(options.web_dir, web_path);
+        web_app = file.has_value();
+        // The copy compressed at build time; without one, httplib compresses text as it sends
+        // it (brotli at its slowest setting: 170 ms for the app's script here).
+        if (web_app && accepts_gzip(req.get_header_value("Accept-Encoding")))
+          if (auto copy = gzip_copy(options.web_dir, web_path, *file)) sent = *copy;
+      }
       if (file) {
-        std::ifstream in(*file, std::ios::binary);
+        // The app's files change with each build, and its service worker keeps them offline:
+        // the browser asks again every time rather than guessing how long they stay good.
+        if (web_app) {
+          res.set_header("Cache-Control", "no-cache");
+          res.set_header("Vary", "Accept-Encoding");
+        }
+        if (!sent.empty()) res.set_header("Content-Encoding", "gzip");
+        std::ifstream in(sent.empty() ? *file : sent, std::ios::binary);
         std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in.bad()) {
           res.status = 500;
           answer(res, error_page(500), "text/plain; charset=utf-8");
           return;
         }
-        answer(res, std::move(body), content_type_for(*file));
+        if (sent.empty())
+          answer(res, std::move(body), content_type_for(*file));
+        else
+          answer_encoded(res, std::move(body), content_type_for(*file));
         return;
       }
     }
@@ -169,6 +189,20 @@ struct PartnerServer::Impl {
       return;
     }
     answer(res, options.relay_body.value_or("0"), "text/plain; charset=utf-8");
+  }
+
+  // A body already gzip-encoded. httplib compresses a text body it is given whole once more, but
+  // leaves a body of known length from a provider as it is.
+  void answer_encoded(httplib::Response& res, std::string body, const std::string& type) {
+    if (options.trickle) {
+      answer(res, std::move(body), type);
+      return;
+    }
+    auto shared = std::make_shared<std::string>(std::move(body));
+    res.set_content_provider(shared->size(), type,
+                             [shared](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                               return sink.write(shared->data() + offset, length);
+                             });
   }
 
   void answer(httplib::Response& res, std::string body, const std::string& type) {

@@ -5,11 +5,11 @@ mergeInto(LibraryManager.library, {
     const tag = UTF8ToString(tagPtr);
     let texts;
     try {
-      // Intl falls back silently for a language it does not know; accept only a known one.
-      const known = Intl.DateTimeFormat.supportedLocalesOf([tag]);
-      if (known.length === 0) return 0;
-      const language = new Intl.Locale(tag).language;
-      if (new Intl.Locale(known[0]).language !== language) return 0;
+      // Intl falls back silently to its default for a language it does not know; accept only a
+      // known one. (What a format resolved to says so at once; supportedLocalesOf goes through
+      // every locale the engine has first, tens of milliseconds at a page's start.)
+      const resolved = new Intl.DateTimeFormat(tag).resolvedOptions().locale;
+      if (new Intl.Locale(resolved).language !== new Intl.Locale(tag).language) return 0;
       // Number texts use the digits 0-9, so the separator that goes with them.
       const parts = new Intl.NumberFormat(tag, {numberingSystem: 'latn'}).formatToParts(1.5);
       const decimal = parts.find(p => p.type === 'decimal');

@@ -189,7 +189,36 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
     }
     items.push_back(std::move(item));
   }
-  return json{{"full", std::move(items)}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  return changes(std::move(items));
+}
+
+// The whole view when the page's tree of elements must change, else only the items that differ
+// from what the page shows: a changed text is then set in place, and nothing else is laid out.
+std::string PageView::changes(json items) {
+  const auto same_element = [](const json& a, const json& b) {
+    for (const char* key : {"id", "v", "parent", "dialog", "role"})
+      if (a.value(key, json()) != b.value(key, json())) return false;
+    return true;
+  };
+  bool same_tree = shown_.is_array() && shown_.size() == items.size();
+  for (std::size_t i = 0; same_tree && i < items.size(); ++i) same_tree = same_element(shown_[i], items[i]);
+  std::string out;
+  if (!same_tree) {
+    out = json{{"full", items}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  } else {
+    // An element is placed relative to its parent's, so one whose parent moved is placed again.
+    std::set<std::uint32_t> moved;
+    json changed = json::array();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const json& item = items[i];
+      const bool parent_moved = item.contains("parent") && moved.contains(item["parent"].get<std::uint32_t>());
+      if (item["box"] != shown_[i]["box"]) moved.insert(item["id"].get<std::uint32_t>());
+      if (parent_moved || item != shown_[i]) changed.push_back(item);
+    }
+    if (!changed.empty()) out = json{{"changed", std::move(changed)}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+  shown_ = std::move(items);
+  return out;
 }
 
 std::string PageView::tickers() {

@@ -2,9 +2,12 @@
 // What the web page draws: the shared layout pass's boxes with what each object shows, as JSON
 // for page/screen_view.js, which turns it into elements (buttons, inputs, regions, dialogs).
 //
-// Only what changed goes over: the whole view after a change the layout depends on, the ticker
-// texts' places when only they moved, nothing when nothing drawn changed.
+// Only what changed goes over: the whole view when objects came, went or changed their kind or
+// place in the tree; the items that differ from the last view when only what they show or their
+// boxes changed (the balance's text once a second); the ticker texts' places when only they
+// moved; nothing when nothing drawn changed.
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/purchasing.h"
@@ -24,13 +27,17 @@ class PageView {
   explicit PageView(const layout::TextMetrics& metrics) : metrics_(metrics) {}
 
   // After a frame: the JSON to hand to the page, or empty when it already shows the scene.
-  // `{"full": [items]}` or `{"tickers": [[object, x, y], ...]}`.
+  // `{"full": [items]}`, `{"changed": [items]}` or `{"tickers": [[object, x, y], ...]}`.
   std::string update(platform::Scene& scene, const platform::PurchaseService* purchases, float width, float height);
   // The next update gives the whole view (the page lost or resized what it shows).
-  void invalidate() { planner_.invalidate(); }
+  void invalidate() {
+    planner_.invalidate();
+    shown_.clear();
+  }
 
  private:
   std::string full(platform::Scene& scene, const platform::PurchaseService* purchases);
+  std::string changes(nlohmann::json items);
   std::string tickers();
 
   const layout::TextMetrics& metrics_;
@@ -38,6 +45,7 @@ class PageView {
   layout::Layout layout_;
   float width_ = 0, height_ = 0;
   std::string prices_;
+  nlohmann::json shown_;  // the items of the last view the page was given
 };
 
 }  // namespace shell::web

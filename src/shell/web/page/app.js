@@ -4,10 +4,19 @@
 // app's back key; the store's dialog is a bottom sheet (purchase_sheet.js).
 'use strict';
 
+// The first paint's placeholder gives way to the app's screen, or to a notice saying why there
+// is none.
+const endSplash = () => {
+  const splash = document.getElementById('splash');
+  if (splash) splash.remove();
+  document.getElementById('screen').removeAttribute('aria-busy');
+};
+
 const notice = text => {
   const box = document.getElementById('notice');
   box.textContent = text;
   box.hidden = !text;
+  if (text) endSplash();
 };
 
 // Frames per second: `?fps=N` on the address (1 to 240), 60 otherwise.
@@ -16,17 +25,46 @@ function frameRate() {
   return Number.isInteger(asked) && asked >= 1 && asked <= 240 ? asked : 60;
 }
 
+// The loader instantiates the module that index.html began compiling at the first byte.
+function loadModule() {
+  let failed;
+  const failure = new Promise((_, reject) => { failed = reject; });
+  const options = {
+    instantiateWasm(imports, receive) {
+      window.qztWasm.then(compiled => WebAssembly.instantiate(compiled, imports)
+                                        .then(instance => receive(instance, compiled)))
+        .catch(failed);
+      return {};
+    },
+  };
+  return Promise.race([createQztMiner(options), failure]);
+}
+
 async function startApp() {
+  // The store opens while the WebAssembly compiles.
+  const loading = loadModule();
+  loading.catch(() => {});
   let prefs;
   try {
     prefs = await QztPrefsDb.open();
   } catch (e) {
     notice(e.message);
+    registerWorker();
     return;
   }
   const log = [];
   window.qztLog = log;
-  const module = await createQztMiner({qztPrefs: prefs});
+  let module;
+  try {
+    module = await loading;
+  } catch (e) {
+    notice(`The app cannot be loaded: ${e.message}`);
+    registerWorker();
+    return;
+  }
+  module.qztPrefs = prefs;
+  // The start is a task of its own, not a tail of the store's last answer.
+  await new Promise(resolve => setTimeout(resolve, 0));
   module.qztLog = line => { log.push(line); console.log(line); };
   const stage = document.getElementById('screen');
   const view = new QztScreenView(stage, module.qztFont, action => {
@@ -41,6 +79,7 @@ async function startApp() {
   if (error) {
     notice(module.UTF8ToString(error));
     module._free(error);
+    registerWorker();
     return;
   }
   window.qztApp = module;
@@ -67,7 +106,9 @@ async function startApp() {
     const ptr = module._qzt_web_view(stage.clientWidth, stage.clientHeight);
     const json = module.UTF8ToString(ptr);
     module._free(ptr);
-    if (json) view.apply(JSON.parse(json));
+    if (!json) return;
+    if (stats.frames === 0) endSplash();
+    view.apply(JSON.parse(json));
   };
   const frame = time => {
     scheduled = false;
@@ -79,6 +120,7 @@ async function startApp() {
       if (stats.firstFrame < 0) {
         stats.firstFrame = performance.now();
         performance.mark('qzt-first-frame');
+        registerWorker();
       }
       if (base < 0) base = time;
       next = base + period * (Math.floor((time + 0.5 - base) / period) + 1);
@@ -124,8 +166,12 @@ async function startApp() {
   wake();
 }
 
-if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  // A new version takes over as soon as it is installed; the page then starts on it.
+// A new version of the service worker takes over as soon as it is installed; the page then
+// starts on it. The browser looks for one at every start; registering it waits until the app
+// has drawn (or failed to start), so that its copy of the app's files never competes with the
+// start for the network.
+const workers = 'serviceWorker' in navigator && location.protocol !== 'file:';
+if (workers) {
   let reloaded = false;
   const hadController = !!navigator.serviceWorker.controller;
   navigator.serviceWorker.addEventListener('controllerchange', () => {
@@ -134,6 +180,10 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
       location.reload();
     }
   });
+}
+function registerWorker() {
+  if (!workers || registerWorker.done) return;
+  registerWorker.done = true;
   navigator.serviceWorker.register('sw.js').catch(e => console.log(`service worker: ${e.message}`));
 }
 

@@ -20,6 +20,7 @@ class QztScreenView {
 
   apply(view) {
     if (view.full) this.full(view.full);
+    else if (view.changed) this.changed(view.changed);
     else if (view.tickers) for (const [id, x, y] of view.tickers) this.moveTicker(id, x, y);
   }
 
@@ -62,6 +63,16 @@ class QztScreenView {
     this.manageFocus(dialog, focused);
   }
 
+  // Items whose text, look or box changed while every element stayed where it is in the tree:
+  // only they are touched, so the rest of the screen is not laid out again.
+  changed(items) {
+    for (const item of items) if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
+    for (const item of items) {
+      const el = this.elements.get(item.v + ':' + item.id);
+      if (el) this.update(el, item);
+    }
+  }
+
   // The element of a placed panel, card or ticker strip (every container is placed before
   // what it holds).
   containerOf(id) {
@@ -102,7 +113,13 @@ class QztScreenView {
   }
 
   place(el, item) {
-    const [x, y, w, h] = item.box;
+    let [x, y, w, h] = item.box;
+    // A ticker stays placed where it first stood and moves only by its transform, so that its
+    // motion never lays anything out again (nor counts as the page's content shifting).
+    if (item.v === 'ticker') {
+      if (!el.anchor) el.anchor = [x, y];
+      [x, y] = el.anchor;
+    }
     const parent = item.parent !== undefined ? this.boxes.get(item.parent) : null;
     const px = parent ? parent[0] : 0, py = parent ? parent[1] : 0;
     const s = el.style;
@@ -184,36 +201,31 @@ class QztScreenView {
         if (item.icon) el.dataset.icon = item.icon; else delete el.dataset.icon;
         break;
       case 'purchase': {
-        el.replaceChildren();
-        const text = document.createElement('span');
-        text.className = 'ptext';
-        const title = document.createElement('b');
-        title.textContent = item.title;
-        text.append(title);
-        if (item.caption) {
-          const caption = document.createElement('small');
-          caption.textContent = item.caption;
-          text.append(caption);
-        }
-        el.append(text);
-        if (item.price) {
+        // Its parts are made once and their texts set when they change.
+        if (!el.firstElementChild) {
+          const text = document.createElement('span');
+          text.className = 'ptext';
+          text.append(document.createElement('b'), document.createElement('small'));
           const price = document.createElement('span');
           price.className = 'price';
-          price.textContent = item.price;
-          el.append(price);
+          el.append(text, price);
         }
+        const [text, price] = el.children;
+        const [title, caption] = text.children;
+        if (title.textContent !== item.title) title.textContent = item.title;
+        if (caption.textContent !== (item.caption || '')) caption.textContent = item.caption || '';
+        caption.hidden = !item.caption;
+        if (price.textContent !== (item.price || '')) price.textContent = item.price || '';
+        price.hidden = !item.price;
         break;
       }
     }
   }
 
-  // The ticker moves every frame: a transform, which lays nothing out again.
+  // The ticker moves every frame: a transform from where it was placed.
   moveTicker(id, x, y) {
     const el = this.tickers.get(id);
-    if (!el) return;
-    const box = this.boxes.get(id);
-    if (!box) return;
-    el.style.transform = `translate(${x - box[0]}px, ${y - box[1]}px)`;
+    if (el && el.anchor) el.style.transform = `translate(${x - el.anchor[0]}px, ${y - el.anchor[1]}px)`;
   }
 
   // A panel with a title or heading of its own is a region that the heading names.
