@@ -138,7 +138,9 @@ echo "2b. memory with the partner server up ..." >&2
 : >"$work/partners.out"  # exists before the partner opens it, so the loop below can read it at once
 build/tools/partners/qzt-partners --port 0 --quiet --state "$work/partners" >"$work/partners.out" 2>/dev/null &
 partners_pid=$!
-trap 'kill "$partners_pid" 2>/dev/null; wait "$partners_pid" 2>/dev/null; rm -rf "$work"' EXIT
+# `|| true`: under set -e a failing kill (the partner already gone) would end the trap before
+# the clean-up and make the script fail.
+trap 'kill "$partners_pid" 2>/dev/null || true; wait "$partners_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 base=""
 for _ in $(seq 100); do
   base=$(sed -n 's/^listening on //p' "$work/partners.out"); [ -n "$base" ] && break; sleep 0.1

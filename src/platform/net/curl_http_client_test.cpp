@@ -13,9 +13,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "partner_process.h"
 
@@ -60,6 +62,19 @@ CurlHttpOptions trusting(const PartnerProcess& partner) {
 }
 
 const std::filesystem::path kContent = std::filesystem::path(QZT_SOURCE_DIR) / "assets" / "content";
+
+bool maps_library(std::string_view name) { return read_file("/proc/self/maps").find(name) != std::string::npos; }
+
+// libcurl comes with the first client, and the setting that keeps GnuTLS from setting itself up
+// as it loads is gone again afterwards, so processes the app starts never see it.
+TEST(CurlHttpClient, LibcurlLoadsWithTheFirstClientAndLeavesTheEnvironmentAsItWas) {
+  if (maps_library("libcurl.so") || std::getenv("GNUTLS_NO_IMPLICIT_INIT") != nullptr)
+    GTEST_SKIP() << "libcurl already loaded in this process, or the setting given from outside";
+  auto client = CurlHttpClient::create();
+  ASSERT_TRUE(client) << client.error().message;
+  EXPECT_TRUE(maps_library("libcurl.so"));
+  EXPECT_EQ(std::getenv("GNUTLS_NO_IMPLICIT_INIT"), nullptr);
+}
 
 TEST(CurlHttpClient, GetsEachDocumentAtOnce) {
   PartnerProcess partner;
