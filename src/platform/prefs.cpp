@@ -19,7 +19,8 @@ T read_as(const Map& values, std::string_view key) {
 // Bits, not ==: 0.0 and -0.0 read differently, and a NaN is the value it was.
 bool same_value(const PrefValue& a, const PrefValue& b) {
   if (a.index() != b.index()) return false;
-  if (const float* f = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  if (const float* f = std::get_if<float>(&a))
+    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
   return a == b;
 }
 }  // namespace

@@ -50,7 +50,6 @@ void ObjectRef::set_text(std::string_view text) const {
   scene_->touch();
 }
 
-
 void ObjectRef::set_active(bool active) const {
   Object& o = checked();
   if (o.active == active) return;

@@ -210,8 +210,8 @@ class Scene {
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Camera> cameras_;
   std::uint64_t revision_ = 0;
-  std::uint64_t transform_epoch_ = 1;  // an object's world_epoch 0 is never current
-  std::uint64_t text_revisions_ = 0;   // the last text revision given to any object
+  std::uint64_t transform_epoch_ = 1;   // an object's world_epoch 0 is never current
+  std::uint64_t text_revisions_ = 0;    // the last text revision given to any object
   std::uint64_t visibility_epoch_ = 1;  // an object's shown_epoch 0 is never current
 };
 
