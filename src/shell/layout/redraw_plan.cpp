@@ -35,8 +35,14 @@ Redraw RedrawPlanner::after_frame(const platform::Scene& scene) {
     // is a change of its own or an ancestor's.
     const bool parent_shown = o.parent == UINT32_MAX || (o.parent < i && shown_[o.parent] != 0) || o.parent >= i;
     shown_[i] = parent_shown && o.active && o.kind != platform::ObjectKind::Template ? 1 : 0;
-    if (seen.kind != o.kind || seen.active != o.active || seen.parent != o.parent ||
-        (shown_[i] != 0 && seen.text != o.text)) {
+    // Nor is a text compared while its revision is the one it had when it was compared last:
+    // the scene moves it with every change of the text and every mutable access.
+    bool text_changed = false;
+    if (shown_[i] != 0 && seen.text_revision != o.text_revision) {
+      text_changed = seen.text != o.text;
+      seen.text_revision = o.text_revision;
+    }
+    if (seen.kind != o.kind || seen.active != o.active || seen.parent != o.parent || text_changed) {
       seen.kind = o.kind;
       seen.active = o.active;
       seen.parent = o.parent;

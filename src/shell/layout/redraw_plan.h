@@ -9,7 +9,7 @@
 //
 // The revision grows every frame the ticker runs (a still one too), so this check runs 60 times
 // a second: it compares each object with what it kept of it the last time (the text only of what
-// is shown, and compared, not hashed byte by byte), and sorts out the tickers once per object.
+// is shown and only when its text revision moved), and sorts out the tickers once per object.
 
 #include <cstdint>
 #include <string>
@@ -38,6 +38,7 @@ class RedrawPlanner {
     platform::ObjectKind kind = platform::ObjectKind::Panel;
     std::uint32_t parent = UINT32_MAX;
     std::string text;
+    std::uint64_t text_revision = 0;  // the object's when its text was last compared
   };
   std::uint64_t revision_ = 0;
   std::vector<Seen> seen_;
