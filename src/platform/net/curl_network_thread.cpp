@@ -54,7 +54,10 @@ void CurlNetworkThread::submit(TransferJob job) {
 }
 
 void CurlNetworkThread::take(std::vector<TransferOutcome>& into) {
-  std::lock_guard lock(mutex_);
+  // Never waits inside a frame for the thread, which may have been preempted while it held the
+  // lock: what it publishes is taken at the next poll.
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock) return;
   for (TransferOutcome& outcome : outbox_) into.push_back(std::move(outcome));
   outbox_.clear();
 }

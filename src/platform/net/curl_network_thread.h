@@ -48,7 +48,7 @@ class CurlNetworkThread {
 
   void submit(TransferJob job);
   // Moves the outcomes that arrived since the last call to the end of `into`, in the order
-  // their transfers completed.
+  // their transfers completed; none when the thread holds the queues at that moment.
   void take(std::vector<TransferOutcome>& into);
   // Blocks at most `seconds` until an outcome is waiting to be taken.
   void wait_for_outcome(double seconds);
