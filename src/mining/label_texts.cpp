@@ -16,6 +16,7 @@ const std::string& NumberText::of(float value, const platform::text::Culture& cu
   text_ += suffix_;
   bits_ = bits;
   culture_ = &culture;
+  ++revision_;
   return text_;
 }
 
@@ -26,6 +27,7 @@ const std::string& MinuteDateText::of(const platform::LocalDateTime& now, const 
   text_ = platform::text::format_date(now, pattern_, culture);
   minute_ = now;
   culture_ = &culture;
+  ++revision_;
   return text_;
 }
 

@@ -11,6 +11,8 @@
 // the HTTP step of the frame that finds their request done.
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +87,10 @@ class Mainscript : public platform::Component {
   NumberText total_text_;
   MinuteDateText date_text_;
   std::string wallet_and_tag_text_;
+  std::optional<std::uint64_t> wallet_and_tag_revision_;  // the store's, when the text was built
+  // What the profile's labels were last set to, against the store's revision then.
+  platform::TextStamp name_stamp_, wallet_stamp_, wallet_and_tag_stamp_;
+  std::array<platform::TextStamp, 3> email_stamps_;
 };
 
 }  // namespace app

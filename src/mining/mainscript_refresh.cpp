@@ -23,38 +23,44 @@ void Mainscript::update() {
 
   // The labels show the 32-bit value just stored, not the rounded score.
   const float balance = prefs.get_float(keys.balance);
-  balance_label_.set_text(balance_text_.of(balance, culture));
-  withdrawal_balance_label_.set_text(withdrawal_balance_text_.of(balance, culture));
+  balance_text_.show(balance_label_, balance, culture);
+  withdrawal_balance_text_.show(withdrawal_balance_label_, balance, culture);
 
-  // Texts are read as views, and a label compares before it copies: an unchanged profile
-  // costs no allocation.
-  name_label_.set_text(prefs.get_text(keys.name));
-  for (platform::ObjectRef& label : email_labels_) label.set_text(prefs.get_text(keys.email));
-  wallet_label_.set_text(prefs.get_text(keys.wallet));
+  // Texts are read as views; while the store's revision is the one a label was last set at,
+  // its text is the store's and nothing is compared or copied.
+  const std::uint64_t revision = prefs.revision();
+  name_label_.set_text(prefs.get_text(keys.name), name_stamp_, revision);
+  for (std::size_t i = 0; i < email_labels_.size(); ++i)
+    email_labels_[i].set_text(prefs.get_text(keys.email), email_stamps_[i], revision);
+  wallet_label_.set_text(prefs.get_text(keys.wallet), wallet_stamp_, revision);
 
-  // Built in a kept buffer, so a frame with an unchanged wallet allocates nothing for it.
+  // Built in a kept buffer, again only when a value may have changed.
   const std::string_view wallet = prefs.get_text(keys.wallet);
   const std::string_view tag = prefs.get_text(keys.tag);
-  wallet_and_tag_text_.assign(wallet.data(), wallet.size());
-  wallet_and_tag_text_ += kWalletTagSeparator;
-  wallet_and_tag_text_ += tag;
-  wallet_and_tag_label_.set_text(wallet_and_tag_text_);
+  if (wallet_and_tag_revision_ != revision) {
+    wallet_and_tag_text_.assign(wallet.data(), wallet.size());
+    wallet_and_tag_text_ += kWalletTagSeparator;
+    wallet_and_tag_text_ += tag;
+    wallet_and_tag_revision_ = revision;
+  }
+  wallet_and_tag_label_.set_text(wallet_and_tag_text_, wallet_and_tag_stamp_, revision);
 
-  date_label_.set_text(date_text_.of(rt().local_now(), culture));
+  date_text_.show(date_label_, rt().local_now(), culture);
 
   // Nothing is written between the counts' labels and their total: one read of each serves both.
   std::array<float, state::kTiers.size()> counts{};
   for (std::size_t tier = 0; tier < state::kTiers.size(); ++tier) {
     counts[tier] = prefs.get_float(keys.counts[tier]);
-    count_labels_[tier].set_text(count_texts_[tier].of(counts[tier], culture));
+    count_texts_[tier].show(count_labels_[tier], counts[tier], culture);
   }
 
   const float total = ((counts[0] + counts[1]) + counts[2]) + counts[3];
-  total_count_label_.set_text(total_text_.of(total, culture));
+  total_text_.show(total_count_label_, total, culture);
 
   // Only a slot holding exactly 0.0 loses its card; the element keeps its (now dead) handle.
-  for (std::size_t k = 0; k < keys.slots.size(); ++k) {
-    if (prefs.get_float(keys.slots[k]) == 0.0f) rt().scene().remove(cards_[k]);
+  const std::array<float, state::kSlotCount> slots = keys.read_slots(prefs);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    if (slots[k] == 0.0f) rt().scene().remove(cards_[k]);
   }
 }
 

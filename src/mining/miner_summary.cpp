@@ -12,11 +12,7 @@ namespace {
 
 // A tier's earning a second in hundred-thousandths of a QZT: R1 earns 1, R4 earns 4. Whole
 // units keep the sum exact, where adding 32-bit rates would show 0.00011999999.
-int earning_units(float slot) {
-  for (std::size_t t = 0; t < state::kTiers.size(); ++t)
-    if (slot == state::kTiers[t].slot_code()) return static_cast<int>(t) + 1;
-  return 0;
-}
+int earning_units(float slot) { return state::slot_tier(slot) + 1; }
 
 std::string units_text(int units, const platform::text::Culture& culture) {
   std::string fraction = std::to_string(units % 100000);
@@ -24,8 +20,9 @@ std::string units_text(int units, const platform::text::Culture& culture) {
   return std::to_string(units / 100000) + culture.decimal_separator() + fraction;
 }
 
-void set_if_wired(const platform::ObjectRef& label, const std::string& text) {
-  if (!label.empty() && label.alive()) label.set_text(text);
+void set_if_wired(const platform::ObjectRef& label, const std::string& text, platform::TextStamp& stamp,
+                  std::uint64_t revision) {
+  if (!label.empty() && label.alive()) label.set_text(text, stamp, revision);
 }
 
 }  // namespace
@@ -47,8 +44,8 @@ void MinerSummary::update() {
   platform::PrefStore& prefs = rt().prefs();
   const state::ResolvedKeys& keys = keys_.in(prefs);
   int occupied = 0, units = 0;
-  for (const platform::PrefKey& key : keys.slots) {
-    const int u = earning_units(prefs.get_float(key));
+  for (const float slot : keys.read_slots(prefs)) {
+    const int u = earning_units(slot);
     occupied += u > 0 ? 1 : 0;
     units += u;
   }
@@ -62,11 +59,12 @@ void MinerSummary::update() {
     const int free = state::kSlotCount - occupied;
     shop_slots_text_ = free == 1 ? "1 of 16 slots free" : std::to_string(free) + " of 16 slots free";
     shown_ = now;
+    ++texts_revision_;
   }
-  set_if_wired(earning, earning_text_);
-  set_if_wired(slots, slots_text_);
-  set_if_wired(shopBalance, shop_balance_text_);
-  set_if_wired(shopSlots, shop_slots_text_);
+  set_if_wired(earning, earning_text_, stamps_[0], texts_revision_);
+  set_if_wired(slots, slots_text_, stamps_[1], texts_revision_);
+  set_if_wired(shopBalance, shop_balance_text_, stamps_[2], texts_revision_);
+  set_if_wired(shopSlots, shop_slots_text_, stamps_[3], texts_revision_);
   const bool none = occupied == 0;
   if (none_rented_ != none && !noMiners.empty() && noMiners.alive()) noMiners.set_active(none);
   none_rented_ = none;

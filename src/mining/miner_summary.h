@@ -7,6 +7,7 @@
 // that reads as before is left alone, so unchanged frames cause no redraw. Every field is
 // optional: a screen without the shop's header simply leaves those unwired.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ class MinerSummary : public platform::Component {
   Shown shown_;
   FiveDecimals rounded_balance_;
   std::string earning_text_, slots_text_, shop_balance_text_, shop_slots_text_;
+  std::uint64_t texts_revision_ = 0;  // counts the times the four texts were made
+  // What each of the four labels was last set to, in the order above.
+  std::array<platform::TextStamp, 4> stamps_;
 };
 
 }  // namespace app

@@ -25,6 +25,10 @@ class Input {
   // The shell reports which keys are held at the start of a frame; a key counts as gone down in
   // the first frame that finds it held, so holding it counts once.
   void begin_frame(const std::set<int>& held) {
+    if (held.empty() && held_.empty() && pressed_.empty()) {  // most frames: no key at all
+      went_down_.clear();
+      return;
+    }
     went_down_.swap(pressed_);
     pressed_.clear();
     for (int key : held)

@@ -1,6 +1,9 @@
 #include "platform/prefs.h"
 
+#include <bit>
 #include <cassert>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace platform {
@@ -13,33 +16,50 @@ T read_as(const Map& values, std::string_view key) {
   if (const T* v = std::get_if<T>(&it->second)) return *v;
   return T{};
 }
-// Overwrites in place when the key is there, so a set of a known key builds no string.
-template <class Map>
-void write(Map& values, std::string_view key, PrefValue value) {
-  if (auto it = values.find(key); it != values.end()) {
-    it->second = std::move(value);
-  } else {
-    values.emplace(std::string(key), std::move(value));
-  }
+// Bits, not ==: 0.0 and -0.0 read differently, and a NaN is the value it was.
+bool same_value(const PrefValue& a, const PrefValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* f = std::get_if<float>(&a))
+    return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  return a == b;
 }
 }  // namespace
+
+void MapPrefStore::store(PrefValue& slot, PrefValue&& value) {
+  if (same_value(slot, value)) return;
+  slot = std::move(value);
+  ++revision_;
+}
+
+void MapPrefStore::store(PrefValue& slot, std::string_view text) {
+  // A text over a text reuses its buffer.
+  if (auto* s = std::get_if<std::string>(&slot)) {
+    if (*s == text) return;
+    s->assign(text.data(), text.size());
+    ++revision_;
+    return;
+  }
+  store(slot, PrefValue(std::string(text)));
+}
+
+// Overwrites in place when the key is there, so a set of a known key builds no string.
+void MapPrefStore::write(std::string_view key, PrefValue value) {
+  if (auto it = values_.find(key); it != values_.end()) {
+    store(it->second, std::move(value));
+  } else {
+    values_.emplace(std::string(key), std::move(value));
+    ++revision_;
+  }
+  changed(key);
+}
 
 std::int32_t MapPrefStore::get_int(std::string_view key) const { return read_as<std::int32_t>(values_, key); }
 float MapPrefStore::get_float(std::string_view key) const { return read_as<float>(values_, key); }
 std::string MapPrefStore::get_string(std::string_view key) const { return read_as<std::string>(values_, key); }
 
-void MapPrefStore::set_int(std::string_view key, std::int32_t value) {
-  write(values_, key, value);
-  changed(key);
-}
-void MapPrefStore::set_float(std::string_view key, float value) {
-  write(values_, key, value);
-  changed(key);
-}
-void MapPrefStore::set_string(std::string_view key, std::string_view value) {
-  write(values_, key, std::string(value));
-  changed(key);
-}
+void MapPrefStore::set_int(std::string_view key, std::int32_t value) { write(key, value); }
+void MapPrefStore::set_float(std::string_view key, float value) { write(key, value); }
+void MapPrefStore::set_string(std::string_view key, std::string_view value) { write(key, std::string(value)); }
 
 const PrefValue* MapPrefStore::find(std::string_view key) const {
   auto it = values_.find(key);
@@ -70,6 +90,7 @@ PrefValue* MapPrefStore::entry(PrefKey key) const {
 
 void MapPrefStore::replace_values(const Map& values) {
   values_ = values;
+  ++revision_;
   for (Resolved& r : resolved_) {
     auto it = values_.find(r.key);
     r.value = it == values_.end() ? nullptr : &it->second;
@@ -86,30 +107,60 @@ float MapPrefStore::get_float(PrefKey key) const {
   const auto* f = v == nullptr ? nullptr : std::get_if<float>(v);
   return f == nullptr ? 0.0f : *f;
 }
+void MapPrefStore::get_floats(std::span<const PrefKey> keys, std::span<float> values) const {
+  assert(keys.size() == values.size());
+  FloatsRead& last = last_floats_;
+  // The same revision means that every value is the one read then.
+  // Keys are plain indices, compared as bytes: the loop of == costs more than the reads it saves.
+  static_assert(std::is_trivially_copyable_v<PrefKey> && sizeof(PrefKey) == sizeof(std::uint32_t));
+  if (last.valid && last.revision == revision_ && last.keys.size() == keys.size() &&
+      std::memcmp(last.keys.data(), keys.data(), keys.size_bytes()) == 0) {
+    std::memcpy(values.data(), last.values.data(), values.size_bytes());
+    return;
+  }
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const PrefValue* v = entry(keys[i]);
+    const auto* f = v == nullptr ? nullptr : std::get_if<float>(v);
+    values[i] = f == nullptr ? 0.0f : *f;
+  }
+  last.keys.assign(keys.begin(), keys.end());
+  last.values.assign(values.begin(), values.end());
+  last.revision = revision_;
+  last.valid = true;
+}
 std::string_view MapPrefStore::get_text(PrefKey key) const {
   const PrefValue* v = entry(key);
   const auto* s = v == nullptr ? nullptr : std::get_if<std::string>(v);
   return s == nullptr ? std::string_view() : std::string_view(*s);
 }
 
-template <class T>
-void MapPrefStore::write_resolved(PrefKey key, T&& value) {
+void MapPrefStore::write_resolved(PrefKey key, PrefValue value) {
+  Resolved& r = resolved_[key.index_];
   if (PrefValue* v = entry(key)) {
-    *v = std::forward<T>(value);
+    store(*v, std::move(value));
   } else {
-    Resolved& r = resolved_[key.index_];
-    r.value = &values_.emplace(r.key, std::forward<T>(value)).first->second;
+    r.value = &values_.emplace(r.key, std::move(value)).first->second;
+    ++revision_;
   }
-  changed(resolved_[key.index_].key);
+  changed(r.key);
 }
 
 void MapPrefStore::set_int(PrefKey key, std::int32_t value) { write_resolved(key, value); }
-void MapPrefStore::set_float(PrefKey key, float value) { write_resolved(key, value); }
+void MapPrefStore::set_float(PrefKey key, float value) {
+  // The main screen stores the balance back every frame, mostly unchanged: no variant is built.
+  if (auto* f = std::get_if<float>(entry(key))) {
+    if (std::bit_cast<std::uint32_t>(*f) != std::bit_cast<std::uint32_t>(value)) {
+      *f = value;
+      ++revision_;
+    }
+    changed(resolved_[key.index_].key);
+    return;
+  }
+  write_resolved(key, value);
+}
 void MapPrefStore::set_string(PrefKey key, std::string_view value) {
-  PrefValue* v = entry(key);
-  // A text over a text reuses its buffer.
-  if (auto* s = v == nullptr ? nullptr : std::get_if<std::string>(v)) {
-    s->assign(value.data(), value.size());
+  if (PrefValue* v = entry(key)) {
+    store(*v, value);
     changed(resolved_[key.index_].key);
     return;
   }

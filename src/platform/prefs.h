@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,7 @@ class PrefKey {
  public:
   PrefKey() = default;
   bool resolved() const { return index_ != kUnresolved; }
+  friend bool operator==(PrefKey, PrefKey) = default;
 
  private:
   friend class MapPrefStore;
@@ -53,6 +55,9 @@ class PrefStore {
   virtual PrefKey resolve(std::string_view key) = 0;
   virtual std::int32_t get_int(PrefKey key) const = 0;
   virtual float get_float(PrefKey key) const = 0;
+  // get_float of every key into `values` (as long as `keys`), in one call: for the slots that
+  // several components read every frame.
+  virtual void get_floats(std::span<const PrefKey> keys, std::span<float> values) const = 0;
   // The text a key holds ("" for none or another kind), without a copy; valid until the next set
   // of any key.
   virtual std::string_view get_text(PrefKey key) const = 0;
@@ -61,6 +66,10 @@ class PrefStore {
   virtual void set_string(PrefKey key, std::string_view value) = 0;
   // The value that the last successful save made persistent, if any.
   virtual const PrefValue* find_saved(std::string_view key) const = 0;
+  // Grows whenever a key comes to hold a value it did not hold (a value where there was none,
+  // another kind, other bits, another text); a set of the value already there leaves it. A
+  // reader that saw this revision before knows that every value is as it was then.
+  virtual std::uint64_t revision() const = 0;
 };
 
 // Values live in a map in memory; the store itself implements the typed access on top of it.
@@ -85,10 +94,12 @@ class MapPrefStore : public PrefStore {
   PrefKey resolve(std::string_view key) override;
   std::int32_t get_int(PrefKey key) const override;
   float get_float(PrefKey key) const override;
+  void get_floats(std::span<const PrefKey> keys, std::span<float> values) const override;
   std::string_view get_text(PrefKey key) const override;
   void set_int(PrefKey key, std::int32_t value) override;
   void set_float(PrefKey key, float value) override;
   void set_string(PrefKey key, std::string_view value) override;
+  std::uint64_t revision() const override { return revision_; }
 
  protected:
   struct KeyHash {
@@ -96,7 +107,7 @@ class MapPrefStore : public PrefStore {
     std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
   };
   using Map = std::unordered_map<std::string, PrefValue, KeyHash, std::equal_to<>>;
-  // Called after every set with the key that changed.
+  // Called after every set with the key that changed (or was set to the value it held).
   virtual void changed(std::string_view) {}
   // Replaces every value at once; resolved keys then reach the new values. values_ may be
   // filled directly only while no key is resolved (when the store is opened).
@@ -111,9 +122,22 @@ class MapPrefStore : public PrefStore {
     mutable PrefValue* value = nullptr;
   };
   PrefValue* entry(PrefKey key) const;
-  template <class T>
-  void write_resolved(PrefKey key, T&& value);
+  void write(std::string_view key, PrefValue value);
+  void write_resolved(PrefKey key, PrefValue value);
+  // Stores `value` in the map's entry `slot`, counting a revision when it differs from what is there.
+  void store(PrefValue& slot, PrefValue&& value);
+  void store(PrefValue& slot, std::string_view text);
   std::vector<Resolved> resolved_;
+  std::uint64_t revision_ = 0;
+  // The last get_floats, given again while no value has changed since: the main screen, the
+  // miner summary and the shop read the same sixteen slots every frame.
+  struct FloatsRead {
+    std::vector<PrefKey> keys;
+    std::vector<float> values;
+    std::uint64_t revision = 0;
+    bool valid = false;
+  };
+  mutable FloatsRead last_floats_;
 };
 
 // The store of tests and headless runs: save() copies the values aside, and a restart of the

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -73,6 +80,115 @@ TEST(PrefKey, WritesAreReportedAsChanges) {
   store.set_string(store.resolve("tag"), "memo");
   store.set_string(store.resolve("tag"), "memo-774411");
   EXPECT_EQ(store.keys, (std::vector<std::string>{"miner1", "IsFirst", "tag", "tag"}));
+}
+
+// The revision tells a reader whether any value may differ from what it saw: every change
+// counts, by either way of writing, and a set of the value already held does not.
+TEST(PrefStoreRevision, CountsChangedValuesOnly) {
+  const float nan = std::bit_cast<float>(0x7FC00001u);
+  struct Case {
+    const char* what;
+    std::function<void(MemoryPrefStore&, PrefKey)> set;
+    bool counts;
+  };
+  // Each case starts from "k" holding the float 1.1, resolved.
+  const std::vector<Case> cases = {
+      {"the same float through the key", [](auto& s, PrefKey k) { s.set_float(k, 1.1f); }, false},
+      {"the same float by name", [](auto& s, PrefKey) { s.set_float("k", 1.1f); }, false},
+      {"another float", [](auto& s, PrefKey k) { s.set_float(k, 1.2f); }, true},
+      {"another float by name", [](auto& s, PrefKey) { s.set_float("k", 1.2f); }, true},
+      {"another kind, the same number", [](auto& s, PrefKey k) { s.set_int(k, 1); }, true},
+      {"a text", [](auto& s, PrefKey k) { s.set_string(k, "1.1"); }, true},
+      {"a new key", [](auto& s, PrefKey) { s.set_float("other", 1.1f); }, true},
+      {"a new key through a key resolved before it held anything",
+       [](auto& s, PrefKey) { s.set_float(s.resolve("later"), 0.0f); }, true},
+      {"the unsaved values forgotten", [](auto& s, PrefKey) { s.discard_unsaved(); }, true},
+      {"a save", [](auto& s, PrefKey) { (void)s.save(); }, false},
+  };
+  for (const Case& c : cases) {
+    MemoryPrefStore store;
+    const PrefKey k = store.resolve("k");
+    store.set_float(k, 1.1f);
+    const std::uint64_t before = store.revision();
+    c.set(store, k);
+    EXPECT_EQ(store.revision() != before, c.counts) << c.what;
+  }
+
+  // Floats by their bits: -0.0 reads differently from 0.0, and a NaN is the value it was.
+  MemoryPrefStore store;
+  const PrefKey k = store.resolve("k");
+  store.set_float(k, 0.0f);
+  std::uint64_t seen = store.revision();
+  store.set_float(k, -0.0f);
+  EXPECT_NE(store.revision(), seen) << "-0.0 over 0.0";
+  store.set_float(k, nan);
+  seen = store.revision();
+  store.set_float(k, nan);
+  store.set_float("k", nan);
+  EXPECT_EQ(store.revision(), seen) << "the same NaN again";
+
+  // Texts: the same text again leaves it, another text of the same length does not.
+  store.set_string(k, "memo-774411");
+  seen = store.revision();
+  store.set_string(k, "memo-774411");
+  store.set_string("k", "memo-774411");
+  EXPECT_EQ(store.revision(), seen);
+  store.set_string(k, "memo-774412");
+  EXPECT_NE(store.revision(), seen);
+  EXPECT_EQ(store.get_text(k), "memo-774412");
+}
+
+// A set of the value already held is still a write: the store's save hears of it.
+TEST(PrefStoreRevision, AnUnchangedSetIsStillReported) {
+  struct Recording final : MapPrefStore {
+    SaveResult save() override { return SaveResult::Saved; }
+    const PrefValue* find_saved(std::string_view) const override { return nullptr; }
+    void changed(std::string_view key) override { keys.emplace_back(key); }
+    std::vector<std::string> keys;
+  } store;
+  const PrefKey balance = store.resolve("balbit");
+  store.set_float(balance, 12.5f);
+  store.set_float(balance, 12.5f);
+  store.set_string("tag", "memo");
+  store.set_string("tag", "memo");
+  EXPECT_EQ(store.keys, (std::vector<std::string>{"balbit", "balbit", "tag", "tag"}));
+}
+
+TEST(PrefKey, ManyFloatsReadInOneCallAsOneByOne) {
+  MemoryPrefStore store;
+  store.set_float("zan1", 1.1f);
+  store.set_int("zan2", 7);  // another kind reads as 0
+  store.set_float("zan4", -0.0f);
+  const std::vector<PrefKey> keys = {store.resolve("zan1"), store.resolve("zan2"), store.resolve("zan3"),
+                                     store.resolve("zan4")};
+  store.set_float("zan3", 1.4f);  // set after resolving
+  std::vector<float> values(keys.size(), 99.0f);
+  store.get_floats(keys, values);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(values[i]), std::bit_cast<std::uint32_t>(store.get_float(keys[i]))) << i;
+  EXPECT_EQ(values[2], 1.4f);
+
+  // Read again after each way of changing a value, and with other keys: always the values now.
+  const auto expect_current = [&](std::span<const PrefKey> ks, const char* what) {
+    std::vector<float> got(ks.size(), 99.0f);
+    store.get_floats(ks, got);
+    for (std::size_t i = 0; i < ks.size(); ++i)
+      EXPECT_EQ(std::bit_cast<std::uint32_t>(got[i]), std::bit_cast<std::uint32_t>(store.get_float(ks[i])))
+          << what << ", key " << i;
+  };
+  expect_current(keys, "unchanged");
+  store.set_float("zan1", 1.2f);
+  expect_current(keys, "a set by name");
+  store.set_float(keys[3], 0.0f);
+  expect_current(keys, "-0.0 to 0.0 through the key");
+  ASSERT_EQ(store.save(), SaveResult::Saved);
+  store.set_string(keys[0], "gone");
+  expect_current(keys, "another kind");
+  store.discard_unsaved();
+  expect_current(keys, "back to the saved values");
+  const std::vector<PrefKey> reversed(keys.rbegin(), keys.rend());
+  expect_current(reversed, "the same keys in another order");
+  expect_current(std::span(keys).first(2), "fewer keys");
 }
 
 }  // namespace

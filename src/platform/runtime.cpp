@@ -19,6 +19,7 @@ int Runtime::add_component(const ComponentClass& klass, std::uint32_t object) {
   component->class_ = &klass;
   component->object_ = object;
   components_.push_back(std::move(component));
+  ++unstarted_;
   return static_cast<int>(components_.size() - 1);
 }
 
@@ -35,7 +36,14 @@ std::string Runtime::setting(std::string_view name) const {
 
 LocalDateTime Runtime::local_now() const {
   if (config_.clock == ClockMode::System) return system_local_now();
-  if (config_.virtual_local_time) return config_.virtual_local_time(now_);
+  if (config_.virtual_local_time) {
+    // A function of the frame time, asked again within a frame: it is asked once a frame.
+    if (virtual_at_ != now_) {
+      virtual_local_ = config_.virtual_local_time(now_);
+      virtual_at_ = now_;
+    }
+    return virtual_local_;
+  }
   // The date changes once a second and is asked for every frame: the calendar sums run once.
   const std::int64_t second = now_ / kNsPerSecond;
   if (second != local_second_) {
@@ -45,9 +53,9 @@ LocalDateTime Runtime::local_now() const {
   return local_at_second_;
 }
 
-void Runtime::guarded(const Component& component, std::string_view what, const std::function<void()>& work) {
+void Runtime::log_failure(const Component& component, std::string_view what) {
   try {
-    work();
+    throw;
   } catch (const MissingObject& e) {
     log().write(component.component_class().name + "." + std::string(what) + ": missing object: " + e.what());
   } catch (const std::exception& e) {
@@ -177,11 +185,12 @@ void Runtime::run_frame(TimeNs time) {
     dispatch(event);
     if (ended_) return;
   }
-  // 2. start-up operations
-  for (std::size_t i = 0; i < components_.size(); ++i) {
+  // 2. start-up operations (a component added by one of them starts in this same pass)
+  for (std::size_t i = 0; unstarted_ > 0 && i < components_.size(); ++i) {
     Component& c = *components_[i];
     if (c.started_) continue;
     c.started_ = true;
+    --unstarted_;
     guarded(c, "Start", [&] { c.start(); });
     if (ended_) return;
   }

@@ -52,7 +52,7 @@ struct RuntimeConfig {
   text::Culture culture = text::Culture::invariant_en_us();
   // Virtual: the local date and time is `start_local` moved on by the frame time, or, when
   // `virtual_local_time` is set, what it gives for the frame time (a clock that goes on across
-  // the app's restarts, exact to the frame).
+  // the app's restarts, exact to the frame); it must give the same for the same frame time.
   ClockMode clock = ClockMode::Virtual;
   LocalDateTime start_local;
   std::function<LocalDateTime(TimeNs frame_time)> virtual_local_time;
@@ -124,8 +124,16 @@ class Runtime {
   void call_purchase_handler(Component& component, std::string_view handler, const Product& product);
   void call_failure_handler(Component& component, std::string_view handler, const Product& product,
                             FailureReason reason);
-  // Runs `work`; an exception becomes one log line "<Class>.<what>: <message>".
-  void guarded(const Component& component, std::string_view what, const std::function<void()>& work);
+  // Runs `work`; an exception becomes one log line "<Class>.<what>: <message>". A template, not a
+  // std::function: it runs for every component in every frame.
+  template <class Work>
+  void guarded(const Component& component, std::string_view what, Work&& work) {
+    try {
+      work();
+    } catch (...) {
+      log_failure(component, what);
+    }
+  }
 
   // Routine waits for HTTP requests register here (see HttpWait).
   void add_http_wait(HttpWait* wait) { http_waits_.push_back(wait); }
@@ -141,6 +149,8 @@ class Runtime {
     std::string text;
     std::function<void()> run;
   };
+  // Writes the exception being handled as guarded()'s log line. Called only inside a handler.
+  void log_failure(const Component& component, std::string_view what);
   void dispatch(const QueuedEvent& event);
   void dispatch_tap(std::uint32_t object);
   void resume_http_waits();
@@ -162,11 +172,15 @@ class Runtime {
   std::vector<HttpWait*> http_waits_;
   std::function<void(std::uint32_t)> purchase_tap_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::size_t unstarted_ = 0;  // components whose start() has not run yet
   std::vector<Repeating> repeating_;
   TimeNs now_ = 0;
   // local_now()'s virtual date of the second it last gave.
   mutable std::int64_t local_second_ = -1;
   mutable LocalDateTime local_at_second_;
+  // virtual_local_time's answer for the frame time virtual_at_.
+  mutable TimeNs virtual_at_ = INT64_MIN;
+  mutable LocalDateTime virtual_local_;
   TimeNs previous_ = 0;
   float delta_seconds_ = 0;
   std::uint64_t frames_ = 0;

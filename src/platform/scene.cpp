@@ -25,31 +25,28 @@ Vec3 Camera::screen_to_world(Vec3 screen) const {
 
 // --- ObjectRef ---------------------------------------------------------------------------------
 
-bool ObjectRef::alive() const { return scene_ != nullptr && scene_->alive(index_); }
-
 Object& ObjectRef::get() const {
   Object& o = checked();
   scene_->transforms_changed();
+  scene_->visibility_changed();
+  o.text_revision = ++scene_->text_revisions_;
   return o;
 }
 
 namespace {
 // Out of line, so that the check of every handle use stays a few instructions.
-[[noreturn, gnu::noinline, gnu::cold]] void throw_missing(const std::string& label, bool set) {
+[[noreturn, gnu::noinline, gnu::cold]] void raise_missing(const std::string& label, bool set) {
   throw MissingObject((label.empty() ? std::string("object") : label) + (set ? " has been removed" : " is not set"));
 }
 }  // namespace
 
-Object& ObjectRef::checked() const {
-  if (scene_ == nullptr || !scene_->alive(index_)) [[unlikely]]
-    throw_missing(label_, scene_ != nullptr);
-  return *scene_->objects_[index_];
-}
+void ObjectRef::throw_missing() const { raise_missing(label_, scene_ != nullptr); }
 
 void ObjectRef::set_text(std::string_view text) const {
   Object& o = checked();
   if (o.text == text) return;
   o.text = text;
+  o.text_revision = ++scene_->text_revisions_;
   scene_->touch();
 }
 
@@ -57,6 +54,7 @@ void ObjectRef::set_active(bool active) const {
   Object& o = checked();
   if (o.active == active) return;
   o.active = active;
+  scene_->visibility_changed();
   scene_->touch();
 }
 
@@ -106,9 +104,11 @@ std::uint32_t Scene::create(Object object, std::uint32_t parent) {
   const auto index = static_cast<std::uint32_t>(objects_.size());
   object.parent = alive(parent) ? parent : UINT32_MAX;
   object.children.clear();
+  object.text_revision = ++text_revisions_;  // not the revision of the object it was copied from
   objects_.push_back(std::make_unique<Object>(std::move(object)));
   if (alive(parent)) objects_[parent]->children.push_back(index);
   transforms_changed();  // a copied object brings its source's world map along
+  visibility_changed();
   touch();
   return index;
 }
@@ -143,6 +143,7 @@ ObjectRef Scene::instantiate(const ObjectRef& source, Vec3 position) {
   Object& clone = *objects_[index];
   if (clone.kind == ObjectKind::Template) clone.kind = ObjectKind::Panel;
   clone.active = true;
+  visibility_changed();
   clone.transform.rotation_z = clone.parent == UINT32_MAX ? 0 : -world_affine(clone.parent).rotation_z;
   transforms_changed();
   ObjectRef ref(this, index);
@@ -163,16 +164,18 @@ void Scene::remove(const ObjectRef& ref) {
   if (alive(parent)) std::erase(objects_[parent]->children, ref.index());
   remove_index(ref.index());
   transforms_changed();
+  visibility_changed();
   touch();
 }
 
 bool Scene::shown(std::uint32_t index) const {
-  while (index != UINT32_MAX) {
-    // A template is a pattern for clones, never on screen itself, and neither is what it holds.
-    if (!alive(index) || !objects_[index]->active || objects_[index]->kind == ObjectKind::Template) return false;
-    index = objects_[index]->parent;
-  }
-  return true;
+  if (!alive(index)) return false;
+  const Object& o = *objects_[index];
+  if (o.shown_epoch == visibility_epoch_) return o.shown_then;
+  // A template is a pattern for clones, never on screen itself, and neither is what it holds.
+  o.shown_then = o.active && o.kind != ObjectKind::Template && (o.parent == UINT32_MAX || shown(o.parent));
+  o.shown_epoch = visibility_epoch_;
+  return o.shown_then;
 }
 
 Affine Scene::world_affine(std::uint32_t index) const {

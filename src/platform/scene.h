@@ -75,6 +75,19 @@ struct Object {
   // is the one it was made in and the object has not moved since (a move sets it to 0).
   mutable std::uint64_t world_epoch = 0;
   mutable Affine world;
+  // Changes with every change of the text, and with every mutable access, which may change it.
+  // Unique in the scene, so a TextStamp never matches another object's revision.
+  std::uint64_t text_revision = 0;
+  // Scene::shown's last answer, good while the scene's visibility epoch is the one it was made in.
+  mutable std::uint64_t shown_epoch = 0;
+  mutable bool shown_then = false;
+};
+
+// What one caller last gave a label through ObjectRef::set_text(text, stamp, source): the label's
+// text revision just after and the caller's source revision then. Zero before the first set.
+struct TextStamp {
+  std::uint64_t text = 0;
+  std::uint64_t source = 0;
 };
 
 class Scene;
@@ -111,6 +124,10 @@ class ObjectRef {
   const std::string& name() const { return checked().name; }
   const std::string& text() const { return checked().text; }
   void set_text(std::string_view text) const;
+  // The same for a caller that knows when its text may differ: `source` is a number that changes
+  // whenever the text given may have changed (a store's revision, a cache's). While it and the
+  // label's text revision are those of the stamp, the texts are not even compared.
+  void set_text(std::string_view text, TextStamp& stamp, std::uint64_t source) const;
   void set_active(bool active) const;
   void show() const { set_active(true); }
   void hide() const { set_active(false); }
@@ -127,6 +144,7 @@ class ObjectRef {
  private:
   // The object, for the handle's own operations, which say themselves what they change.
   Object& checked() const;
+  [[noreturn, gnu::cold]] void throw_missing() const;
   Scene* scene_ = nullptr;
   std::uint32_t index_ = 0;
   std::string label_;
@@ -144,7 +162,10 @@ class Scene {
   // A mutable object may get a new transform: world maps are made afresh after it.
   Object& at(std::uint32_t index) {
     transforms_changed();
-    return *objects_.at(index);
+    visibility_changed();
+    Object& o = *objects_.at(index);
+    o.text_revision = ++text_revisions_;
+    return o;
   }
   const Object& at(std::uint32_t index) const { return *objects_.at(index); }
   std::size_t slot_count() const { return objects_.size(); }
@@ -159,7 +180,10 @@ class Scene {
   // Removes the object and its children; an empty or dead handle does nothing.
   void remove(const ObjectRef& ref);
 
+  // Kept per object until anything that may change what is shown: a shown flag set, a new or
+  // removed object, a mutable access.
   bool shown(std::uint32_t index) const;
+  void visibility_changed() { ++visibility_epoch_; }
   // The object's map to world coordinates. Kept per object until any transform may have
   // changed (a move, a new or removed object, a mutable access), so the ticker's three uses in
   // a frame compute its chain of parents once.
@@ -186,7 +210,25 @@ class Scene {
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Camera> cameras_;
   std::uint64_t revision_ = 0;
-  std::uint64_t transform_epoch_ = 1;  // an object's world_epoch 0 is never current
+  std::uint64_t transform_epoch_ = 1;   // an object's world_epoch 0 is never current
+  std::uint64_t text_revisions_ = 0;    // the last text revision given to any object
+  std::uint64_t visibility_epoch_ = 1;  // an object's shown_epoch 0 is never current
 };
+
+// Inline: every label of the screen goes through these in every frame.
+inline bool ObjectRef::alive() const { return scene_ != nullptr && scene_->alive(index_); }
+
+inline Object& ObjectRef::checked() const {
+  if (!alive()) [[unlikely]]
+    throw_missing();
+  return *scene_->objects_[index_];
+}
+
+inline void ObjectRef::set_text(std::string_view text, TextStamp& stamp, std::uint64_t source) const {
+  Object& o = checked();
+  if (stamp.text == o.text_revision && stamp.source == source) return;
+  set_text(text);
+  stamp = {o.text_revision, source};
+}
 
 }  // namespace platform

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -28,6 +31,79 @@ TEST(Scene, ShownOnlyWhenEveryParentIsShown) {
   scene.ref(root).hide();
   EXPECT_FALSE(scene.ref(label).shown());
   EXPECT_TRUE(scene.ref(label).active_self());
+}
+
+// Shown answers are kept between reads; every way of changing what is shown must show at once.
+TEST(Scene, ShownFollowsEveryChangeAfterARead) {
+  Scene scene;
+  auto root = scene.create(make("Root"));
+  auto panel = scene.create(make("Panel"), root);
+  auto label = scene.create(make("Label", ObjectKind::Label), panel);
+  ASSERT_TRUE(scene.shown(label));
+  scene.ref(root).hide();
+  EXPECT_FALSE(scene.shown(label)) << "a grandparent hidden";
+  scene.ref(root).show();
+  ASSERT_TRUE(scene.shown(label));
+  scene.at(panel).active = false;
+  EXPECT_FALSE(scene.shown(label)) << "a parent changed directly";
+  scene.ref(panel).get().active = true;
+  ASSERT_TRUE(scene.shown(label));
+  scene.ref(panel).get().kind = ObjectKind::Template;
+  EXPECT_FALSE(scene.shown(label)) << "inside a template";
+  scene.at(panel).kind = ObjectKind::Panel;
+  ASSERT_TRUE(scene.shown(label));
+  const ObjectRef clone = scene.instantiate(scene.ref(panel), {0, 0, 0});
+  EXPECT_TRUE(scene.shown(clone.index()));
+  scene.remove(scene.ref(panel));
+  EXPECT_FALSE(scene.shown(label)) << "removed with its parent";
+  EXPECT_TRUE(scene.shown(clone.index())) << "its clone beside it stays";
+}
+
+// A stamped set skips the texts' comparison only while the caller's source and the label's text
+// are both as they were: any other change of the label's text makes the next set go through.
+TEST(Scene, AStampedSetFollowsEveryOtherChangeOfTheText) {
+  Scene scene;
+  auto a = scene.create(make("A", ObjectKind::Label));
+  auto b = scene.create(make("B", ObjectKind::Label));
+  const ObjectRef label = scene.ref(a);
+  TextStamp stamp;
+  label.set_text("12.5 QZT", stamp, 1);
+  EXPECT_EQ(label.text(), "12.5 QZT");
+  const std::uint64_t drawn = scene.revision();
+  label.set_text("12.5 QZT", stamp, 1);
+  EXPECT_EQ(scene.revision(), drawn) << "nothing changed";
+
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Change> changes = {
+      {"a plain set", [&] { label.set_text("typed"); }},
+      {"a text event's way, through the scene", [&] { scene.at(a).text = "typed"; }},
+      {"a mutable access", [&] { label.get().text = "typed"; }},
+  };
+  for (const Change& c : changes) {
+    c.change();
+    label.set_text("12.5 QZT", stamp, 1);
+    EXPECT_EQ(label.text(), "12.5 QZT") << c.what;
+  }
+  label.set_text("12.6 QZT", stamp, 2);
+  EXPECT_EQ(label.text(), "12.6 QZT") << "a new source revision";
+
+  // A stamp taken on one label never matches another, even one copied from it.
+  scene.ref(b).set_text("other");
+  scene.ref(b).set_text("12.6 QZT", stamp, 2);
+  EXPECT_EQ(scene.ref(b).text(), "12.6 QZT");
+  label.set_text("12.6 QZT", stamp, 2);
+  Object copy = std::as_const(scene).at(a);
+  copy.text = "copied, then changed";
+  const ObjectRef twin = scene.ref(scene.create(std::move(copy)));
+  TextStamp on_twin = stamp;
+  twin.set_text("12.6 QZT", on_twin, 2);
+  EXPECT_EQ(twin.text(), "12.6 QZT");
+
+  scene.remove(label);
+  EXPECT_THROW(label.set_text("12.6 QZT", stamp, 2), MissingObject) << "a dead label still throws";
 }
 
 TEST(Scene, FindGivesTheFirstLiveObjectInCreationOrder) {

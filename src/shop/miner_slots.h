@@ -1,6 +1,7 @@
 #pragma once
 // The first free miner slot, as every rental looks for it.
 
+#include <array>
 #include <optional>
 
 #include "platform/prefs.h"
@@ -17,10 +18,11 @@ inline std::optional<int> first_free_slot(const platform::PrefStore& prefs) {
   return std::nullopt;
 }
 
-// The same through resolved slot keys, for the reads of every frame.
+// The same for the reads of every frame: all sixteen are read at once, which tells the same.
 inline std::optional<int> first_free_slot(const platform::PrefStore& prefs, const state::ResolvedKeys& keys) {
+  const std::array<float, state::kSlotCount> slots = keys.read_slots(prefs);
   for (int i = 0; i < state::kSlotCount; ++i)
-    if (!state::is_slot_code(prefs.get_float(keys.slots[static_cast<std::size_t>(i)]))) return i;
+    if (!state::is_slot_code(slots[static_cast<std::size_t>(i)])) return i;
   return std::nullopt;
 }
 

@@ -57,12 +57,21 @@ constexpr bool same_bits(float a, float b) {
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// A slot is occupied when it holds one of the four codes exactly.
-constexpr bool is_slot_code(float value) {
-  for (const Tier& tier : kTiers)
-    if (value == tier.slot_code()) return true;
-  return false;
+// The tier whose code a slot holds (0 for R1 .. 3 for R4), -1 for a free slot. Floats that are
+// equal and not NaN have equal bits, so one switch on the bits tests the four codes.
+constexpr int slot_tier(float value) {
+  switch (std::bit_cast<std::uint32_t>(value)) {
+    case kTiers[0].slot_code_bits: return 0;
+    case kTiers[1].slot_code_bits: return 1;
+    case kTiers[2].slot_code_bits: return 2;
+    case kTiers[3].slot_code_bits: return 3;
+    default: return -1;
+  }
 }
+static_assert(kTiers.size() == 4, "slot_tier names every tier");
+
+// A slot is occupied when it holds one of the four codes exactly.
+constexpr bool is_slot_code(float value) { return slot_tier(value) >= 0; }
 
 static_assert(kTiers[0].slot_code() == 1.1f && kTiers[1].slot_code() == 1.2f && kTiers[2].slot_code() == 1.3f &&
               kTiers[3].slot_code() == 1.4f);

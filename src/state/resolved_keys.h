@@ -16,6 +16,12 @@ struct ResolvedKeys {
   std::array<platform::PrefKey, kTiers.size()> counts;
 
   bool resolved() const { return balance.resolved(); }
+  // The sixteen slots' values, "zan1" first, read from the store in one call.
+  std::array<float, kSlotCount> read_slots(const platform::PrefStore& prefs) const {
+    std::array<float, kSlotCount> values;
+    prefs.get_floats(slots, values);
+    return values;
+  }
   // Resolves on first use; a component calls it at the top of its frame.
   const ResolvedKeys& in(platform::PrefStore& prefs) {
     if (resolved()) return *this;

@@ -160,10 +160,8 @@ struct PartnerServer::Impl {
           answer(res, error_page(500), "text/plain; charset=utf-8");
           return;
         }
-        if (sent.empty())
-          answer(res, std::move(body), content_type_for(*file));
-        else
-          answer_encoded(res, std::move(body), content_type_for(*file));
+        if (sent.empty()) answer(res, std::move(body), content_type_for(*file));
+        else answer_encoded(res, std::move(body), content_type_for(*file));
         return;
       }
     }

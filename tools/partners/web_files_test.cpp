@@ -13,9 +13,18 @@ namespace fs = std::filesystem;
 
 TEST(WebFiles, AcceptsGzipOnlyWhenTheBrowserSaysSo) {
   const std::pair<const char*, bool> cases[] = {
-      {"gzip, deflate, br, zstd", true}, {"br;q=1.0, GZIP;q=0.5", true}, {" x-gzip ", true}, {"*", true},
-      {"", false},                       {"identity", false},           {"br", false},      {"gzip;q=0", false},
-      {"gzip;q=0.000", false},           {"*, gzip;q=0", false},        {"*;q=0", false},   {"gzipped", false},
+      {"gzip, deflate, br, zstd", true},
+      {"br;q=1.0, GZIP;q=0.5", true},
+      {" x-gzip ", true},
+      {"*", true},
+      {"", false},
+      {"identity", false},
+      {"br", false},
+      {"gzip;q=0", false},
+      {"gzip;q=0.000", false},
+      {"*, gzip;q=0", false},
+      {"*;q=0", false},
+      {"gzipped", false},
   };
   for (const auto& [header, accepted] : cases) EXPECT_EQ(accepts_gzip(header), accepted) << '"' << header << '"';
 }

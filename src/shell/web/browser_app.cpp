@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -56,6 +57,10 @@ struct WebApp {
 
 WebApp* app = nullptr;
 
+// The screen files as read ahead of the start (qzt_web_load), while the page still waits for its
+// store.
+std::optional<screen::Loaded<screen::ScreenSource>> screen_read;
+
 char* copy_out(const std::string& text) {
   char* out = static_cast<char*>(std::malloc(text.size() + 1));
   std::memcpy(out, text.c_str(), text.size() + 1);
@@ -70,6 +75,12 @@ platform::Runtime* running() {
 
 extern "C" {
 
+// Reads the screen files embedded at /assets, so that the start has them: the page calls it as
+// soon as the module is there, in the time it waits for the store. Only once.
+EMSCRIPTEN_KEEPALIVE void qzt_web_load() {
+  if (!screen_read) screen_read = screen::read_screen("/assets/screen.json");
+}
+
 // Starts the app on the screen file embedded at /assets, in the culture (a BCP 47 tag), with
 // the content server and the relay at `base` (the page's origin). Gives null, or a message
 // saying why the app cannot start (malloc'd).
@@ -81,7 +92,8 @@ EMSCRIPTEN_KEEPALIVE char* qzt_web_start(const char* culture_name, const char* b
   state->store->set_log(&state->log);
   state->random = std::make_unique<platform::Random>(platform::Random::from_system());
 
-  auto source = screen::read_screen("/assets/screen.json");
+  qzt_web_load();
+  const auto& source = *screen_read;
   if (!source) return copy_out(source.error().text());
   platform::RuntimeConfig config;
   config.prefs = state->store.get();

@@ -215,7 +215,8 @@ std::string PageView::changes(json items) {
       if (item["box"] != shown_[i]["box"]) moved.insert(item["id"].get<std::uint32_t>());
       if (parent_moved || item != shown_[i]) changed.push_back(item);
     }
-    if (!changed.empty()) out = json{{"changed", std::move(changed)}}.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (!changed.empty())
+      out = json{{"changed", std::move(changed)}}.dump(-1, ' ', false, json::error_handler_t::replace);
   }
   shown_ = std::move(items);
   return out;

@@ -43,7 +43,8 @@ function loadModule() {
 async function startApp() {
   // The store opens while the WebAssembly compiles.
   const loading = loadModule();
-  loading.catch(() => {});
+  // The screen files are read as soon as the module is there, while the store may still open.
+  loading.then(module => module._qzt_web_load(), () => {});
   let prefs;
   try {
     prefs = await QztPrefsDb.open();
