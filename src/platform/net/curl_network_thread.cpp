@@ -45,10 +45,10 @@ CurlNetworkThread::~CurlNetworkThread() {
   curl_multi_cleanup(multi_);
 }
 
-void CurlNetworkThread::submit(TransferJob job) {
+void CurlNetworkThread::submit(std::vector<TransferJob>& jobs) {
   {
     std::lock_guard lock(mutex_);
-    inbox_.push_back(std::move(job));
+    for (TransferJob& job : jobs) inbox_.push_back(std::move(job));
   }
   curl_multi_wakeup(multi_);
 }
