@@ -75,6 +75,20 @@ TEST_F(RuntimeTest, StartUpdateThenDueWorkWithinOneFrame) {
   EXPECT_EQ(trace, (std::vector<std::string>{"update"}));
 }
 
+// The start-up pass is skipped once everything has started; a component added later still
+// starts, once, in the next frame, before its first update.
+TEST_F(RuntimeTest, AComponentAddedAfterTheFirstFramesStartsInTheNext) {
+  f.step();
+  f.step();
+  trace.clear();
+  f.runtime->add_component(Probe::component_class(), f.runtime->scene().create(Object{}));
+  f.step();
+  EXPECT_EQ(trace, (std::vector<std::string>{"start", "update", "update", "tick@33ms"}));
+  trace.clear();
+  f.step();
+  EXPECT_EQ(trace, (std::vector<std::string>{"update", "update"}));
+}
+
 TEST_F(RuntimeTest, RepeatingInvocationEverySecondOnVirtualTime) {
   f.run_until(3.0);
   std::vector<std::string> ticks;
@@ -156,6 +170,16 @@ TEST_F(RuntimeTest, BackKeyCountsOnceWhileHeld) {
   f.step();
   downs += f.runtime->input().key_down(kBackKeyCode);
   EXPECT_EQ(downs, 2);
+
+  // A press between frames with no key held at either end still counts in the next frame, once.
+  f.runtime->set_held_keys({});
+  f.step();
+  f.step();
+  f.runtime->input().press(kBackKeyCode);
+  f.step();
+  EXPECT_TRUE(f.runtime->input().key_down(kBackKeyCode));
+  f.step();
+  EXPECT_FALSE(f.runtime->input().key_down(kBackKeyCode));
 }
 
 TEST_F(RuntimeTest, QuitStopsTheFrameAndTheLoop) {

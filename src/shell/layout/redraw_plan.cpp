@@ -4,48 +4,52 @@
 
 namespace shell::layout {
 
-namespace {
-
-// FNV-1a: the digest only has to notice a change, not to resist anyone.
-struct Digest {
-  std::uint64_t h = 1469598103934665603ull;
-  void bytes(const void* data, std::size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void value(const T& v) {
-    bytes(&v, sizeof v);
-  }
-};
-
-}  // namespace
-
 bool is_ticker_text(const platform::Object& object) {
   return object.kind == platform::ObjectKind::Label && role_of(object) == Role::Ticker;
 }
 
-Redraw RedrawPlanner::after_frame(platform::Scene& scene) {
+Redraw RedrawPlanner::after_frame(const platform::Scene& scene) {
   if (valid_ && scene.revision() == revision_) return Redraw::None;
-  Digest still;
-  std::vector<platform::Vec3> tickers;
+  bool changed = !valid_ || seen_.size() != scene.slot_count();
+  seen_.resize(scene.slot_count());
+  shown_.assign(scene.slot_count(), 0);
+  places_.clear();
   for (std::uint32_t i = 0; i < scene.slot_count(); ++i) {
-    if (!scene.alive(i)) continue;
+    Seen& seen = seen_[i];
+    if (!scene.alive(i)) {
+      if (seen.alive) {
+        changed = true;
+        seen = Seen{};
+      }
+      continue;
+    }
+    // The scene is read through a const reference: a mutable at() would drop every world map.
     const platform::Object& o = scene.at(i);
-    still.value(i);
-    still.value(o.kind);
-    still.value(o.active);
-    still.value(o.parent);
-    still.value(o.text.size());
-    still.bytes(o.text.data(), o.text.size());
-    if (is_ticker_text(o)) tickers.push_back(scene.world_affine(i).origin);
+    if (!seen.alive) {
+      seen.alive = true;
+      seen.ticker = is_ticker_text(o);
+      changed = true;
+    }
+    // A parent is made before its children, so its slot is the lower and its answer is ready.
+    // The text of what is not shown is not drawn: it is compared once it shows, and showing it
+    // is a change of its own or an ancestor's.
+    const bool parent_shown = o.parent == UINT32_MAX || (o.parent < i && shown_[o.parent] != 0) || o.parent >= i;
+    shown_[i] = parent_shown && o.active && o.kind != platform::ObjectKind::Template ? 1 : 0;
+    if (seen.kind != o.kind || seen.active != o.active || seen.parent != o.parent ||
+        (shown_[i] != 0 && seen.text != o.text)) {
+      seen.kind = o.kind;
+      seen.active = o.active;
+      seen.parent = o.parent;
+      seen.text = o.text;
+      changed = true;
+    }
+    if (seen.ticker) places_.push_back(scene.world_affine(i).origin);
   }
   Redraw result = Redraw::None;
-  if (!valid_ || still.h != still_ || tickers.size() != tickers_.size()) result = Redraw::Full;
-  else if (tickers != tickers_) result = Redraw::Tickers;
+  if (changed || places_.size() != tickers_.size()) result = Redraw::Full;
+  else if (places_ != tickers_) result = Redraw::Tickers;
   revision_ = scene.revision();
-  still_ = still.h;
-  tickers_ = std::move(tickers);
+  tickers_.swap(places_);
   valid_ = true;
   return result;
 }

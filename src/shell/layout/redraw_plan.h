@@ -6,8 +6,13 @@
 // whole phone for each step of the ticker costs most of a core in software. So a change is
 // sorted: a change to anything but the tickers' places redraws everything; a ticker that only
 // moved redraws its strip; a revision bump that changed nothing drawn redraws nothing.
+//
+// The revision grows every frame the ticker runs (a still one too), so this check runs 60 times
+// a second: it compares each object with what it kept of it the last time (the text only of what
+// is shown, and compared, not hashed byte by byte), and sorts out the tickers once per object.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/geometry.h"
@@ -19,14 +24,26 @@ enum class Redraw { None, Tickers, Full };
 
 class RedrawPlanner {
  public:
-  Redraw after_frame(platform::Scene& scene);
+  Redraw after_frame(const platform::Scene& scene);
   // Forgets what was drawn, so that the next frame draws everything (a resize, an expose).
   void invalidate() { valid_ = false; }
 
  private:
+  // What was drawn of one scene slot. Slots are never reused, so a slot's ticker role is
+  // decided once, when its object is first seen.
+  struct Seen {
+    bool alive = false;
+    bool ticker = false;
+    bool active = false;
+    platform::ObjectKind kind = platform::ObjectKind::Panel;
+    std::uint32_t parent = UINT32_MAX;
+    std::string text;
+  };
   std::uint64_t revision_ = 0;
-  std::uint64_t still_ = 0;
+  std::vector<Seen> seen_;
   std::vector<platform::Vec3> tickers_;
+  std::vector<platform::Vec3> places_;  // this frame's, kept to reuse its room
+  std::vector<char> shown_;             // this frame's, by slot
   bool valid_ = false;
 };
 

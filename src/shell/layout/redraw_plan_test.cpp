@@ -37,6 +37,15 @@ TEST(RedrawPlanner, SortsEachFrameByWhatItChangedOnScreen) {
   scene.remove(scene.find("Shop(Clone)"));
   EXPECT_EQ(planner.after_frame(scene), Redraw::Full) << "a removed object";
 
+  const auto hidden = b.label(scene.find("Shop").index(), "ShopNote", "Closed");
+  EXPECT_EQ(planner.after_frame(scene), Redraw::Full) << "a new object, on a hidden panel";
+  scene.ref(hidden).set_text("Open");
+  EXPECT_EQ(planner.after_frame(scene), Redraw::None) << "a text that is not shown changed";
+  scene.ref(panel).show();
+  EXPECT_EQ(planner.after_frame(scene), Redraw::Full) << "the panel shows with it";
+  scene.ref(hidden).set_text("Open late");
+  EXPECT_EQ(planner.after_frame(scene), Redraw::Full) << "a shown text changed";
+
   planner.invalidate();
   EXPECT_EQ(planner.after_frame(scene), Redraw::Full) << "after an expose or a resize";
 }

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "shell/window/draw_kit.h"
 
@@ -23,18 +21,69 @@ const char* file_of(FontFamily family) {
   return "DejaVuSans.ttf";
 }
 
-// Latin with its supplements, the punctuation and symbols a text of the app may hold.
-const ImWchar kRanges[] = {
-    0x0020, 0x017F,  // Basic Latin to Latin Extended-A
-    0x2010, 0x205E,  // dashes, quotes, bullets, ellipsis
-    0x20A0, 0x20CF,  // currency
-    0x2190, 0x2199,  // arrows
-    0x25B2, 0x25C0,  // triangles
-    0x2713, 0x2716,  // check marks
-    0,
+// The characters the fonts are asked to draw: Latin with its supplements, the punctuation and
+// symbols a text of the app may hold. Others are drawn as the fallback glyph.
+struct Block {
+  char32_t first, last;
+  bool whole;  // letters come as a block; a symbol alone
+};
+constexpr Block kBlocks[] = {
+    {0x00A0, 0x00FF, true},   // Latin-1 Supplement
+    {0x0100, 0x017F, true},   // Latin Extended-A
+    {0x2010, 0x205E, false},  // dashes, quotes, bullets, ellipsis
+    {0x20A0, 0x20CF, false},  // currency
+    {0x2190, 0x2199, false},  // arrows
+    {0x25B2, 0x25C0, false},  // triangles
+    {0x2713, 0x2716, false},  // check marks
 };
 
+// The next code point of UTF-8 text from `i` on; a broken sequence gives U+FFFD for its first byte.
+char32_t next_code_point(std::string_view s, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  if (extra == 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
+    ++i;
+    return extra == 0 && b < 0x80 ? b : 0xFFFD;
+  }
+  char32_t c = b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    if ((byte(i + static_cast<std::size_t>(k)) & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    c = (c << 6) | (byte(i + static_cast<std::size_t>(k)) & 0x3F);
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return c;
+}
+
 }  // namespace
+
+std::bitset<0x10000> FontBook::base_glyphs() {
+  std::bitset<0x10000> glyphs;
+  for (char32_t c = 0x20; c < 0x7F; ++c) glyphs.set(c);
+  glyphs.set(0x2026);  // the ellipsis of a text cut short
+  return glyphs;
+}
+
+void FontBook::want(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const char32_t c = next_code_point(utf8, i);
+    if (has_glyph(c)) continue;
+    for (const Block& block : kBlocks) {
+      if (c < block.first || c > block.last) continue;
+      if (block.whole)
+        for (char32_t k = block.first; k <= block.last; ++k) glyphs_.set(k);
+      else glyphs_.set(c);
+      lacking_ = true;
+    }
+  }
+}
 
 std::string font_directory() {
   if (const char* dir = std::getenv("QZT_FONT_DIR"); dir != nullptr && *dir != '\0') return dir;
@@ -46,15 +95,22 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
   io.Fonts->Clear();
   fonts_.clear();
   scale_ = scale;
+  lacking_ = false;
+  ranges_.clear();
+  for (std::size_t c = 0; c < glyphs_.size(); ++c) {
+    if (!glyphs_[c]) continue;
+    const auto code = static_cast<ImWchar>(c);
+    if (!ranges_.empty() && ranges_.back() + 1 == code) ranges_.back() = code;
+    else ranges_.insert(ranges_.end(), {code, code});
+  }
+  ranges_.push_back(0);
   const std::string dir = font_directory();
   for (const FontSpec& spec : specs) {
     const std::string path = dir + "/" + file_of(spec.family);
-    std::vector<unsigned char>& file = files_[spec.family];
+    MappedFile& file = files_[spec.family];
     if (file.empty()) {
       if (!std::filesystem::exists(path)) return "font file not found: " + path;
-      std::ifstream in(path, std::ios::binary);
-      file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (!in.good() && !in.eof()) file.clear();
+      file = MappedFile::open(path);
       if (file.empty()) return "font file cannot be read: " + path;
     }
     ImFontConfig config;
@@ -67,8 +123,9 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
     config.OversampleH = 1;
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    ImFont* f = io.Fonts->AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()),
-                                               std::round(static_cast<float>(spec.size) * scale), &config, kRanges);
+    ImFont* f =
+        io.Fonts->AddFontFromMemoryTTF(file.data(), static_cast<int>(file.size()),
+                                       std::round(static_cast<float>(spec.size) * scale), &config, ranges_.data());
     if (!io.Fonts->ConfigData.empty()) io.Fonts->ConfigData.back().FontDataOwnedByAtlas = false;
     if (f == nullptr) return "font file cannot be read: " + path;
     fonts_[spec] = f;
@@ -77,7 +134,18 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
   // renderer has no use for that, and the rounding nearly doubled it.
   io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   if (!io.Fonts->Build()) return "the font atlas cannot be built";
+  built_ = glyphs_;
+  // The glyphs are rasterised: until the next build nothing reads the files.
+  for (const auto& [family, file] : files_) file.release_pages();
   return {};
+}
+
+std::string FontBook::add_wanted(const std::set<FontSpec>& specs) {
+  std::string error = build(specs, scale_);
+  if (error.empty()) return {};
+  glyphs_ = built_;
+  build(specs, scale_);
+  return error;
 }
 
 ImFont* FontBook::font(const FontSpec& spec) const {

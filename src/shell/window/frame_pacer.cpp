@@ -11,9 +11,4 @@ void FramePacer::frame_ran(platform::TimeNs now) {
   next_ = std::max(next_ + period_, slots * period_);
 }
 
-int FramePacer::wait_ms(platform::TimeNs now) const {
-  if (next_ <= now) return 0;
-  return static_cast<int>((next_ - now + 999'999) / 1'000'000);
-}
-
 }  // namespace shell::window

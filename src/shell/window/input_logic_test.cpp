@@ -88,12 +88,12 @@ TEST(FramePacer, FramesFallOnTheGridAndALateFrameSkipsWhatItMissed) {
   pacer.frame_ran(0);
   EXPECT_EQ(pacer.next_frame(), 20 * ms);
   EXPECT_FALSE(pacer.due(19 * ms));
-  EXPECT_EQ(pacer.wait_ms(5 * ms + 1), 15) << "rounded up, so the wake-up is never early";
+  EXPECT_EQ(pacer.wait(5 * ms + 1), 15 * ms - 1) << "to the nanosecond: the wake-up is neither early nor late";
   pacer.frame_ran(21 * ms);
   EXPECT_EQ(pacer.next_frame(), 40 * ms);
   pacer.frame_ran(95 * ms);
   EXPECT_EQ(pacer.next_frame(), 100 * ms) << "no burst of the frames a stall missed";
-  EXPECT_EQ(pacer.wait_ms(120 * ms), 0);
+  EXPECT_EQ(pacer.wait(120 * ms), 0);
 }
 
 }  // namespace

@@ -197,4 +197,20 @@ void PurchaseDialog::paint(ImDrawList* dl, const View& view, FontBook& fonts, st
   dl->PopClipRect();
 }
 
+void PurchaseDialog::want_glyphs(FontBook& fonts) const {
+  if (notice_) {
+    fonts.want(notice_->kicker);
+    fonts.want(notice_->title);
+    fonts.want(notice_->text);
+  }
+  if (product_) {
+    fonts.want(product_->title);
+    fonts.want(product_->price);
+  }
+  fonts.want(outcome_);
+  for (const Control& c : controls_) fonts.want(c.text);
+  for (std::string_view fixed : {kPurchaseConfirmKicker, kPurchaseEndedKicker, kNoteText, kOutcomeNote})
+    fonts.want(fixed);
+}
+
 }  // namespace shell::window

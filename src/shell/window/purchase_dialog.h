@@ -69,6 +69,8 @@ class PurchaseDialog {
   // The back key: "Cancel" while confirming, "OK" on an outcome.
   void cancel() { activate(product_ && outcome_.empty() ? kCancel : kDismiss); }
 
+  // Asks `fonts` for the glyphs of every text the dialog shows now.
+  void want_glyphs(FontBook& fonts) const;
   void paint(ImDrawList* dl, const View& view, FontBook& fonts, std::optional<std::uint32_t> hovered,
              std::optional<std::uint32_t> pressed, std::optional<std::uint32_t> focused, bool focus_visible) const;
 

@@ -1,5 +1,6 @@
 #include "shell/window/raise_request.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -49,6 +50,10 @@ RaiseListener::~RaiseListener() {
 
 bool RaiseListener::take_request() {
   if (fd_ < 0) return false;
+  // Asked after every frame: a poll that finds no one waiting is far cheaper than an accept that
+  // fails (which makes and drops a socket file each time).
+  pollfd waiting{fd_, POLLIN, 0};
+  if (::poll(&waiting, 1, 0) <= 0 || (waiting.revents & POLLIN) == 0) return false;
   bool asked = false;
   for (;;) {
     const int peer = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);

@@ -15,6 +15,7 @@ using platform::Object;
 
 void ScenePainter::paint(platform::Scene& scene, const Layout& layout, const View& view, const PaintState& state) {
   dl_ = ImGui::GetWindowDrawList();
+  tickers_.clear();
   editing_.reset();
   if (state.release_entry && ImGui::GetActiveID() != 0) ImGui::ClearActiveID();
   for (const Placed& p : layout.items) {
@@ -240,12 +241,66 @@ void ScenePainter::purchase_button(platform::Scene& scene, const Placed& p, cons
   dl_->PopClipRect();
 }
 
+namespace {
+
+ImVec2 ticker_pen(const Box& box, const ImFont* font) {
+  return {std::round(box.x), std::round(box.y + (box.h - font->FontSize) / 2)};
+}
+
+}  // namespace
+
 void ScenePainter::ticker_text(platform::Scene& scene, const Placed& p, const Box& box) {
   const Object& o = scene.at(p.object);
   const TextLook look = text_look(o);
   ImFont* font = fonts_.font(look.font);
-  dl_->AddText(font, font->FontSize, {std::round(box.x), std::round(box.y + (box.h - font->FontSize) / 2)},
-               draw::col(look.color), o.text.c_str());
+  const ImVec2 pen = ticker_pen(box, font);
+  // Every glyph of the line, not only those inside the strip now: the strip's redraws move
+  // these vertices along (the clip rectangle still keeps the pixels to the strip).
+  const ImVec4 clip = dl_->_CmdHeader.ClipRect;
+  const int first = dl_->VtxBuffer.Size;
+  font->RenderText(dl_, font->FontSize, pen, draw::col(look.color), {-FLT_MAX, clip.y, FLT_MAX, clip.w}, o.text.data(),
+                   o.text.data() + o.text.size());
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (int v = first; v < dl_->VtxBuffer.Size; ++v) {
+    const ImVec2 q = dl_->VtxBuffer[v].pos;
+    x0 = v == first ? q.x : std::min(x0, q.x);
+    y0 = v == first ? q.y : std::min(y0, q.y);
+    x1 = v == first ? q.x : std::max(x1, q.x);
+    y1 = v == first ? q.y : std::max(y1, q.y);
+  }
+  tickers_.push_back(
+      {p.object, first, dl_->VtxBuffer.Size, font, pen.x, pen.y, {x0 - pen.x, y0 - pen.y, x1 - x0, y1 - y0}});
+}
+
+std::optional<Box> ScenePainter::ticker_change(const Placed& p, const View& view, const Box& strip) const {
+  auto drawn =
+      std::find_if(tickers_.begin(), tickers_.end(), [&](const DrawnTicker& d) { return d.object == p.object; });
+  if (drawn == tickers_.end()) return std::nullopt;
+  const ImVec2 pen = ticker_pen(view.to_px(p.box), drawn->font);
+  const Box& g = drawn->glyphs;
+  const float x0 = std::floor(std::min(drawn->x, pen.x) + g.x), y0 = std::floor(std::min(drawn->y, pen.y) + g.y);
+  const float x1 = std::ceil(std::max(drawn->x, pen.x) + g.right());
+  const float y1 = std::ceil(std::max(drawn->y, pen.y) + g.bottom());
+  return Box{x0, y0, x1 - x0, y1 - y0}.intersect(strip);
+}
+
+bool ScenePainter::move_tickers(const Layout& layout, const View& view) {
+  if (dl_ == nullptr) return false;
+  for (std::size_t t : layout.ticker_texts) {
+    const Placed& p = layout.items[t];
+    auto drawn =
+        std::find_if(tickers_.begin(), tickers_.end(), [&](const DrawnTicker& d) { return d.object == p.object; });
+    if (drawn == tickers_.end()) return false;
+    const ImVec2 pen = ticker_pen(view.to_px(p.box), drawn->font);
+    const float dx = pen.x - drawn->x, dy = pen.y - drawn->y;
+    for (int v = drawn->first_vertex; v < drawn->end_vertex; ++v) {
+      dl_->VtxBuffer[v].pos.x += dx;
+      dl_->VtxBuffer[v].pos.y += dy;
+    }
+    drawn->x = pen.x;
+    drawn->y = pen.y;
+  }
+  return true;
 }
 
 }  // namespace shell::window

@@ -45,6 +45,13 @@ class ScenePainter {
   std::optional<std::uint32_t> editing() const { return editing_; }
   // Scroll offset of a document, logical pixels from its top.
   float& scroll(std::uint32_t object) { return scroll_[object]; }
+  // Moves the ticker texts the last paint() drew to where `layout` places them now, so that a
+  // strip-only redraw can draw the frame again without building it. False when a ticker of the
+  // layout was not drawn then (it was out of its strip): the frame must be built.
+  bool move_tickers(const Layout& layout, const View& view);
+  // The pixels a ticker's move changes, from where the last paint() drew it to where `p` places
+  // it now: both places of its glyphs, within `strip`. Null when it was not drawn then.
+  std::optional<Box> ticker_change(const Placed& p, const View& view, const Box& strip) const;
 
  private:
   void panel(platform::Scene& scene, const Placed& p, const Box& box);
@@ -56,6 +63,16 @@ class ScenePainter {
   void purchase_button(platform::Scene& scene, const Placed& p, const Box& box, const View& view,
                        const PaintState& state);
   void ticker_text(platform::Scene& scene, const Placed& p, const Box& box);
+
+  // A ticker text's vertices in the draw list, and where its pen stood.
+  struct DrawnTicker {
+    std::uint32_t object;
+    int first_vertex, end_vertex;
+    ImFont* font;
+    float x, y;
+    Box glyphs;  // the bounds of its vertices, from the pen
+  };
+  std::vector<DrawnTicker> tickers_;
 
   FontBook& fonts_;
   const platform::PurchaseService* purchases_;

@@ -31,6 +31,7 @@ platform::ErrorOr<void> Screenshot::write(const std::string& path, float scale) 
     ImDrawData* data = nullptr;
     for (int i = 0; i < 3; ++i) {
       session_.after_frame();
+      if (session_.take_fonts_changed()) canvas.fonts_changed();  // a text needed more glyphs
       canvas.new_frame();
       data = session_.compose(1.0f / 60);
     }

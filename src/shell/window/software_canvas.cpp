@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace shell::window {
@@ -83,6 +84,41 @@ void SoftwareCanvas::new_frame() {
   if (renderer_ != nullptr && fonts_texture_ == nullptr) upload_fonts_texture();
 }
 
+namespace {
+
+// Keeps, of each command's triangles, those whose bounds reach its clip rectangle, compacting
+// the index buffer in place (a command's kept indices never pass its original ones). SDL's
+// software renderer handles every triangle it is given, even one wholly clipped away: for a
+// strip of the window that was the whole screen's geometry, each frame the ticker moves.
+void keep_triangles_inside(ImDrawList& list) {
+  ImDrawIdx* idx = list.IdxBuffer.Data;
+  unsigned int out = 0;
+  for (ImDrawCmd& cmd : list.CmdBuffer) {
+    const unsigned int first = cmd.IdxOffset, count = cmd.ElemCount;
+    cmd.IdxOffset = out;
+    if (cmd.UserCallback != nullptr || cmd.ClipRect.z <= cmd.ClipRect.x || cmd.ClipRect.w <= cmd.ClipRect.y) {
+      cmd.ElemCount = 0;
+      if (cmd.UserCallback == nullptr) cmd.ClipRect = {0, 0, 0, 0};
+      continue;
+    }
+    const ImDrawVert* v = list.VtxBuffer.Data + cmd.VtxOffset;
+    for (unsigned int i = first; i + 2 < first + count; i += 3) {
+      const ImVec2 a = v[idx[i]].pos, b = v[idx[i + 1]].pos, c = v[idx[i + 2]].pos;
+      if (std::max({a.x, b.x, c.x}) <= cmd.ClipRect.x || std::min({a.x, b.x, c.x}) >= cmd.ClipRect.z ||
+          std::max({a.y, b.y, c.y}) <= cmd.ClipRect.y || std::min({a.y, b.y, c.y}) >= cmd.ClipRect.w)
+        continue;
+      idx[out] = idx[i];
+      idx[out + 1] = idx[i + 1];
+      idx[out + 2] = idx[i + 2];
+      out += 3;
+    }
+    cmd.ElemCount = out - cmd.IdxOffset;
+    if (cmd.ElemCount == 0) cmd.ClipRect = {0, 0, 0, 0};  // the backend skips an empty clip
+  }
+}
+
+}  // namespace
+
 void SoftwareCanvas::render(ImDrawData* data, const std::vector<Box>* clips) {
   if (renderer_ == nullptr || data == nullptr) return;
   ImGui::SetCurrentContext(imgui_);
@@ -90,23 +126,42 @@ void SoftwareCanvas::render(ImDrawData* data, const std::vector<Box>* clips) {
     ImGui_ImplSDLRenderer_RenderDrawData(data);
   } else {
     // The backend sets each command's clip rectangle itself, so the dirty box is folded into
-    // them; a command wholly outside it ends up empty and the backend skips it.
-    std::vector<ImVec4> saved;
-    for (int n = 0; n < data->CmdListsCount; ++n)
-      for (ImDrawCmd& cmd : data->CmdLists[n]->CmdBuffer) saved.push_back(cmd.ClipRect);
+    // them; a command wholly outside it ends up empty and the backend skips it. What each clip
+    // changes (clip rectangles, the index buffers) is put back before the next and at the end.
+    saved_cmds_.clear();
+    saved_indices_.clear();
+    for (int n = 0; n < data->CmdListsCount; ++n) {
+      const ImDrawList& list = *data->CmdLists[n];
+      for (const ImDrawCmd& cmd : list.CmdBuffer) saved_cmds_.push_back({cmd.ClipRect, cmd.IdxOffset, cmd.ElemCount});
+      saved_indices_.insert(saved_indices_.end(), list.IdxBuffer.begin(), list.IdxBuffer.end());
+    }
+    auto restore = [&] {
+      std::size_t k = 0, i = 0;
+      for (int n = 0; n < data->CmdListsCount; ++n) {
+        ImDrawList& list = *data->CmdLists[n];
+        for (ImDrawCmd& cmd : list.CmdBuffer) {
+          cmd.ClipRect = saved_cmds_[k].clip;
+          cmd.IdxOffset = saved_cmds_[k].offset;
+          cmd.ElemCount = saved_cmds_[k].count;
+          ++k;
+        }
+        std::copy_n(saved_indices_.begin() + static_cast<std::ptrdiff_t>(i), list.IdxBuffer.Size, list.IdxBuffer.Data);
+        i += static_cast<std::size_t>(list.IdxBuffer.Size);
+      }
+    };
     for (const Box& clip : *clips) {
-      std::size_t k = 0;
-      for (int n = 0; n < data->CmdListsCount; ++n)
-        for (ImDrawCmd& cmd : data->CmdLists[n]->CmdBuffer) {
-          const ImVec4& c = saved[k++];
+      for (int n = 0; n < data->CmdListsCount; ++n) {
+        ImDrawList& list = *data->CmdLists[n];
+        for (ImDrawCmd& cmd : list.CmdBuffer) {
+          const ImVec4 c = cmd.ClipRect;
           cmd.ClipRect = {std::max(c.x, clip.x), std::max(c.y, clip.y), std::min(c.z, clip.right()),
                           std::min(c.w, clip.bottom())};
         }
+        keep_triangles_inside(list);
+      }
       ImGui_ImplSDLRenderer_RenderDrawData(data);
+      restore();
     }
-    std::size_t k = 0;
-    for (int n = 0; n < data->CmdListsCount; ++n)
-      for (ImDrawCmd& cmd : data->CmdLists[n]->CmdBuffer) cmd.ClipRect = saved[k++];
   }
   SDL_RenderFlush(renderer_);
 }

@@ -5,6 +5,8 @@
 // The surface keeps its pixels between frames, which is what makes a strip-only redraw work:
 // every draw command is clipped to the dirty boxes, so only their pixels are painted again.
 
+#include <imgui.h>
+
 #include <vector>
 
 #include "shell/layout/layout.h"
@@ -42,6 +44,13 @@ class SoftwareCanvas {
   ImGuiContext* imgui_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* fonts_texture_ = nullptr;  // the atlas's pixels, owned here, not by the backend
+  // What a clipped render changes in the draw data, to put it back (kept to reuse their room).
+  struct SavedCmd {
+    ImVec4 clip;
+    unsigned int offset, count;
+  };
+  std::vector<SavedCmd> saved_cmds_;
+  std::vector<ImDrawIdx> saved_indices_;
 };
 
 }  // namespace shell::window

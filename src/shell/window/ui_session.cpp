@@ -44,7 +44,8 @@ std::string UiSession::set_display(int pixel_w, int pixel_h) {
   view_ = View::fit(screen_.w, screen_.h, std::max(1, pixel_w), std::max(1, pixel_h));
   // Fine steps keep text within a percent or two of its box; each step costs an atlas build.
   const float q = std::max(0.5f, std::round(view_.scale * 32) / 32);
-  if (q != font_scale_) {
+  want_glyphs();
+  if (q != font_scale_ || fonts_.lacks_glyphs()) {
     std::string error = fonts_.build(fonts_in_use(runtime_.scene()), q);
     if (!error.empty()) return error;
     font_scale_ = q;
@@ -52,7 +53,15 @@ std::string UiSession::set_display(int pixel_w, int pixel_h) {
   }
   layout_stale_ = true;
   full_ = true;
+  composed_ = false;
   return {};
+}
+
+void UiSession::want_glyphs() {
+  const platform::Scene& scene = runtime_.scene();
+  for (std::uint32_t i = 0; i < scene.slot_count(); ++i)
+    if (scene.alive(i)) fonts_.want(scene.at(i).text);
+  dialog_.want_glyphs(fonts_);
 }
 
 void UiSession::relayout() {
@@ -217,6 +226,7 @@ void UiSession::release_entry() {
 }
 
 void UiSession::text_input(const char* utf8) {
+  fonts_.want(utf8);  // the atlas gains what it lacks before the next frame is drawn
   if (entry_wanted_) {
     typed_ahead_ += utf8;
   } else if (editing()) {
@@ -238,6 +248,16 @@ void UiSession::before_frame() { runtime_.set_held_keys(keys_.next_frame()); }
 
 Redraw UiSession::after_frame() {
   const Redraw planned = planner_.after_frame(runtime_.scene());
+  if (planned == Redraw::Full || full_) want_glyphs();
+  if (fonts_.lacks_glyphs()) {
+    // A text needs characters the atlas lacks: it is built again with them, at the same scale.
+    // Should that fail, the atlas is built as it was, and the text keeps its fallback glyphs.
+    fonts_.add_wanted(fonts_in_use(runtime_.scene()));
+    fonts_changed_ = true;
+    composed_ = false;
+    layout_stale_ = true;
+    full_ = true;
+  }
   if (planned == Redraw::Full || layout_stale_) relayout();
   if (dialog_.is_open() != dialog_was_open_) {
     dialog_was_open_ = dialog_.is_open();
@@ -280,7 +300,10 @@ std::vector<Box> UiSession::dirty_boxes() const {
     const Placed& s = layout_.items[strip];
     const Box px = view_.to_px(s.box.intersect(s.clip));
     const float x0 = std::floor(px.x), y0 = std::floor(px.y);
-    const Box whole{x0, y0, std::ceil(px.right()) - x0, std::ceil(px.bottom()) - y0};
+    Box whole{x0, y0, std::ceil(px.right()) - x0, std::ceil(px.bottom()) - y0};
+    // Of the strip, only where the text was and where it is now change: the rest is the strip's
+    // background, and painting it again for every step cost most of a strip redraw.
+    if (const auto change = painter_.ticker_change(layout_.items[t], view_, whole)) whole = *change;
     if (!whole.empty() && std::find(boxes.begin(), boxes.end(), whole) == boxes.end()) boxes.push_back(whole);
   }
   return boxes;
@@ -338,6 +361,16 @@ ImDrawData* UiSession::compose(float dt) {
   ImGui::Render();
   for (platform::TextEditEvent& edit : painter_.take_edits()) runtime_.post(std::move(edit));
   if (settle_ > 0) --settle_;
+  composed_ = true;
+  return ImGui::GetDrawData();
+}
+
+ImDrawData* UiSession::moved_tickers() {
+  // Only a frame whose one change is the tickers' places comes here (after_frame() said so),
+  // and a new atlas or display always builds a frame first.
+  if (!composed_) return nullptr;
+  ImGui::SetCurrentContext(imgui_);
+  if (!painter_.move_tickers(layout_, view_)) return nullptr;
   return ImGui::GetDrawData();
 }
 

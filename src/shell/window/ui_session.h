@@ -79,6 +79,9 @@ class UiSession {
   Redraw after_frame();
   // Builds the frame: sets ImGui's display and pointer, then NewFrame, draws, Render.
   ImDrawData* compose(float dt);
+  // For a strip-only redraw: the last composed frame with its tickers moved on, without
+  // building a frame; null when one must be built with compose().
+  ImDrawData* moved_tickers();
   // The pixel boxes that a strip-only redraw must repaint.
   std::vector<Box> dirty_boxes() const;
   // Shows a notice in the window's dialog until the person dismisses it.
@@ -87,6 +90,7 @@ class UiSession {
   void invalidate() { full_ = true; }
 
   const Layout& layout() const { return layout_; }
+  const FontBook& fonts() const { return fonts_; }
   const PurchaseDialog& dialog() const { return dialog_; }
   PurchaseDialog& dialog() { return dialog_; }
   ImGuiContext* imgui() const { return imgui_; }
@@ -94,6 +98,8 @@ class UiSession {
  private:
   static constexpr int kSettleFrames = 3;
   void relayout();
+  // Asks the fonts for the glyphs of every text in the scene and the dialog.
+  void want_glyphs();
   std::optional<std::uint32_t> target_at(float lx, float ly) const;
   void activate(std::uint32_t id);
   void refresh_focus_order();
@@ -115,6 +121,7 @@ class UiSession {
   Box screen_;
   float font_scale_ = 0;
   bool fonts_changed_ = false;
+  bool composed_ = false;  // ImGui's draw data is the last compose()'s, good for moved_tickers()
 
   bool full_ = true;
   bool layout_stale_ = true;

@@ -337,12 +337,59 @@ TEST_F(UiSessionTest, AMovingTickerRepaintsOnlyItsStrip) {
     ASSERT_EQ(session().after_frame(), Redraw::Tickers);
     const std::vector<Box> dirty = session().dirty_boxes();
     ASSERT_EQ(dirty.size(), 1u);
-    EXPECT_EQ(dirty[0], strip_px);
+    EXPECT_EQ(dirty[0].intersect(strip_px), dirty[0]) << "within the strip";
+    EXPECT_EQ(dirty[0].x, strip_px.x) << "from where the text was to where it is, the strip's whole width";
+    EXPECT_LT(dirty[0].h, strip_px.h) << "only the text's rows";
     draw(&dirty);
     EXPECT_EQ(pixel(surface, 3, marker_y), 0xFF00FF00u) << "outside the strip nothing was painted";
     EXPECT_NE(pixel(surface, 20, static_cast<int>(strip_px.y + 16)), text_before) << "inside it the text moved on";
+
+    // The strip drawn from the last frame's vertices moved along (glyphs that were outside the
+    // strip come back into it) is the strip of a frame built afresh.
+    auto strip_pixels = [&] {
+      std::vector<std::uint32_t> out;
+      for (int y = static_cast<int>(strip_px.y); y < static_cast<int>(strip_px.bottom()); ++y)
+        for (int x = static_cast<int>(strip_px.x); x < static_cast<int>(strip_px.right()); ++x)
+          out.push_back(pixel(surface, x, y));
+      return out;
+    };
+    scene().ref(text).translate_local({150, 0, 0});
+    session().before_frame();
+    f.step();
+    ASSERT_EQ(session().after_frame(), Redraw::Tickers);
+    const std::vector<Box> again = session().dirty_boxes();
+    ImDrawData* moved = session().moved_tickers();
+    ASSERT_NE(moved, nullptr);
+    canvas_.render(moved, &again);
+    const std::vector<std::uint32_t> from_moved = strip_pixels();
+    draw(nullptr);  // the whole frame built afresh
+    EXPECT_EQ(from_moved, strip_pixels());
+    EXPECT_NE(from_moved, std::vector<std::uint32_t>(from_moved.size(), from_moved.front())) << "something drawn";
   }
   SDL_FreeSurface(surface);
+}
+
+TEST_F(UiSessionTest, ATextOrTypingThatNeedsNewLettersRebuildsTheAtlasBeforeItIsDrawn) {
+  const auto label = b.label(home, "owner", "Ada");
+  session().take_fonts_changed();  // the first atlas
+  const ImFont* font = session().fonts().font(text_look(scene().at(label)).font);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->FindGlyphNoFallback(0x141), nullptr) << "the atlas starts without Latin Extended-A";
+
+  scene().ref(label).set_text("\u0141\u00f3d\u017a");
+  session().before_frame();
+  f.step();
+  EXPECT_EQ(session().after_frame(), Redraw::Full);
+  EXPECT_TRUE(session().take_fonts_changed()) << "the renderer must upload the new atlas";
+  font = session().fonts().font(text_look(scene().at(label)).font);
+  for (ImWchar c : {0x141, 0xF3, 0x17A}) EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+  frame();
+  EXPECT_FALSE(session().take_fonts_changed()) << "letters already there build nothing";
+
+  session().text_input("\u20ac");
+  frame();
+  EXPECT_TRUE(session().take_fonts_changed()) << "typed text gets its glyph before the frame that shows it";
+  EXPECT_NE(session().fonts().font(text_look(scene().at(label)).font)->FindGlyphNoFallback(0x20AC), nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "shell/window/frame_pacer.h"
 #include "shell/window/software_canvas.h"
@@ -202,11 +203,12 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
 
   WindowEnd end = WindowEnd::Quit;
   for (;;) {
+    // One look at the display a frame: SDL's timed wait looks again at every wake-up, several
+    // reads of its connection a frame, where a bare window sleeping to the slot makes one.
+    if (const platform::TimeNs wait = pacer.wait(now_ns()); wait > 0)
+      std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, pacer.wait_ms(now_ns())) != 0) {
-      handle(e);
-      while (SDL_PollEvent(&e) != 0) handle(e);
-    }
+    while (SDL_PollEvent(&e) != 0) handle(e);
     if (closed) {
       end = WindowEnd::Closed;
       break;
@@ -226,7 +228,9 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
     pacer.frame_ran(now);
     ++stats.frames;
     if (runtime.ended()) break;
-    if (options.raise_requested && options.raise_requested()) {
+    // A second start asking for the window is looked for every eighth frame, a few times a
+    // second: soon enough for a person, and not a system call every frame.
+    if (options.raise_requested && stats.frames % 8 == 0 && options.raise_requested()) {
       SDL_RestoreWindow(sdl.window);
       SDL_RaiseWindow(sdl.window);
     }
@@ -241,11 +245,16 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
       if (boxes.empty()) continue;
     }
     if (session.take_fonts_changed()) canvas.fonts_changed();
-    canvas.new_frame();
-    ImGui_ImplSDL2_NewFrame();
-    const float dt = static_cast<float>(static_cast<double>(now - last_compose) / 1e9);
-    last_compose = now;
-    ImDrawData* data = session.compose(dt);
+    // A strip-only redraw moves the tickers in the last frame's drawing rather than build the
+    // whole frame again for them.
+    ImDrawData* data = redraw == Redraw::Tickers ? session.moved_tickers() : nullptr;
+    if (data == nullptr) {
+      canvas.new_frame();
+      ImGui_ImplSDL2_NewFrame();
+      const float dt = static_cast<float>(static_cast<double>(now - last_compose) / 1e9);
+      last_compose = now;
+      data = session.compose(dt);
+    }
     if (redraw == Redraw::Full) {
       canvas.render(data);
       SDL_UpdateWindowSurface(sdl.window);
@@ -265,9 +274,11 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
     }
   }
   SDL_StopTextInput();
-  if (options.report_stats)
-    std::fprintf(stderr, "window: %ld frames, %ld full redraws, %ld strip redraws\n", stats.frames, stats.full_redraws,
-                 stats.strip_redraws);
+  if (options.report_stats) {
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    std::fprintf(stderr, "window: %ld frames, %ld full redraws, %ld strip redraws, font atlas %dx%d\n", stats.frames,
+                 stats.full_redraws, stats.strip_redraws, atlas->TexWidth, atlas->TexHeight);
+  }
   if (stats_out != nullptr) *stats_out = stats;
   return end;
 }

@@ -31,7 +31,7 @@ struct WindowOptions {
   bool report_stats = false;
   // The store's dialog offers failing a purchase on purpose.
   bool purchase_test_menu = false;
-  // Asked after every frame: true brings the window to the front (a second start asked).
+  // Asked every few frames: true brings the window to the front (a second start asked).
   std::function<bool()> raise_requested;
   // Asked after every frame: a notice to show in the window's dialog, if one arose.
   std::function<std::optional<Notice>()> take_notice;
