@@ -1,17 +1,11 @@
 #include "shell/app_services.h"
 
-#include <malloc.h>
-
 #include "platform/net/curl_http_client.h"
 #include "platform/store/sqlite_store.h"
 
 namespace shell {
 
 AppServices make_app_services(const Settings& settings) {
-  // The HTTP client's network thread and libcurl's resolver threads make few allocations; an
-  // arena of their own for each holds a quarter of a mebibyte of pages or more, so every thread
-  // shares the main one. Set before any of them starts.
-  mallopt(M_ARENA_MAX, 1);
   AppServices services;
   services.open_store = [](const std::string& path,
                            platform::Log& log) -> platform::ErrorOr<std::unique_ptr<platform::PrefStore>> {

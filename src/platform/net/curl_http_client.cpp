@@ -54,6 +54,10 @@ struct CurlHttpClient::Impl {
   std::vector<Pending> pending;
   // Requests that failed before they could start; they complete at the next poll.
   std::vector<std::shared_ptr<HttpRequest>> refused;
+  // Jobs made since the last poll. They go to the network thread only at the next poll (or
+  // wait), as a frame's HTTP step comes after its operations: an operation that starts a request
+  // and then saves what the request announces has saved before anything reaches the peer.
+  std::vector<TransferJob> unsent;
   std::vector<TransferOutcome> arrived;  // kept between polls for its capacity
   std::uint64_t next_id = 1;
   std::unique_ptr<CurlNetworkThread> network;  // last: it goes first, before what it points to
@@ -70,8 +74,14 @@ struct CurlHttpClient::Impl {
     }
     const std::uint64_t id = next_id++;
     pending.push_back({id, request});
-    network->submit({id, std::move(method), url, address.scheme, std::move(body)});
+    unsent.push_back({id, std::move(method), url, address.scheme, std::move(body)});
     return request;
+  }
+
+  void send_unsent() {
+    if (unsent.empty()) return;
+    network->submit(unsent);
+    unsent.clear();
   }
 
   // Hands each outcome to its request, on the thread that polls.
@@ -129,6 +139,7 @@ void CurlHttpClient::poll() {
   for (auto& request : impl_->refused) request->done = true;
   impl_->refused.clear();
   if (impl_->pending.empty()) return;
+  impl_->send_unsent();
   impl_->network->take(impl_->arrived);
   for (TransferOutcome& outcome : impl_->arrived) impl_->deliver(outcome);
   impl_->arrived.clear();
@@ -138,6 +149,7 @@ bool CurlHttpClient::busy() const { return !impl_->pending.empty() || !impl_->re
 
 void CurlHttpClient::wait(double seconds) {
   if (!impl_->refused.empty() || impl_->pending.empty() || seconds <= 0) return;
+  impl_->send_unsent();
   impl_->network->wait_for_outcome(seconds);
 }
 

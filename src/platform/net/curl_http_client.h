@@ -1,14 +1,13 @@
 #pragma once
 // The HTTP client of real runs: libcurl's multi interface on a network thread of its own.
 //
-// Connecting, TLS handshakes and reads run on that thread, so no frame waits for them. The app's
-// requests are only ever touched on the thread that calls get(), post_form() and poll(): poll()
-// never blocks, and marks done the requests whose transfers finished, in the order they
-// finished. TLS peer and host verification are always on; no option turns them off. Only
-// http:// and https:// addresses are accepted. A GET follows at most five redirects, each hop
-// under the rule of the first address (https, or http only to a loopback host; never from https
-// to http); a POST follows none, so a redirect answer fails it. A body over kMaxDocumentBytes
-// fails.
+// Connecting, TLS handshakes and reads run on that thread, so no frame waits for them. A request
+// goes out at the first poll() after it was made, never before. The app's requests are only ever
+// touched on the thread that calls get(), post_form() and poll(): poll() never blocks, and marks
+// done the requests whose transfers finished, in the order they finished. TLS peer and host verification are always on;
+// no option turns them off. Only http:// and https:// addresses are accepted. A GET follows at most five redirects,
+// each hop under the rule of the first address (https, or http only to a loopback host; never from https to http); a
+// POST follows none, so a redirect answer fails it. A body over kMaxDocumentBytes fails.
 
 #include <chrono>
 #include <cstddef>

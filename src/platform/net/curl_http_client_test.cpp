@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -367,6 +368,49 @@ TEST(CurlHttpClient, ConnectionClosedWithoutAnAnswer) {
     EXPECT_EQ(r->body, "") << "no answer arrived, so the relay's caller logs \"Error, \" alone";
     EXPECT_FALSE(r->error.empty());
   }
+}
+
+// A loopback port that only listens: whether a client has connected is read off its queue.
+class Listener {
+ public:
+  Listener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(fd_, 4), 0);
+    EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port_ = ntohs(address.sin_port);
+  }
+  ~Listener() { ::close(fd_); }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+  int port() const { return port_; }
+  bool connected_within(int milliseconds) const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, milliseconds) == 1;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// An operation that posts and then saves what the post announces has saved before the peer can
+// hear anything: a request goes out at the frame's HTTP step, the first poll after it was made.
+TEST(CurlHttpClient, ARequestGoesOutOnlyAtTheNextPoll) {
+  Listener relay;
+  CurlHttpClient client;
+  auto r =
+      client.post_form("http://127.0.0.1:" + std::to_string(relay.port()) + "/mailondrell/mail.php", {{"apps", "x"}});
+  // Cannot fail when the client holds the request back; a client that sent it at once would
+  // connect well within this time.
+  EXPECT_FALSE(relay.connected_within(300)) << "the request went out before any poll";
+  client.poll();
+  EXPECT_TRUE(relay.connected_within(30'000));
+  EXPECT_FALSE(r->done);
 }
 
 std::vector<nlohmann::json> notices(const PartnerProcess& partner) {

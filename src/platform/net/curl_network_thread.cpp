@@ -45,16 +45,19 @@ CurlNetworkThread::~CurlNetworkThread() {
   curl_multi_cleanup(multi_);
 }
 
-void CurlNetworkThread::submit(TransferJob job) {
+void CurlNetworkThread::submit(std::vector<TransferJob>& jobs) {
   {
     std::lock_guard lock(mutex_);
-    inbox_.push_back(std::move(job));
+    for (TransferJob& job : jobs) inbox_.push_back(std::move(job));
   }
   curl_multi_wakeup(multi_);
 }
 
 void CurlNetworkThread::take(std::vector<TransferOutcome>& into) {
-  std::lock_guard lock(mutex_);
+  // Never waits inside a frame for the thread, which may have been preempted while it held the
+  // lock: what it publishes is taken at the next poll.
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock) return;
   for (TransferOutcome& outcome : outbox_) into.push_back(std::move(outcome));
   outbox_.clear();
 }

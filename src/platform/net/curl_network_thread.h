@@ -46,9 +46,10 @@ class CurlNetworkThread {
   CurlNetworkThread(const CurlNetworkThread&) = delete;  // its thread points at it
   CurlNetworkThread& operator=(const CurlNetworkThread&) = delete;
 
-  void submit(TransferJob job);
+  // Hands the jobs over, in order.
+  void submit(std::vector<TransferJob>& jobs);
   // Moves the outcomes that arrived since the last call to the end of `into`, in the order
-  // their transfers completed.
+  // their transfers completed; none when the thread holds the queues at that moment.
   void take(std::vector<TransferOutcome>& into);
   // Blocks at most `seconds` until an outcome is waiting to be taken.
   void wait_for_outcome(double seconds);
