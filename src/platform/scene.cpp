@@ -1,13 +1,22 @@
 #include "platform/scene.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 
 namespace platform {
 
 namespace {
+// Equal to the bit: a move from 0 to -0, or from one NaN to another, is still a move.
+bool same_bits(Vec3 a, Vec3 b) {
+  return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
+         std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
+         std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+}
+
 constexpr std::array<std::string_view, 6> kKindNames{"panel",  "label",           "entry",
                                                      "button", "purchase_button", "template"};
-}
+}  // namespace
 
 std::string_view kind_name(ObjectKind kind) { return kKindNames.at(static_cast<std::size_t>(kind)); }
 
@@ -70,11 +79,11 @@ Vec3 ObjectRef::world_position() const {
 
 void ObjectRef::set_world_position(Vec3 position) const {
   Object& o = checked();
-  if (o.parent == UINT32_MAX) {
-    o.transform.position = position;
-  } else {
-    o.transform.position = scene_->world_affine(o.parent).invert(position);
-  }
+  const Vec3 local = o.parent == UINT32_MAX ? position : scene_->world_affine(o.parent).invert(position);
+  // A move to exactly where the object is changes nothing drawn: a ticker at speed 0 stays still
+  // without making the front end look at the screen again every frame.
+  if (same_bits(local, o.transform.position)) return;
+  o.transform.position = local;
   scene_->transform_changed(index_);
   scene_->touch();
 }

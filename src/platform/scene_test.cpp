@@ -250,6 +250,32 @@ TEST(SceneWorldAffine, FollowsEveryChangeOfATransformAfterARead) {
   EXPECT_EQ(scene.ref(g).world_position(), (Vec3{102, -46, 0})) << "a grandchild of a moved parent";
 }
 
+// Only a move that changes the object's position is a change to draw: a still ticker (moved by
+// nothing each frame) leaves the scene's revision alone, and a move by any amount does not.
+TEST(Scene, AMoveToWhereTheObjectIsChangesNothing) {
+  Scene scene;
+  Object parent = make("Parent");
+  parent.transform.position = {100, 50, 0};
+  const auto p = scene.create(std::move(parent));
+  Object child = make("Ticker", ObjectKind::Label);
+  child.transform.position = {10, 0, 0};
+  const ObjectRef ticker = scene.ref(scene.create(std::move(child), p));
+  const Vec3 at = ticker.world_position();
+
+  std::uint64_t drawn = scene.revision();
+  ticker.translate_local({-0.0f, 0, 0});
+  ticker.set_world_position(at);
+  EXPECT_EQ(scene.revision(), drawn) << "moved by nothing";
+  EXPECT_EQ(ticker.world_position(), at);
+
+  ticker.translate_local({-0.5f, 0, 0});
+  EXPECT_GT(scene.revision(), drawn) << "a move";
+  EXPECT_EQ(ticker.world_position(), (Vec3{109.5f, 50, 0}));
+  drawn = scene.revision();
+  ticker.set_world_position({109.5f, -0.0f + 50, -0.0f});
+  EXPECT_GT(scene.revision(), drawn) << "z from 0 to -0 is a change of bits";
+}
+
 TEST(SceneWorldAffine, AnUnrotatedTransformMapsBitForBitAsTheGeneralFormula) {
   Transform t;
   t.position = {-0.0f, 3.5f, 1};
