@@ -59,7 +59,8 @@ target_link_libraries(qzt_purchasing PUBLIC qzt_platform)
 
 # The browser's services: the store on IndexedDB (and a file in Node), HTTP on fetch (and on
 # Node's https in a helper process).
-qzt_web_sources(web_services platform/web)
+# intl_culture.cpp is the runtime's (qzt_platform above), not a service.
+qzt_web_sources(web_services platform/web intl_culture.cpp)
 add_library(qzt_web_services ${web_services})
 qzt_target(qzt_web_services)
 target_link_libraries(qzt_web_services PUBLIC qzt_platform PRIVATE qzt_net_codec)
