@@ -1,8 +1,7 @@
-# Unity builds: a target's sources compiled a batch at a time, so the headers they share (the test
-# framework's above all) are parsed once per batch rather than once per file. CMAKE_UNITY_BUILD=ON
-# does it for every target; QZT_UNITY_TESTS=ON for the test programs alone, which keeps each
-# source of the app and the runtime compiled on its own.
-option(QZT_UNITY_TESTS "Compile each test program's sources in batches (unity build)" OFF)
+# Unity builds (CMAKE_UNITY_BUILD=ON, as the presets but `debug` set it): a target's sources are
+# compiled a batch at a time, so the headers they share (the test framework's above all) are
+# parsed and their templates compiled once per batch rather than once per file. The `debug`
+# preset still compiles every source on its own, which shows a missing include.
 
 # Sources with a file-local helper (anonymous namespace) of the same name as one in another source
 # of their target: in one batch the two would clash, so these are compiled on their own. One of

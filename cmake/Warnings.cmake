@@ -17,14 +17,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
   list(APPEND qzt_warning_flags -Wno-restrict)
 endif()
 
-# GCC's sanitizers bring false -Wmaybe-uninitialized reports once the optimiser runs (GCC's manual
-# says as much under -fsanitize=address): GCC 12 reports std::regex's own states inside libstdc++.
-# The sanitizer build runs at -O1, so that warning alone is off there; the builds without
-# sanitizers (-O2, -O3) still make it an error.
-if(QZT_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND qzt_warning_flags -Wno-maybe-uninitialized)
-endif()
-
 if(QZT_WERROR)
   list(APPEND qzt_warning_flags -Werror)
 endif()
