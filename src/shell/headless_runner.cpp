@@ -1,9 +1,7 @@
 #include "shell/headless_runner.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "platform/bounded_file.h"
@@ -38,15 +36,16 @@ struct Unusable {
 // kill, and whoever reads the pipe sees what happened in the order it did.
 class ScriptLog final : public platform::LogSink {
  public:
-  explicit ScriptLog(std::ostream& out) : out_(out) {}
+  explicit ScriptLog(TextOut& out) : out_(out) {}
   void write(std::string_view line) override {
-    out_ << "log: " << escape_text(line) << '\n' << std::flush;
+    out_ << "log: " << escape_text(line) << '\n';
+    out_.flush();
     lines_.emplace_back(line);
   }
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
-  std::ostream& out_;
+  TextOut& out_;
   std::vector<std::string> lines_;
 };
 
