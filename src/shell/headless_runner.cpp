@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/bounded_file.h"
+#include "platform/free_memory.h"
 #include "platform/runtime.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
@@ -132,6 +133,12 @@ class Runner {
 
   // --- the app's lives --------------------------------------------------------------------------
   void start_session() {
+    build_session();
+    run_frames(1);
+    platform::return_free_memory();  // the screen's parsed files are gone now
+  }
+
+  void build_session() {
     auto source = screen::read_screen(options_.screen);
     if (!source) throw Unusable{source.error().text()};
     platform::RuntimeConfig config;
@@ -151,7 +158,6 @@ class Runner {
     if (options_.on_start) options_.on_start(s->app->runtime(), s->app->purchases());
     s->teardown = options_.on_teardown;
     session_ = std::move(s);
-    run_frames(1);
   }
 
   void restart_session() {

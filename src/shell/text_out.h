@@ -29,8 +29,7 @@ class TextOut {
     return *this;
   }
   template <std::integral N>
-    requires(!std::same_as<N, char> && !std::same_as<N, bool>)
-  TextOut& operator<<(N n) {
+  requires(!std::same_as<N, char> && !std::same_as<N, bool>) TextOut& operator<<(N n) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
