@@ -2,10 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sstream>
-
 #include "probe_components.h"
 #include "probe_services.h"
+#include "script_input.h"
 #include "shell/headless_runner.h"
 
 namespace {
@@ -18,9 +17,9 @@ void HeadlessFrames(benchmark::State& state) {
   const shell::AppServices services = runner_test::probe_services();
   const std::string script = "start\nframes " + std::to_string(state.range(0)) + "\n";
   for (auto _ : state) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    const int status = shell::run_headless(options, runner_test::probe_catalogue(), services, {in, out, err});
+    runner_test::ScriptInput in(script);
+    shell::StringTextOut out, err;
+    const int status = shell::run_headless(options, runner_test::probe_catalogue(), services, {in.get(), out, err});
     if (status != 0) state.SkipWithError(err.str().c_str());
     benchmark::DoNotOptimize(out);
   }

@@ -14,7 +14,7 @@ add_compile_definitions(QZT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 # /usr/include (glibc's headers) never mixes with emscripten's.
 set(qzt_web_headers ${CMAKE_BINARY_DIR}/web-headers)
 file(MAKE_DIRECTORY ${qzt_web_headers})
-foreach(dir nlohmann CLI toml++)
+foreach(dir nlohmann toml++)
   if(NOT EXISTS ${qzt_web_headers}/${dir})
     file(CREATE_LINK /usr/include/${dir} ${qzt_web_headers}/${dir} SYMBOLIC)
   endif()

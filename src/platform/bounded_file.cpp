@@ -65,18 +65,19 @@ std::optional<std::string> read_file_upto(const std::string& path, std::string& 
   return text;
 }
 
-std::optional<std::string> read_stream_upto(std::istream& in, std::string& error, std::size_t limit) {
+std::optional<std::string> read_stream_upto(std::FILE* in, std::string& error, std::size_t limit) {
   std::string text;
   char chunk[64 * 1024];
-  while (in) {
-    in.read(chunk, sizeof chunk);
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  for (;;) {
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, in);
+    text.append(chunk, got);
     if (text.size() > limit) {
       error = too_large(limit);
       return std::nullopt;
     }
+    if (got < sizeof chunk) break;
   }
-  if (in.bad()) {
+  if (std::ferror(in)) {
     error = "read error";
     return std::nullopt;
   }
@@ -92,7 +93,7 @@ ErrorOr<std::string> read_bounded_file(const std::string& path, std::size_t limi
   return std::move(*text);
 }
 
-ErrorOr<std::string> read_bounded_stream(std::istream& in, std::size_t limit) {
+ErrorOr<std::string> read_bounded_stream(std::FILE* in, std::size_t limit) {
   std::string error;
   std::optional<std::string> text = read_stream_upto(in, error, limit);
   if (!text) return Error{error};

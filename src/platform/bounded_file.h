@@ -4,7 +4,7 @@
 // (/dev/zero), a FIFO or a huge file is refused instead of filling memory or hanging.
 
 #include <cstddef>
-#include <istream>
+#include <cstdio>
 #include <string>
 
 #include "platform/error_or.h"
@@ -17,8 +17,8 @@ inline constexpr std::size_t kMaxInputFileBytes = 4 * 1024 * 1024;
 // folder", "it is not a regular file", "it is larger than 4 MiB", the system's reason).
 ErrorOr<std::string> read_bounded_file(const std::string& path, std::size_t limit = kMaxInputFileBytes);
 
-// Everything `in` gives up to its end; an error when that is over the limit (then no more than
-// the limit and one byte has been read) or the stream fails.
-ErrorOr<std::string> read_bounded_stream(std::istream& in, std::size_t limit = kMaxInputFileBytes);
+// Everything `in` gives up to its end (standard input, a pipe); an error when that is over the
+// limit (then no more than the limit and one 64 KiB chunk has been read) or a read fails.
+ErrorOr<std::string> read_bounded_stream(std::FILE* in, std::size_t limit = kMaxInputFileBytes);
 
 }  // namespace platform

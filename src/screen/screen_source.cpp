@@ -1,9 +1,7 @@
 #include "screen/screen_source.h"
 
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "platform/bounded_file.h"
 #include "screen/json_place.h"

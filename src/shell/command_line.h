@@ -1,10 +1,10 @@
 #pragma once
-// The command line of qzt-miner, parsed with CLI11 into the flags that resolve_settings layers.
+// The command line of qzt-miner, parsed into the flags that resolve_settings layers.
 
-#include <ostream>
 #include <string>
 
 #include "shell/settings.h"
+#include "shell/text_out.h"
 
 namespace shell {
 
@@ -13,8 +13,10 @@ struct CommandLine {
 };
 
 // Parses argv into `out`. Returns -1 to go on; otherwise the exit status: 0 after --help or
-// --version (printed to `out_stream`), 2 after a usage error (a message on `err_stream`).
-int parse_command_line(int argc, const char* const* argv, CommandLine& out, std::ostream& out_stream,
-                       std::ostream& err_stream);
+// --version (printed to `out_text`), 2 after a usage error (a message on `err_text`).
+// An option's value follows it (`--fps 30`) or is joined to it (`--fps=30`); a repeated option
+// takes its last value, as in most command-line tools, so a wrapper can give a default and its
+// caller override it.
+int parse_command_line(int argc, const char* const* argv, CommandLine& out, TextOut& out_text, TextOut& err_text);
 
 }  // namespace shell

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <vector>
 
 namespace shell {
@@ -17,7 +16,7 @@ struct Parsed {
 Parsed parse(std::vector<const char*> args) {
   args.insert(args.begin(), "qzt-miner");
   Parsed p;
-  std::ostringstream out, err;
+  shell::StringTextOut out, err;
   p.status = parse_command_line(static_cast<int>(args.size()), args.data(), p.line, out, err);
   p.out = out.str();
   p.err = err.str();
@@ -63,16 +62,31 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   EXPECT_NE(help.out.find("--content-base"), std::string::npos);
   EXPECT_NE(help.out.find("QZT_CONTENT_BASE"), std::string::npos);
   EXPECT_TRUE(help.err.empty());
+  EXPECT_EQ(parse({"-h"}).out, help.out);
+  EXPECT_EQ(parse({"--headless", "--help", "--fps", "30"}).out, help.out);
   Parsed version = parse({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("qzt-miner ")) << version.out;
 }
 
 TEST(CommandLine, UsageErrorsExitTwoWithAMessage) {
-  for (const auto& args : std::vector<std::vector<const char*>>{{"--bogus"}, {"--fps"}, {"extra"}}) {
-    Parsed p = parse(args);
-    EXPECT_EQ(p.status, 2) << args[0];
-    EXPECT_TRUE(p.err.starts_with("qzt-miner: ")) << p.err;
+  struct Case {
+    std::vector<const char*> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--fps"}, "--fps needs a value"},
+      {{"--fps", "--headless"}, "--fps needs a value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"extra"}, "unexpected argument \"extra\": every option starts with --"},
+      {{"--", "--headless"}, "unexpected argument \"--\": every option starts with --"},
+      {{"--help", "--bogus"}, "unknown option --bogus"},
+  };
+  for (const Case& c : cases) {
+    Parsed p = parse(c.args);
+    EXPECT_EQ(p.status, 2) << c.args[0];
+    EXPECT_EQ(p.err, "qzt-miner: " + c.message + "\nRun qzt-miner --help for the options.\n");
     EXPECT_TRUE(p.out.empty());
   }
 }

@@ -2,11 +2,10 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <toml++/toml.h>
 
+#include "platform/bounded_file.h"
 #include "shell/settings.h"
 
 namespace shell {
@@ -33,12 +32,9 @@ std::optional<std::filesystem::path> config_file_path(const char* xdg_config_hom
 platform::ErrorOr<ConfigValues, ConfigError> read_config_file(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return ConfigValues{};
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path, ec))
-    return ConfigError{"cannot read the config file " + path.string()};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_config_text(text.str(), path.string());
+  const platform::ErrorOr<std::string> text = platform::read_bounded_file(path.string());
+  if (!text) return ConfigError{"cannot read the config file " + path.string() + ": " + text.error().message};
+  return parse_config_text(text.value(), path.string());
 }
 
 platform::ErrorOr<ConfigValues, ConfigError> parse_config_text(std::string_view text, const std::string& name) {

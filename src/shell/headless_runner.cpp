@@ -1,12 +1,11 @@
 #include "shell/headless_runner.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "platform/bounded_file.h"
+#include "platform/free_memory.h"
 #include "platform/runtime.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
@@ -38,15 +37,16 @@ struct Unusable {
 // kill, and whoever reads the pipe sees what happened in the order it did.
 class ScriptLog final : public platform::LogSink {
  public:
-  explicit ScriptLog(std::ostream& out) : out_(out) {}
+  explicit ScriptLog(TextOut& out) : out_(out) {}
   void write(std::string_view line) override {
-    out_ << "log: " << escape_text(line) << '\n' << std::flush;
+    out_ << "log: " << escape_text(line) << '\n';
+    out_.flush();
     lines_.emplace_back(line);
   }
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
-  std::ostream& out_;
+  TextOut& out_;
   std::vector<std::string> lines_;
 };
 
@@ -133,6 +133,12 @@ class Runner {
 
   // --- the app's lives --------------------------------------------------------------------------
   void start_session() {
+    build_session();
+    run_frames(1);
+    platform::return_free_memory();  // the screen's parsed files are gone now
+  }
+
+  void build_session() {
     auto source = screen::read_screen(options_.screen);
     if (!source) throw Unusable{source.error().text()};
     platform::RuntimeConfig config;
@@ -152,7 +158,6 @@ class Runner {
     if (options_.on_start) options_.on_start(s->app->runtime(), s->app->purchases());
     s->teardown = options_.on_teardown;
     session_ = std::move(s);
-    run_frames(1);
   }
 
   void restart_session() {

@@ -12,17 +12,17 @@
 // and what `dump` prints; the error stream names the line, what was expected and what was found.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
-#include <istream>
 #include <map>
 #include <optional>
-#include <ostream>
 #include <string>
 
 #include "platform/clock.h"
 #include "screen/component_catalogue.h"
 #include "shell/app_services.h"
 #include "shell/settings.h"
+#include "shell/text_out.h"
 
 namespace shell {
 
@@ -42,15 +42,15 @@ struct HeadlessOptions {
   // the teardown, giving the exit status (0 to go on as usual).
   std::function<void(platform::Runtime&, platform::PurchaseService*)> on_start;
   std::function<void()> on_teardown;
-  std::function<int(platform::Runtime&, std::ostream& err)> at_end;
+  std::function<int(platform::Runtime&, TextOut& err)> at_end;
 
   static HeadlessOptions from(const Settings& settings);
 };
 
 struct HeadlessIo {
-  std::istream& in;
-  std::ostream& out;
-  std::ostream& err;
+  std::FILE* in;  // the script when it is "-"
+  TextOut& out;
+  TextOut& err;
 };
 
 int run_headless(const HeadlessOptions& options, const screen::ComponentCatalogue& catalogue,

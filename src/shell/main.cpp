@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <iostream>
 
 #include "screen/app_catalogue.h"
 #include "shell/app_services.h"
@@ -20,7 +19,6 @@
 #endif
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);  // log lines go out through std::cout only
   // Past a file size limit a write should fail, so the store logs a failed save and keeps its
   // values, instead of the kernel ending the app in the middle of it.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -30,7 +28,7 @@ int main(int argc, char** argv) {
 #ifdef QZT_WITH_WINDOW
   // From the desktop the window needs its partner server: see LocalPartners.
   parts.window = [](const shell::Settings& given, const screen::ComponentCatalogue& catalogue,
-                    const shell::AppServices&, std::ostream& err) {
+                    const shell::AppServices&, shell::TextOut& err) {
     shell::Settings settings = given;
     shell::LocalPartners partners;
     const std::string note = partners.arrange(settings, shell::program_folder(), shell::default_state_folder());
@@ -40,10 +38,10 @@ int main(int argc, char** argv) {
   parts.screenshot = shell::window::add_screenshot;
 #elif defined(QZT_WINDOW_PROGRAM)
   parts.window = [argv](const shell::Settings&, const screen::ComponentCatalogue&, const shell::AppServices&,
-                        std::ostream& err) { return shell::run_beside(QZT_WINDOW_PROGRAM, argv, err); };
+                        shell::TextOut& err) { return shell::run_beside(QZT_WINDOW_PROGRAM, argv, err); };
   // Called before the script is read: the window program runs the whole script and draws.
   parts.screenshot = [argv](const std::string&, shell::HeadlessOptions&) {
-    std::exit(shell::run_beside(QZT_WINDOW_PROGRAM, argv, std::cerr));
+    std::exit(shell::run_beside(QZT_WINDOW_PROGRAM, argv, shell::standard_error()));
   };
 #endif
   return shell::shell_main(argc, argv, parts);

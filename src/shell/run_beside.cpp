@@ -8,7 +8,7 @@
 
 namespace shell {
 
-int run_beside(const std::string& name, char* const* argv, std::ostream& err) {
+int run_beside(const std::string& name, char* const* argv, TextOut& err) {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) {

@@ -4,13 +4,14 @@
 // and screenshots to qzt-miner-window, so that a headless run never loads the window's
 // libraries (SDL with its video and audio backends).
 
-#include <ostream>
 #include <string>
+
+#include "shell/text_out.h"
 
 namespace shell {
 
 // Replaces this process by `name` from this executable's folder, passing `argv` on unchanged.
 // Returns only when that cannot be done: 2, with the reason written to `err`.
-int run_beside(const std::string& name, char* const* argv, std::ostream& err);
+int run_beside(const std::string& name, char* const* argv, TextOut& err);
 
 }  // namespace shell

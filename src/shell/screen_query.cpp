@@ -60,7 +60,7 @@ std::string counted_name(platform::Runtime& runtime, const Word& target) {
   return target.text;
 }
 
-void dump_screen(const platform::Scene& scene, std::ostream& out) {
+void dump_screen(const platform::Scene& scene, TextOut& out) {
   std::vector<std::uint32_t> stack;
   for (std::uint32_t i = static_cast<std::uint32_t>(scene.slot_count()); i-- > 0;)
     if (scene.alive(i) && !scene.alive(scene.at(i).parent)) stack.push_back(i);

@@ -2,13 +2,13 @@
 // What a scenario script asks of the screen: which object a TARGET names, and the dump.
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <variant>
 
 #include "platform/error_or.h"
 #include "platform/runtime.h"
 #include "shell/scenario_script.h"
+#include "shell/text_out.h"
 
 namespace shell {
 
@@ -29,7 +29,7 @@ std::string counted_name(platform::Runtime& runtime, const Word& target);
 
 // Every shown object in screen order (depth first, children in order; templates are never
 // drawn), one a line: NAME, or NAME: "TEXT" for labels, entries and objects that have text.
-void dump_screen(const platform::Scene& scene, std::ostream& out);
+void dump_screen(const platform::Scene& scene, TextOut& out);
 
 // Why an object is not shown: its own flag, or the first hidden parent.
 std::string hidden_reason(const platform::Scene& scene, std::uint32_t index);

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/bounded_file.h"
 #include "platform/text/culture.h"

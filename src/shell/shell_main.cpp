@@ -1,19 +1,21 @@
 #include "shell/shell_main.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <variant>
 
 #include "shell/command_line.h"
 #include "shell/config_file.h"
 #include "shell/default_paths.h"
 #include "shell/headless_runner.h"
+#include "shell/text_out.h"
 
 namespace shell {
 
 int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
   CommandLine command_line;
-  if (const int status = parse_command_line(argc, argv, command_line, std::cout, std::cerr); status >= 0) return status;
+  if (const int status = parse_command_line(argc, argv, command_line, standard_output(), standard_error()); status >= 0)
+    return status;
 
   SettingSources sources = command_line.flags;
   for (const SettingName& setting : kLayeredSettings)
@@ -25,7 +27,7 @@ int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
     auto values = read_config_file(*path);
     if (!values) {
       const ConfigError& error = values.error();
-      std::cerr << "qzt-miner: " << error.message << "\n";
+      standard_error() << "qzt-miner: " << error.message << "\n";
       return 2;
     }
     sources.file = std::move(values).value();
@@ -36,7 +38,7 @@ int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
   auto resolved = resolve_settings(sources);
   if (!resolved) {
     const SettingsError& error = resolved.error();
-    std::cerr << "qzt-miner: " << error.message << "\n";
+    standard_error() << "qzt-miner: " << error.message << "\n";
     return 2;
   }
   const Settings& settings = resolved.value();
@@ -45,19 +47,19 @@ int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
     HeadlessOptions options = HeadlessOptions::from(settings);
     if (!settings.screenshot.empty()) {
       if (!parts.screenshot) {
-        std::cerr << "qzt-miner: --screenshot: the window front end is not built in this binary\n";
+        standard_error() << "qzt-miner: --screenshot: the window front end is not built in this binary\n";
         return 2;
       }
       parts.screenshot(settings.screenshot, options);
     }
-    return run_headless(options, *parts.catalogue, services, {std::cin, std::cout, std::cerr});
+    return run_headless(options, *parts.catalogue, services, {stdin, standard_output(), standard_error()});
   }
   if (!parts.window) {
-    std::cerr << "qzt-miner: the window front end is not built in this binary; "
-                 "run headless with --headless --script FILE\n";
+    standard_error() << "qzt-miner: the window front end is not built in this binary; "
+                        "run headless with --headless --script FILE\n";
     return 2;
   }
-  return parts.window(settings, *parts.catalogue, services, std::cerr);
+  return parts.window(settings, *parts.catalogue, services, standard_error());
 }
 
 }  // namespace shell

@@ -3,19 +3,19 @@
 // catalogue, the services and the window front end. Test binaries run it with their own.
 
 #include <functional>
-#include <ostream>
 #include <string>
 
 #include "screen/component_catalogue.h"
 #include "shell/app_services.h"
 #include "shell/headless_runner.h"
 #include "shell/settings.h"
+#include "shell/text_out.h"
 
 namespace shell {
 
 // Runs the app in a window until it ends and gives the exit status.
 using WindowFrontEnd =
-    std::function<int(const Settings&, const screen::ComponentCatalogue&, const AppServices&, std::ostream& err)>;
+    std::function<int(const Settings&, const screen::ComponentCatalogue&, const AppServices&, TextOut& err)>;
 
 struct ShellParts {
   const screen::ComponentCatalogue* catalogue = nullptr;

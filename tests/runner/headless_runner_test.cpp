@@ -8,12 +8,9 @@
 
 #include "platform/bounded_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "probe_components.h"
 #include "probe_services.h"
+#include "script_input.h"
 
 namespace runner_test {
 namespace {
@@ -41,10 +38,10 @@ class HeadlessRunnerTest : public ::testing::Test {
     return o;
   }
   Outcome run(const std::string& script, shell::HeadlessOptions o = defaults()) {
-    std::istringstream in(script);
-    std::ostringstream out, err;
+    ScriptInput in(script);
+    shell::StringTextOut out, err;
     Outcome r;
-    r.status = shell::run_headless(o, probe_catalogue(), services_, {in, out, err});
+    r.status = shell::run_headless(o, probe_catalogue(), services_, {in.get(), out, err});
     r.out = out.str();
     r.err = err.str();
     return r;
@@ -146,9 +143,9 @@ TEST_F(HeadlessRunnerTest, PurchasesGoThroughThePurchaseService) {
     EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
   }
   shell::AppServices none;
-  std::istringstream in("start\nbuy coins_5\n");
-  std::ostringstream out, err;
-  EXPECT_EQ(shell::run_headless(defaults(), probe_catalogue(), none, {in, out, err}), 2);
+  ScriptInput in("start\nbuy coins_5\n");
+  shell::StringTextOut out, err;
+  EXPECT_EQ(shell::run_headless(defaults(), probe_catalogue(), none, {in.get(), out, err}), 2);
   EXPECT_NE(err.str().find("this build has no purchase service"), std::string::npos) << err.str();
 }
 
@@ -163,12 +160,12 @@ TEST_F(HeadlessRunnerTest, SettleWaitsInRealTimeForTheRequestsThenRunsOneFrame) 
   // settle: frames run on virtual time alone.
   shell::AppServices offline;
   offline.make_purchases = probe_services().make_purchases;
-  std::istringstream in(
+  ScriptInput in(
       "start\ncall Probe.Fetch\nframes 100\ncall Probe.Press\nwait 2\n"
       "expect nolog \"fetch failed: No network partner configured\"\nsettle\n"
       "expect log \"fetch failed: No network partner configured\"\n");
-  std::ostringstream out, err;
-  EXPECT_EQ(shell::run_headless(defaults(), probe_catalogue(), offline, {in, out, err}), 0) << err.str();
+  shell::StringTextOut out, err;
+  EXPECT_EQ(shell::run_headless(defaults(), probe_catalogue(), offline, {in.get(), out, err}), 0) << err.str();
 }
 
 TEST_F(HeadlessRunnerTest, ALogEntryOfSeveralLinesIsOneEscapedLineAndExpectLogMatchesItsText) {
@@ -236,9 +233,9 @@ TEST_F(HeadlessRunnerTest, AFileStoreIsReopenedAtRestartAndTheScriptsEndSavesNot
 
   shell::AppServices no_store = probe_services();
   no_store.open_store = nullptr;
-  std::istringstream in("start\n");
-  std::ostringstream out, err;
-  EXPECT_EQ(shell::run_headless(o, probe_catalogue(), no_store, {in, out, err}), 2);
+  ScriptInput in("start\n");
+  shell::StringTextOut out, err;
+  EXPECT_EQ(shell::run_headless(o, probe_catalogue(), no_store, {in.get(), out, err}), 2);
   EXPECT_NE(err.str().find("setting store: this build has no durable store"), std::string::npos) << err.str();
   std::filesystem::remove_all(dir);
 }

@@ -131,7 +131,7 @@ struct PartnerServer::Impl {
       relay(req, res);
       return;
     }
-    if (req.method == "GET") {
+    if (req.method == "GET" || req.method == "HEAD") {  // httplib leaves a HEAD answer's body out
       // The documents first, then the web app, so the app and its documents share one origin.
       auto file = resolve_content_path(options.content_dir, path);
       bool web_app = false;

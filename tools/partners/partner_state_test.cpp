@@ -1,8 +1,12 @@
 // qzt-partners as a process: its state folder, its certificate, its refusals and its stop.
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -91,6 +95,44 @@ TEST(PartnerState, EncodedDotSegmentsDoNotLeaveTheContentFolder) {
   }
   auto ok = fetch(client, client.get(partner.base_url() + "/vantorminer/info.txt"));
   EXPECT_TRUE(ok->success) << ok->error;
+}
+
+// The whole answer to one plain-HTTP request with `method` for `path`, read until the server closes.
+std::string ask(int port, const std::string& method, const std::string& path) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    if (::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+      char chunk[4096];
+      for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+        answer.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+TEST(PartnerState, AHeadRequestIsAnsweredAsItsGetWithoutTheBody) {
+  PartnerProcess partner({"--http"});
+  const std::string get = ask(partner.port(), "GET", "/vantorminer/info.txt");
+  const std::string head = ask(partner.port(), "HEAD", "/vantorminer/info.txt");
+  ASSERT_TRUE(get.starts_with("HTTP/1.1 200")) << get;
+  ASSERT_TRUE(head.starts_with("HTTP/1.1 200")) << head;
+  const std::size_t get_end = get.find("\r\n\r\n");
+  ASSERT_NE(get_end, std::string::npos);
+  EXPECT_TRUE(head.ends_with("\r\n\r\n")) << "a body came after the headers:\n" << head;
+  const auto length = [](const std::string& answer) {
+    const std::size_t at = answer.find("Content-Length: ");
+    return at == std::string::npos ? std::string() : answer.substr(at, answer.find("\r\n", at) - at);
+  };
+  EXPECT_FALSE(length(get).empty());
+  EXPECT_EQ(length(head), length(get));
+  EXPECT_TRUE(ask(partner.port(), "HEAD", "/vantorminer/nothing-here.txt").starts_with("HTTP/1.1 404"));
 }
 
 TEST(PartnerState, RelayRecordsEachNoticeAsOneJsonLine) {

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 
+#include "platform/bounded_file.h"
 #include "platform/net/curl_address.h"
 #include "platform/net/curl_network_thread.h"
 #include "platform/net/form_encoding.h"
@@ -35,10 +35,9 @@ std::string default_ca_path() {
 }
 
 void check_ca_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("CA file " + path + " cannot be read");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+  const ErrorOr<std::string> text = read_bounded_file(path);
+  if (!text) throw std::runtime_error("CA file " + path + " cannot be read: " + text.error().message);
+  if (text.value().find("-----BEGIN CERTIFICATE-----") == std::string::npos)
     throw std::runtime_error("CA file " + path + " holds no PEM certificate");
 }
 

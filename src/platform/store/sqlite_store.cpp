@@ -59,14 +59,14 @@ ErrorOr<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path)
 
   std::unique_ptr<SqliteStore> store(new SqliteStore(path, std::move(lock)));
   store->values_ = Map(values->begin(), values->end());
-  store->saved_ = store->values_;
+  store->mark_all_saved();
   // A store that cannot be written now still gives its values; its saves fail until it can.
   if (check_writable(path) && !store->connect(why)) return fail(why);
   return store;
 }
 
 SqliteStore::SqliteStore(std::string path, std::unique_ptr<StoreLock> lock)
-    : path_(std::move(path)), lock_(std::move(lock)) {}
+    : DurablePrefStore(path), path_(std::move(path)), lock_(std::move(lock)) {}
 
 // Closing the connection checkpoints the WAL into the database and removes it, unless the file
 // at the path is not ours any more.
@@ -130,19 +130,7 @@ bool SqliteStore::connect(std::string& error) {
   return true;
 }
 
-void SqliteStore::changed(std::string_view key) {
-  // Sets come every frame; most keys are dirty already.
-  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
-}
-
-const PrefValue* SqliteStore::find_saved(std::string_view key) const {
-  auto it = saved_.find(key);
-  return it == saved_.end() ? nullptr : &it->second;
-}
-
-SaveResult SqliteStore::save() {
-  if (dirty_.empty()) return SaveResult::Saved;
-  std::string why;
+bool SqliteStore::write_changes(const Keys& changed, std::string& why) {
   // The file at the path is written only while it is the one we opened and locked.
   bool ok = still_at_path(why);
   if (!ok && db_) detach();
@@ -156,25 +144,15 @@ SaveResult SqliteStore::save() {
     if (ok) ok = still_at_path(why);
     if (!ok && db_) detach();
   }
-  if (ok) ok = write_changes(why);
-  if (!ok) {
-    if (log_ != nullptr) {
-      log_->write("preference store " + path_ + ": save failed, " + std::to_string(dirty_.size()) +
-                  " changed values kept for the next save: " + why);
-    }
-    return SaveResult::Failed;
-  }
-  for (const std::string& key : dirty_) saved_.insert_or_assign(key, values_.at(key));
-  dirty_.clear();
-  return SaveResult::Saved;
+  return ok && write_transaction(changed, why);
 }
 
-bool SqliteStore::write_changes(std::string& error) {
+bool SqliteStore::write_transaction(const Keys& changed, std::string& error) {
   sqlite3* db = db_.get();
   sqlite3_stmt* upsert = upsert_.get();
   vfs::clear_last_failure();
   bool ok = exec(db, "BEGIN IMMEDIATE");
-  for (auto key = dirty_.begin(); ok && key != dirty_.end(); ++key) {
+  for (auto key = changed.begin(); ok && key != changed.end(); ++key) {
     sqlite3_reset(upsert);
     const PrefValue& value = values_.at(*key);
     ok = sqlite3_bind_blob64(upsert, 1, key->data(), key->size(), SQLITE_STATIC) == SQLITE_OK &&

@@ -13,20 +13,18 @@
 // and left as it is; nothing is ever deleted or reset to make the app start.
 
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
+#include "platform/durable_prefs.h"
 #include "platform/error_or.h"
 #include "platform/folders.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
 #include "platform/store/sqlite_handle.h"
 #include "platform/store/store_lock.h"
 
 namespace platform::store {
 
-class SqliteStore final : public MapPrefStore {
+class SqliteStore final : public DurablePrefStore {
  public:
   // Opens the store at `path`, creating it (and its missing folders, 0700) when no file is
   // there. The error names the file and what is wrong when it cannot be used.
@@ -36,32 +34,23 @@ class SqliteStore final : public MapPrefStore {
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
 
-  SaveResult save() override;
-  const PrefValue* find_saved(std::string_view key) const override;
-
-  // Where failed saves are reported, one line each; none by default.
-  void set_log(Log* log) { log_ = log; }
   const std::string& path() const { return path_; }
 
  private:
   SqliteStore(std::string path, std::unique_ptr<StoreLock> lock);
-  void changed(std::string_view key) override;
+  bool write_changes(const Keys& changed, std::string& why) override;
   bool connect(std::string& error);
   // Whether the path still names the file that was opened; `why` says what it names otherwise.
   bool still_at_path(std::string& why) const;
   // Closes the connection without touching anything at the path.
   void detach();
-  bool write_changes(std::string& error);
+  bool write_transaction(const Keys& changed, std::string& error);
 
   std::string path_;
   // Declared before the connection, so the lock outlives it.
   std::unique_ptr<StoreLock> lock_;
   Connection db_;
   Statement upsert_;
-  Map saved_;
-  // Keys set since the last successful save; cleared only by one.
-  std::set<std::string, std::less<>> dirty_;
-  Log* log_ = nullptr;
 };
 
 }  // namespace platform::store

@@ -137,6 +137,11 @@ const char* name() {
   static std::once_flag once;
   static sqlite3_vfs vfs{};
   std::call_once(once, [] {
+    // Before SQLite starts (the lookup below starts it): a store of a few pages needs neither a
+    // page cache allocated ahead in bulk nor lookaside memory for each connection; both take
+    // memory up front (about 130 KiB) that a store this small never uses.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 0, 0);
     sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
     vfs.iVersion = 2;
     vfs.szOsFile = static_cast<int>(sizeof(File)) + system->szOsFile;

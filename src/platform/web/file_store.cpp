@@ -62,11 +62,11 @@ std::unique_ptr<FileStore> FileStore::open(const std::string& path, std::string&
     }
     if (values.get() != '\n') return refuse();
   }
-  store->saved_ = store->values_;
+  store->mark_all_saved();
   return store;
 }
 
-bool FileStore::write(std::string& error) const {
+bool FileStore::write_changes(const Keys&, std::string& error) {
   std::string text(kHeader);
   for (const auto& [key, value] : values_) {
     const std::string head = std::to_string(key.size()) + " " + key + " ";
@@ -96,24 +96,6 @@ bool FileStore::write(std::string& error) const {
     return false;
   }
   return true;
-}
-
-SaveResult FileStore::save() {
-  if (dirty_.empty()) return SaveResult::Saved;
-  if (std::string why; !write(why)) {
-    if (log_ != nullptr)
-      log_->write("preference store " + path_ + ": save failed, " + std::to_string(dirty_.size()) +
-                  " changed values kept for the next save: " + why);
-    return SaveResult::Failed;
-  }
-  for (const std::string& key : dirty_) saved_.insert_or_assign(key, values_.at(key));
-  dirty_.clear();
-  return SaveResult::Saved;
-}
-
-const PrefValue* FileStore::find_saved(std::string_view key) const {
-  auto it = saved_.find(key);
-  return it == saved_.end() ? nullptr : &it->second;
 }
 
 }  // namespace platform::web

@@ -4,32 +4,23 @@
 // always holds the last completed save. A file that is not one of ours is refused, untouched.
 
 #include <memory>
-#include <set>
 #include <string>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/durable_prefs.h"
 
 namespace platform::web {
 
-class FileStore final : public MapPrefStore {
+class FileStore final : public DurablePrefStore {
  public:
   // Null with `error` set when the file exists and cannot be read or is not a store of ours.
   static std::unique_ptr<FileStore> open(const std::string& path, std::string& error);
 
-  SaveResult save() override;
-  const PrefValue* find_saved(std::string_view key) const override;
-  void set_log(Log* log) { log_ = log; }
-
  private:
-  explicit FileStore(std::string path) : path_(std::move(path)) {}
-  void changed(std::string_view key) override { dirty_.emplace(key); }
-  bool write(std::string& error) const;
+  explicit FileStore(std::string path) : DurablePrefStore(path), path_(std::move(path)) {}
+  // Writes every value, whichever changed.
+  bool write_changes(const Keys& changed, std::string& error) override;
 
   std::string path_;
-  Map saved_;
-  std::set<std::string, std::less<>> dirty_;
-  Log* log_ = nullptr;
 };
 
 }  // namespace platform::web

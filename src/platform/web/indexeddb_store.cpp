@@ -38,14 +38,12 @@ std::unique_ptr<IndexedDbStore> IndexedDbStore::from_loaded() {
     store->values_.insert_or_assign(std::move(key), std::move(value));
     std::free(record);
   }
-  store->saved_ = store->values_;
+  store->mark_all_saved();
   return store;
 }
 
-SaveResult IndexedDbStore::save() {
-  if (dirty_.empty()) return SaveResult::Saved;
-  std::vector<std::string> keys;
-  for (const std::string& key : dirty_) {
+bool IndexedDbStore::write_changes(const Keys& changed, std::string&) {
+  for (const std::string& key : changed) {
     const PrefValue& value = values_.at(key);
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
       qzt_idb_stage(0, key.data(), key.size(), *i, nullptr, 0);
@@ -55,11 +53,15 @@ SaveResult IndexedDbStore::save() {
       const auto& s = std::get<std::string>(value);
       qzt_idb_stage(2, key.data(), key.size(), 0, s.data(), s.size());
     }
-    saved_.insert_or_assign(key, value);
-    keys.push_back(key);
   }
-  dirty_.clear();
-  in_flight_.emplace(qzt_idb_commit(), std::move(keys));
+  return true;
+}
+
+SaveResult IndexedDbStore::save() {
+  // The outcome comes back later (poll()): what is handed over counts as saved until then.
+  std::vector<std::string> keys(dirty_.begin(), dirty_.end());
+  DurablePrefStore::save();
+  if (!keys.empty()) in_flight_.emplace(qzt_idb_commit(), std::move(keys));
   return SaveResult::Saved;
 }
 
@@ -74,17 +76,10 @@ void IndexedDbStore::poll() {
     if (head[1] != 0) {
       // The values now in memory are at least as new as those that failed: write them again.
       for (std::string& key : it->second) dirty_.insert(std::move(key));
-      if (log_ != nullptr)
-        log_->write("preference store indexeddb: save failed, " + std::to_string(dirty_.size()) +
-                    " changed values kept for the next save: " + error);
+      log_failed_save(error);
     }
     in_flight_.erase(it);
   }
-}
-
-const PrefValue* IndexedDbStore::find_saved(std::string_view key) const {
-  auto it = saved_.find(key);
-  return it == saved_.end() ? nullptr : &it->second;
 }
 
 }  // namespace platform::web

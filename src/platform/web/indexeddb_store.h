@@ -12,36 +12,30 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/durable_prefs.h"
 
 namespace platform::web {
 
-class IndexedDbStore final : public MapPrefStore {
+class IndexedDbStore final : public DurablePrefStore {
  public:
   // The values the page loaded (empty before the first save of a new database).
   static std::unique_ptr<IndexedDbStore> from_loaded();
 
   SaveResult save() override;
-  const PrefValue* find_saved(std::string_view key) const override;
-  void set_log(Log* log) { log_ = log; }
   // Logs the saves that failed since the last call and marks their values for the next save.
   void poll();
   // Saves handed over whose outcome has not come back.
   std::size_t saves_in_flight() const { return in_flight_.size(); }
 
  private:
-  IndexedDbStore() = default;
-  void changed(std::string_view key) override { dirty_.emplace(key); }
+  IndexedDbStore() : DurablePrefStore("indexeddb") {}
+  // Stages the changed values for the save that save() then hands over.
+  bool write_changes(const Keys& changed, std::string& why) override;
 
-  Map saved_;
-  std::set<std::string, std::less<>> dirty_;
   std::map<std::int32_t, std::vector<std::string>> in_flight_;  // save number -> its keys
-  Log* log_ = nullptr;
 };
 
 }  // namespace platform::web

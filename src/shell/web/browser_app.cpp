@@ -15,7 +15,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "platform/input.h"
@@ -172,7 +171,7 @@ EMSCRIPTEN_KEEPALIVE void qzt_web_invalidate() {
 // Every shown object, one a line, as a scenario's dump prints it (malloc'd).
 EMSCRIPTEN_KEEPALIVE char* qzt_web_dump() {
   if (app == nullptr || !app->session) return copy_out("");
-  std::ostringstream out;
+  shell::StringTextOut out;
   shell::dump_screen(app->session->runtime().scene(), out);
   return copy_out(out.str());
 }

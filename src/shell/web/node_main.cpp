@@ -4,7 +4,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <iostream>
 #include <string>
 
 #include "screen/app_catalogue.h"
@@ -26,7 +25,6 @@ std::string script_folder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);  // log lines go out through std::cout only
   shell::ShellParts parts;
   parts.catalogue = &screen::app_catalogue();
   parts.services = shell::web::make_node_services;

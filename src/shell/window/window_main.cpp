@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
 #include "platform/folders.h"
@@ -49,7 +48,7 @@ void show_refusal(const std::string& message) {
 // The window's log goes to $XDG_STATE_HOME/qzt-miner/window.log (the run before kept as
 // window.log.1), not to a terminal that a desktop start does not have; --verbose prints it too.
 // Without a state folder it goes to standard error, so nothing is lost.
-void add_log_sinks(platform::Log& log, bool verbose, std::ostream& err) {
+void add_log_sinks(platform::Log& log, bool verbose, TextOut& err) {
   bool to_file = false;
   if (const std::string folder = default_state_folder(); !folder.empty()) {
     const std::string path = folder + "/window.log";
@@ -70,21 +69,28 @@ void add_log_sinks(platform::Log& log, bool verbose, std::ostream& err) {
 
 // What a scenario's `dump` prints, then every entry with its text, shown or not: what a person
 // typed stays in an entry after its panel has closed.
-void write_dump(const std::string& path, platform::Runtime& runtime, std::ostream& err) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const platform::Scene& scene = runtime.scene();
-  dump_screen(scene, out);
-  out << "# entries\n";
-  for (std::uint32_t i = 0; i < scene.slot_count(); ++i)
-    if (scene.alive(i) && scene.at(i).kind == platform::ObjectKind::Entry)
-      out << scene.at(i).name << ": " << quote_text(scene.at(i).text) << "\n";
-  if (!out) err << "qzt-miner: cannot write the dump " << path << "\n";
+void write_dump(const std::string& path, platform::Runtime& runtime, TextOut& err) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool written = false;
+  if (file != nullptr) {
+    FileTextOut out(file);
+    const platform::Scene& scene = runtime.scene();
+    dump_screen(scene, out);
+    out << "# entries\n";
+    for (std::uint32_t i = 0; i < scene.slot_count(); ++i)
+      if (scene.alive(i) && scene.at(i).kind == platform::ObjectKind::Entry)
+        out << scene.at(i).name << ": " << quote_text(scene.at(i).text) << "\n";
+    out.flush();
+    written = out.ok();
+    written = std::fclose(file) == 0 && written;
+  }
+  if (!written) err << "qzt-miner: cannot write the dump " << path << "\n";
 }
 
 }  // namespace
 
 int run_window_app(const Settings& settings, const screen::ComponentCatalogue& catalogue, const AppServices& services,
-                   std::ostream& err) {
+                   TextOut& err) {
   const auto started = std::chrono::steady_clock::now();
   if (const auto display = display_available(); !display) {
     err << "qzt-miner: " << display.error().message << ".\n"
@@ -192,7 +198,7 @@ void add_screenshot(const std::string& png_path, HeadlessOptions& options) {
     state->shot = std::make_unique<Screenshot>(runtime, purchases);
   };
   options.on_teardown = [state] { state->shot.reset(); };
-  options.at_end = [state, png_path](platform::Runtime&, std::ostream& err) {
+  options.at_end = [state, png_path](platform::Runtime&, TextOut& err) {
     if (!state->shot) {
       err << "qzt-miner: --screenshot: the script never started the app\n";
       return 2;
