@@ -53,10 +53,13 @@ test('hidden: no frames; shown again: one frame at the present time, then the fr
     assert.ok(samples[i].frames - samples[i - 1].frames <= 1, `a burst of ${samples[i].frames - samples[i - 1].frames} frames`);
   const resumed = samples.findIndex(s => s.frames > hidden.frames);
   assert.ok(resumed > after.samples - 1, 'the first frame after the return came while hidden');
-  // The first frame back is at the present, past the whole time hidden, not where the frames stopped.
+  // The first frame back is at the present, past the whole time hidden, not where the frames
+  // stopped. An animation frame's time is when the browser began that frame, which can come a few
+  // milliseconds before the moment taken while hidden (8 ms seen): one period is allowed, against
+  // the 400 ms that a frame resumed where the frames stopped would be short.
   const first = samples[resumed];
   assert.equal(first.frames, hidden.frames + 1);
-  assert.ok(first.at >= after.now, `resumed at ${first.at}, before the page was shown again (${after.now})`);
+  assert.ok(first.at >= after.now - period, `resumed at ${first.at}, before the page was shown again (${after.now})`);
   // From there, frames at the frame rate: one in each period of the grid they keep, so a span
   // holds at most one a period and one at each end.
   const last = samples[samples.length - 1];
