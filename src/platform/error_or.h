@@ -8,7 +8,10 @@
 //   auto config = read_config(path);
 //   if (!config) return config.error();   // an ErrorOr<U> of the same error type
 //   use(config.value());
+//   Config same = TRY(read_config(path));  // the same in one line
+//   if (result.error().is(platform::ErrorKind::InUse)) ...  // decide by the kind
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -16,9 +19,30 @@
 
 namespace platform {
 
-// What went wrong, for a person to read: "cannot create folder /x: Permission denied".
+// Why a call failed, for the caller to decide on. A caller branches on the kind, never on the
+// message's words.
+enum class ErrorKind : std::uint8_t {
+  Failed,       // nothing more specific to say
+  Invalid,      // a value or text that cannot be used as given
+  NotFound,     // a file, key or object that is not there
+  InUse,        // held by another running instance or process
+  Refused,      // the other side or the system said no (permissions, a refused connection)
+  Damaged,      // stored data that is not what it must be
+  TooLarge,     // over a limit
+  Unreachable,  // a host or service that could not be reached
+  Untrusted,    // a certificate or peer that could not be verified
+  TimedOut,     // no answer in the time allowed
+  Cancelled,    // stopped on purpose before it ended
+};
+
+// What went wrong: its kind, and for a person to read: "cannot create folder /x: Permission
+// denied". `Error{"text"}` is a failure of kind Failed.
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::Failed;
+
+  static Error of(ErrorKind kind, std::string message) { return Error{std::move(message), kind}; }
+  bool is(ErrorKind k) const { return kind == k; }
 };
 
 template <class T, class E = Error>
@@ -39,6 +63,8 @@ class [[nodiscard]] ErrorOr {
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
   const E& error() const { return std::get<1>(state_); }
+  // Moves the value out; for TRY.
+  T release_value() { return std::move(value()); }
 
  private:
   std::variant<T, E> state_;
@@ -54,6 +80,7 @@ class [[nodiscard]] ErrorOr<void, E> {
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }
   const E& error() const { return error_; }
+  void release_value() {}
 
  private:
   E error_{};
@@ -61,3 +88,15 @@ class [[nodiscard]] ErrorOr<void, E> {
 };
 
 }  // namespace platform
+
+// Evaluates `expression`, an ErrorOr; on failure returns its error from the enclosing function
+// (which returns an ErrorOr of any type), else yields its value:
+//   Config config = TRY(read_config(path));
+// A GNU statement expression, which GCC and clang both take (`__extension__` keeps -Wpedantic
+// quiet about it).
+#define TRY(expression)                                \
+  __extension__({                                      \
+    auto&& try_result_ = (expression);                 \
+    if (!try_result_.ok()) return try_result_.error(); \
+    std::move(try_result_).release_value();            \
+  })
