@@ -23,39 +23,18 @@
 namespace shell::window {
 namespace {
 
-// One glyph's coverage, cropped to its ink: rows top to bottom, 0..255 a pixel.
-struct Ink {
+// Coverage, 0..255 a pixel, of a glyph or of the drawn picture.
+struct Coverage {
   int w = 0, h = 0;
-  int top = 0, left = 0;  // where the crop starts, relative to the pen
+  int left = 0, top = 0;  // where pixel (0, 0) lies: for a glyph, relative to its pen on the baseline
   std::vector<int> a;
-  int at(int x, int y) const { return a[static_cast<std::size_t>(y * w + x)]; }
+  int at(int x, int y) const {  // in the coordinates of `left` and `top`; nothing outside
+    x -= left, y -= top;
+    return x < 0 || y < 0 || x >= w || y >= h ? 0 : a[static_cast<std::size_t>(y * w + x)];
+  }
 };
 
-std::string describe(const Ink& ink) {
-  std::ostringstream out;
-  for (int y = 0; y < ink.h; ++y) {
-    out << "\n  ";
-    for (int x = 0; x < ink.w; ++x) out << (ink.at(x, y) > 160 ? '#' : ink.at(x, y) > 40 ? '+' : '.');
-  }
-  return out.str();
-}
-
-Ink crop(const std::vector<int>& pixels, int width, int x0, int y0, int x1, int y1, int pen_x, int pen_y) {
-  int l = x1, t = y1, r = x0 - 1, b = y0 - 1;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (pixels[static_cast<std::size_t>(y * width + x)] > 0) {
-        l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
-      }
-  Ink ink;
-  if (r < l) return ink;
-  ink.w = r - l + 1, ink.h = b - t + 1, ink.left = l - pen_x, ink.top = t - pen_y;
-  for (int y = t; y <= b; ++y)
-    for (int x = l; x <= r; ++x) ink.a.push_back(pixels[static_cast<std::size_t>(y * width + x)]);
-  return ink;
-}
-
-// The font file's own rasterisation of `c` at `pixel_height`, cropped like a drawn glyph.
+// The font file's own rasterisation of `c` at `pixel_height`.
 class Reference {
  public:
   explicit Reference(const std::string& path) {
@@ -64,15 +43,13 @@ class Reference {
     ok_ = !data_.empty() && stbtt_InitFont(&info_, reinterpret_cast<const unsigned char*>(data_.data()), 0) != 0;
   }
   bool ok() const { return ok_; }
-  Ink glyph(char c, float pixel_height) const {
+  Coverage glyph(char c, float pixel_height) const {
     const float s = stbtt_ScaleForPixelHeight(&info_, pixel_height);
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* bitmap = stbtt_GetCodepointBitmap(&info_, s, s, c, &w, &h, &xoff, &yoff);
-    std::vector<int> pixels(static_cast<std::size_t>(w * h));
-    for (int i = 0; i < w * h; ++i) pixels[static_cast<std::size_t>(i)] = bitmap[i];
+    Coverage g;
+    unsigned char* bitmap = stbtt_GetCodepointBitmap(&info_, s, s, c, &g.w, &g.h, &g.left, &g.top);
+    g.a.assign(bitmap, bitmap + g.w * g.h);
     stbtt_FreeBitmap(bitmap, nullptr);
-    Ink ink = crop(pixels, w, 0, 0, w, h, -xoff, -yoff);  // relative to the baseline's pen
-    return ink;
+    return g;
   }
 
  private:
@@ -84,8 +61,30 @@ class Reference {
 struct DrawnGlyph {
   char c;
   int pen_x, pen_y;  // the pen the painter used, in pixels
-  int cell_x0, cell_y0, cell_x1, cell_y1;
+  Box cell;          // the pixels around it that nothing else drew in
 };
+
+// The largest difference between the drawn pixels of `g`'s cell and the font's glyph put on a
+// baseline `dy` below the pen, `dx` to its right.
+int mismatch(const Coverage& picture, const DrawnGlyph& g, const Coverage& want, int dx, int dy) {
+  int worst = 0;
+  for (int y = static_cast<int>(g.cell.y); y < static_cast<int>(g.cell.bottom()); ++y)
+    for (int x = static_cast<int>(g.cell.x); x < static_cast<int>(g.cell.right()); ++x)
+      worst = std::max(worst, std::abs(picture.at(x, y) - want.at(x - g.pen_x - dx, y - g.pen_y - dy)));
+  return worst;
+}
+
+std::string describe(const Coverage& c, const Box& cell, int ox, int oy) {
+  std::ostringstream out;
+  for (int y = static_cast<int>(cell.y); y < static_cast<int>(cell.bottom()); ++y) {
+    out << "\n  ";
+    for (int x = static_cast<int>(cell.x); x < static_cast<int>(cell.right()); ++x) {
+      const int v = c.at(x - ox, y - oy);
+      out << (v > 160 ? '#' : v > 40 ? '+' : v > 0 ? ',' : '.');
+    }
+  }
+  return out.str();
+}
 
 class GlyphRaster : public ::testing::TestWithParam<float> {
  protected:
@@ -144,8 +143,7 @@ TEST_P(GlyphRaster, EveryRowOfEveryGlyphIsDrawn) {
             draw::text(dl, font, {255, 255, 255, 255}, box, std::string(1, c), Align::Left, false);
             dl->PopClipRect();
             const int px = static_cast<int>(std::round(box.x)), py = static_cast<int>(std::round(box.y));
-            drawn.push_back({c, px, py, static_cast<int>(clip.x) - 1, static_cast<int>(box.y) - 3,
-                             static_cast<int>(clip.right()) + 1, static_cast<int>(box.bottom()) + 4});
+            drawn.push_back({c, px, py, {std::floor(clip.x) - 1, std::floor(box.y) - 3, clip.w + 3, box.h + 7}});
           }
           x += advance + 9.31f;
         }
@@ -156,11 +154,11 @@ TEST_P(GlyphRaster, EveryRowOfEveryGlyphIsDrawn) {
     ImGui::Render();
     canvas.render(ImGui::GetDrawData());
   }
-  std::vector<int> pixels(static_cast<std::size_t>(kWidth * kHeight));
+  Coverage picture{kWidth, kHeight, 0, 0, std::vector<int>(static_cast<std::size_t>(kWidth * kHeight))};
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      pixels[static_cast<std::size_t>(y * kWidth + x)] =
-          static_cast<const unsigned char*>(surface->pixels)[y * surface->pitch + 4 * x];  // red: white text on black
+    for (int x = 0; x < kWidth; ++x)  // red, of white text on black
+      picture.a[static_cast<std::size_t>(y * kWidth + x)] =
+          static_cast<const unsigned char*>(surface->pixels)[y * surface->pitch + 4 * x];
   SDL_FreeSurface(surface);
 
   std::size_t first = 0;
@@ -169,23 +167,20 @@ TEST_P(GlyphRaster, EveryRowOfEveryGlyphIsDrawn) {
                               (spec.family == FontFamily::SansBold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"));
     ASSERT_TRUE(reference.ok());
     const float pixel_height = std::round(static_cast<float>(spec.size) * scale);
-    int baseline = INT32_MIN;  // the pen's distance to the baseline, the same for every glyph of a font
+    // Where the font's glyphs sit from the pen: found on its first glyph, the same for all.
+    int dx = 0, dy = 0, best = INT32_MAX;
+    const Coverage e = reference.glyph(drawn[first].c, pixel_height);
+    for (int x = -2; x <= 2; ++x)
+      for (int y = 0; y <= static_cast<int>(pixel_height); ++y)
+        if (const int m = mismatch(picture, drawn[first], e, x, y); m < best) best = m, dx = x, dy = y;
     for (std::size_t i = first; i < end; ++i) {
       const DrawnGlyph& g = drawn[i];
-      const Ink want = reference.glyph(g.c, pixel_height);
-      const Ink got = crop(pixels, kWidth, g.cell_x0, g.cell_y0, g.cell_x1, g.cell_y1, g.pen_x, g.pen_y);
-      const std::string where = std::string("'") + g.c + "' at " + std::to_string(spec.size) + " px, scale " +
-                                std::to_string(scale) + ", pen " + std::to_string(g.pen_x) + "," +
-                                std::to_string(g.pen_y);
-      ASSERT_EQ(got.h, want.h) << where << ": rows drawn" << describe(got) << "\nthe font's" << describe(want);
-      ASSERT_EQ(got.w, want.w) << where << ": columns drawn" << describe(got) << "\nthe font's" << describe(want);
-      if (baseline == INT32_MIN) baseline = got.top - want.top;
-      EXPECT_EQ(got.top - want.top, baseline) << where << ": off the baseline of the others";
-      int worst = 0;
-      for (int yy = 0; yy < want.h; ++yy)
-        for (int xx = 0; xx < want.w; ++xx) worst = std::max(worst, std::abs(got.at(xx, yy) - want.at(xx, yy)));
-      // The blend rounds a little; a wrong or missing row differs by far more.
-      EXPECT_LE(worst, 8) << where << describe(got) << "\nthe font's" << describe(want);
+      const Coverage want = reference.glyph(g.c, pixel_height);
+      // The blend rounds by a unit or two; a row lost, squeezed or cut differs by far more.
+      EXPECT_LE(mismatch(picture, g, want, dx, dy), 8)
+          << "'" << g.c << "' at " << spec.size << " px, scale " << scale << ", pen " << g.pen_x << "," << g.pen_y
+          << ", line " << g.pen_y << " to " << g.pen_y + static_cast<int>(pixel_height) << "\ndrawn"
+          << describe(picture, g.cell, 0, 0) << "\nthe font's" << describe(want, g.cell, g.pen_x + dx, g.pen_y + dy);
     }
     first = end;
   }
