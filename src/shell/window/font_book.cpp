@@ -1,6 +1,7 @@
 #include "shell/window/font_book.h"
 
 #include <imgui.h>
+#include <stb_truetype.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -56,6 +57,25 @@ char32_t next_code_point(std::string_view s, std::size_t& i) {
   }
   i += static_cast<std::size_t>(extra) + 1;
   return c;
+}
+
+// The atlas puts a font's baseline a rounded pixel below its ascent, where the ascent is padded
+// by a pixel first: the descenders of a 13 px font then reached a 14th row, under the line box
+// the layout gives each line (the font's size), and a clip at its edge cut them. The baseline
+// goes to the font's own ascent rounded down, so that everything down to the font's descent
+// lies inside the line; only the tops of accented capitals may reach the pixel above it.
+void seat_on_own_baseline(ImFont& font, const MappedFile& file) {
+  stbtt_fontinfo info;
+  const unsigned char* data = file.data();
+  if (stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)) == 0) return;
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  const float own = std::floor(static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, font.FontSize));
+  const float dy = own - std::round(font.Ascent);
+  if (dy == 0) return;
+  for (ImFontGlyph& g : font.Glyphs) g.Y0 += dy, g.Y1 += dy;
+  font.Ascent += dy;
+  font.Descent += dy;
 }
 
 }  // namespace
@@ -134,6 +154,7 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
   // renderer has no use for that, and the rounding nearly doubled it.
   io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   if (!io.Fonts->Build()) return "the font atlas cannot be built";
+  for (const auto& [spec, f] : fonts_) seat_on_own_baseline(*f, files_[spec.family]);
   built_ = glyphs_;
   // The glyphs are rasterised: until the next build nothing reads the files.
   for (const auto& [family, file] : files_) file.release_pages();
