@@ -20,6 +20,7 @@
 #include "platform/input.h"
 #include "platform/random.h"
 #include "platform/text/culture.h"
+#include "platform/text/escaped_text.h"
 #include "platform/web/indexeddb_store.h"
 #include "platform/web/web_http_client.h"
 #include "screen/app_catalogue.h"
@@ -40,7 +41,8 @@ namespace {
 
 class PageLog final : public platform::LogSink {
  public:
-  void write(std::string_view line) override { qzt_page_log(std::string(line).c_str()); }
+  // Escaped as every sink escapes, so a document's line breaks stay inside its one line.
+  void write(std::string_view line) override { qzt_page_log(platform::text::escape_text(line).c_str()); }
 };
 
 struct WebApp {
