@@ -2,13 +2,18 @@
 // document without line breaks) as the painter and the layout measure it; BM_WrapDocument the
 // same bytes in paragraphs of a few hundred. BM_DocumentFrame is one whole frame of the window
 // (the ImGui frame built and drawn by the software renderer into a 420 x 860 surface) with a
-// 4 MiB document on the main screen, scrolled a little further each frame.
+// document of N bytes on the main screen (0: the app's own text), scrolled a little further
+// each frame; its counters give the first frame after the document arrived, the median and the
+// longest of the frames after that, in milliseconds.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "bench_app.h"
 #include "platform/testing/fake_http.h"
@@ -74,7 +79,7 @@ void BM_DocumentFrame(benchmark::State& state) {
     state.SkipWithError("no supply document");
     return;
   }
-  rt.scene().at(supply.index()).text = words(4 << 20, 400);
+  if (state.range(0) > 0) rt.scene().at(supply.index()).text = words(static_cast<std::size_t>(state.range(0)), 400);
   UiSession session(rt, nullptr);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 420, 860, 32, SDL_PIXELFORMAT_RGBA32);
   if (const std::string error = session.set_display(420, 860); !error.empty() || surface == nullptr) {
@@ -84,7 +89,9 @@ void BM_DocumentFrame(benchmark::State& state) {
   SoftwareCanvas canvas(session.imgui());
   canvas.attach(surface);
   float wheel = 0;
+  std::vector<double> ms;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     session.before_frame();
     rt.run_frame(t += 1.0 / 60);
     session.after_frame();
@@ -93,9 +100,14 @@ void BM_DocumentFrame(benchmark::State& state) {
     session.pointer_moved(200, 600);
     session.wheel(wheel -= 0.01f);
     canvas.render(session.compose(1.0f / 60));
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
+  state.counters["arrival_ms"] = ms.front();
+  std::sort(ms.begin() + 1, ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["longest_ms"] = ms.back();
   SDL_FreeSurface(surface);
 }
-BENCHMARK(BM_DocumentFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_DocumentFrame)->Arg(0)->Arg(4 << 20)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

@@ -153,6 +153,7 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
   // The atlas as tall as its glyphs need, not rounded up to a power of two: the software
   // renderer has no use for that, and the rounding nearly doubled it.
   io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  ++builds_;
   if (!io.Fonts->Build()) return "the font atlas cannot be built";
   for (const auto& [spec, f] : fonts_) seat_on_own_baseline(*f, files_[spec.family]);
   built_ = glyphs_;
