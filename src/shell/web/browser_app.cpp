@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/link_address.h"
 #include "platform/random.h"
 #include "platform/text/culture.h"
 #include "platform/text/escaped_text.h"
@@ -26,14 +27,17 @@
 #include "screen/app_catalogue.h"
 #include "screen/screen_source.h"
 #include "shell/app_session.h"
+#include "shell/base_address.h"
 #include "shell/layout/purchase_texts.h"
 #include "shell/screen_query.h"
 #include "shell/web/dom_metrics.h"
 #include "shell/web/page_view.h"
 
 extern "C" {
-// page/app.js: each log line; a purchase to confirm (the page shows the store's dialog).
+// page/app.js: each log line; a purchase to confirm (the page shows the store's dialog); a link
+// to open in a new tab (0 when the browser opened none, which the page then says).
 void qzt_page_log(const char* line);
+int qzt_page_open_link(const char* address);
 void qzt_page_confirm(const char* product_id, const char* title, const char* price);
 }
 
@@ -104,6 +108,14 @@ EMSCRIPTEN_KEEPALIVE char* qzt_web_start(const char* culture_name, const char* b
   config.culture = culture ? *culture : platform::text::Culture::invariant_en_us();
   config.clock = platform::ClockMode::System;  // the browser's clock and time zone
   config.settings = {{"content-base", base}, {"relay-base", base}};
+  // The About links name the documents at the default base address: they open at the page's own
+  // origin, where its content server is, in a new tab.
+  config.open_link = [base = std::string(base), log = &state->log](const std::string& address) {
+    const std::string at = shell::at_content_base(address, base);
+    if (!platform::is_link_address(at)) log->write("Link not opened: " + at + " is not an http or https address");
+    else if (qzt_page_open_link(at.c_str()) == 0) log->write("Link not opened: " + at + ": the browser opened no tab");
+    else log->write("Opening " + at);
+  };
 
   shell::AppServices services;
   services.make_http = []() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {

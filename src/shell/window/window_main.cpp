@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/folders.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
+#include "shell/base_address.h"
 #include "shell/default_paths.h"
 #include "shell/scenario_script.h"
 #include "shell/screen_query.h"
@@ -135,7 +138,13 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   config.clock = platform::ClockMode::System;
   config.start_local = platform::system_local_now();
   config.settings = app_settings(settings);
-  config.open_link = [&log](const std::string& address) { window::open_in_browser(address, log); };
+  // The About links name the documents at the default base address: they open at the content
+  // server in use, and a link that cannot be opened says so in the window.
+  std::optional<window::Notice> link_failed;
+  config.open_link = [&log, &link_failed, base = settings.content_base](const std::string& address) {
+    const std::string at = at_content_base(address, base);
+    if (auto shown = window::open_in_browser(at, log); !shown) link_failed = window::link_notice(at, shown.error());
+  };
   // The documents' fetches are watched, so the window can say why they did not load.
   FetchWatch* watch = nullptr;
   AppServices watched = services;
@@ -165,7 +174,10 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.started = started;
   options.report_stats = std::getenv("QZT_WINDOW_STATS") != nullptr;
   options.purchase_test_menu = settings.purchase_test_menu;
-  options.take_notice = [watch] { return watch->take_notice(); };
+  options.take_notice = [watch, &link_failed]() -> std::optional<window::Notice> {
+    if (link_failed) return std::exchange(link_failed, std::nullopt);
+    return watch->take_notice();
+  };
   options.raise_requested = [&raise_listener] { return raise_listener.take_request(); };
   options.stop_requested = [&signals] { return signals.requested(); };
   const auto end = run_window(app->runtime(), app->purchases(), options);

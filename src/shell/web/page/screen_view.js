@@ -21,7 +21,8 @@ class QztScreenView {
   apply(view) {
     if (view.full) this.full(view.full);
     else if (view.changed) this.changed(view.changed);
-    else if (view.tickers) for (const [id, x, y] of view.tickers) this.moveTicker(id, x, y);
+    else if (view.tickers)
+      for (const [id, x, y] of view.tickers) this.moveTicker(id, x, y);
   }
 
   full(items) {
@@ -30,7 +31,8 @@ class QztScreenView {
     const focused = document.activeElement;
     let dialog = null;
     this.boxes.clear();
-    for (const item of items) if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
+    for (const item of items)
+      if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
     this.tickers.clear();
     for (const item of items) {
       const key = item.v + ':' + item.id;
@@ -66,7 +68,8 @@ class QztScreenView {
   // Items whose text, look or box changed while every element stayed where it is in the tree:
   // only they are touched, so the rest of the screen is not laid out again.
   changed(items) {
-    for (const item of items) if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
+    for (const item of items)
+      if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
     for (const item of items) {
       const el = this.elements.get(item.v + ':' + item.id);
       if (el) this.update(el, item);
@@ -85,7 +88,8 @@ class QztScreenView {
 
   tagOf(item) {
     switch (item.v) {
-      case 'button': case 'purchase': return 'BUTTON';
+      case 'button':
+      case 'purchase': return 'BUTTON';
       case 'entry': return 'INPUT';
       case 'document': return 'ARTICLE';
       default: return 'DIV';
@@ -143,15 +147,18 @@ class QztScreenView {
     s.textAlign = item.align;
     s.background = item.bg && !item.tab ? item.bg : '';
     if (item.radius !== undefined) s.borderRadius = item.radius + 'px';
-    if (item.role) el.dataset.role = item.role; else delete el.dataset.role;
+    if (item.role) el.dataset.role = item.role;
+    else delete el.dataset.role;
     switch (item.v) {
       case 'scrim': break;
-      case 'panel': case 'card': case 'strip':
+      case 'panel':
+      case 'card':
+      case 'strip':
         el.classList.toggle('coin', item.art === 'coin');
         if (item.art === 'coin') {
           el.textContent = 'QZT';
           el.style.background = 'radial-gradient(circle closest-side, #FFE9A8 0, #F5C451 45%, #D6A02C 86%, ' +
-                                `transparent 88%) center / ${item.art_size}px ${item.art_size}px no-repeat`;
+              `transparent 88%) center / ${item.art_size}px ${item.art_size}px no-repeat`;
           el.style.fontSize = Math.round(item.art_size * 0.28) + 'px';
         }
         if (item.dialog) {
@@ -159,7 +166,8 @@ class QztScreenView {
           el.setAttribute('aria-modal', 'true');
         }
         break;
-      case 'label': case 'ticker': {
+      case 'label':
+      case 'ticker': {
         if (el.textContent !== item.text) el.textContent = item.text;
         el.classList.toggle('ellipsis', item.overflow === 'ellipsis');
         const level = item.role === 'title' ? '1' : item.role === 'heading' ? '2' : '';
@@ -193,12 +201,25 @@ class QztScreenView {
         if (el.value !== item.text) el.value = item.text;
         break;
       case 'button':
-        if (el.textContent !== item.text) el.textContent = item.text;
+        // A tab with an icon draws it over its label, as the desktop's bottom bar does; the
+        // icon is decoration, the label names the button.
+        if (item.icon && el.dataset.drawn !== item.icon) {
+          el.replaceChildren(QztScreenView.icon(item.icon), document.createElement('span'));
+          el.dataset.drawn = item.icon;
+        } else if (!item.icon && el.dataset.drawn) {
+          el.replaceChildren();
+          delete el.dataset.drawn;
+        }
+        {
+          const label = item.icon ? el.lastElementChild : el;
+          if (label.textContent !== item.text) label.textContent = item.text;
+        }
         el.classList.toggle('tab', !!item.tab);
         el.classList.toggle('primary', item.role === 'primary');
         if (item.tab) el.setAttribute('aria-pressed', item.selected ? 'true' : 'false');
         else el.removeAttribute('aria-pressed');
-        if (item.icon) el.dataset.icon = item.icon; else delete el.dataset.icon;
+        if (item.icon) el.dataset.icon = item.icon;
+        else delete el.dataset.icon;
         break;
       case 'purchase': {
         // Its parts are made once and their texts set when they change.
@@ -217,9 +238,34 @@ class QztScreenView {
         caption.hidden = !item.caption;
         if (price.textContent !== (item.price || '')) price.textContent = item.price || '';
         price.hidden = !item.price;
+        // Its name is its parts read as a phrase: "Miner R1, 0.00001 QZT a second, $4.99".
+        const name = [item.title, item.caption, item.price].filter(part => part).join(', ');
+        if (el.getAttribute('aria-label') !== name) el.setAttribute('aria-label', name);
         break;
       }
     }
+  }
+
+  // The desktop's icons (shell/window/art.cpp), drawn on a unit square with the same strokes.
+  static icon(name) {
+    const shapes = {
+      home: ['M.08 .5L.5 .12L.92 .5', 'M.2 .4V.9H.8V.4', 'M.42 .62H.58V.9H.42Z'],
+      shop: [
+        'M.22 .34H.78A.06 .06 0 0 1 .84 .4V.84A.06 .06 0 0 1 .78 .9H.22A.06 .06 0 0 1 .16 .84V.4A.06 .06 0 0 1 .22 .34Z',
+        'M.32 .34A.18 .18 0 0 1 .68 .34'
+      ],
+      withdraw: ['M.12 .6V.88H.88V.6', 'M.5 .68V.12', 'M.3 .32L.5 .12L.7 .32'],
+    };
+    const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+    svg.setAttribute('viewBox', '0 0 1 1');
+    svg.setAttribute('aria-hidden', 'true');
+    svg.setAttribute('class', 'icon');
+    for (const d of shapes[name] || []) {
+      const path = document.createElementNS('http://www.w3.org/2000/svg', 'path');
+      path.setAttribute('d', d);
+      svg.append(path);
+    }
+    return svg;
   }
 
   // The ticker moves every frame: a transform from where it was placed.
@@ -232,7 +278,8 @@ class QztScreenView {
   labelRegions(items) {
     const named = new Set();
     for (const item of items) {
-      if (item.v !== 'label' || (item.role !== 'title' && item.role !== 'heading') || item.parent === undefined) continue;
+      if (item.v !== 'label' || (item.role !== 'title' && item.role !== 'heading') || item.parent === undefined)
+        continue;
       const label = this.elements.get('label:' + item.id);
       const panel = this.elements.get('panel:' + item.parent) || this.elements.get('card:' + item.parent);
       if (!label || !panel || named.has(panel)) continue;
