@@ -7,7 +7,11 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const {at, shot, reachable, gone, tap, openPhone, throughFirstRun} = require('./phone_kit.js');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {launch, partners} = require('./harness.js');
+const {phone: phoneProfile, at, shot, reachable, gone, tap, openPhone, throughFirstRun} = require('./phone_kit.js');
 
 let phone, page;
 test.before(async () => {
@@ -17,11 +21,12 @@ test.before(async () => {
 });
 test.after(async () => phone?.close());
 
-// A press of Escape, once the app has heard it as its back.
+// A press of Escape, once the page has passed it on and a frame of the app has run with it (two
+// presses before one frame would be one press of the app's back key).
 const escape = async () => {
-  const before = await page.evaluate(() => qztStats.backs);
+  const [backs, frames] = await page.evaluate(() => [qztStats.backs, qztStats.frames]);
   await page.keyboard.press('Escape');
-  await page.waitForFunction(n => qztStats.backs > n, {timeout: 10000}, before);
+  await page.waitForFunction((n, f) => qztStats.backs > n && qztStats.frames > f + 1, {timeout: 10000}, backs, frames);
 };
 
 test('the bottom bar has the desktop\'s icons over its labels', async () => {
@@ -114,4 +119,45 @@ test('after Quit the page says the app has ended and opens it again from the sto
   // A start from the store: past the first run, straight to the main screen.
   await reachable(page, 'MenuShopButton');
   assert.equal(await page.$(at('WelcomeSkipButton')), null);
+});
+
+test('a document of megabytes is shown whole, in pieces the browser lays out as they come into view', async () => {
+  // The content server's documents, the supply one 3 MiB of words in long paragraphs.
+  const content = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-long-'));
+  fs.cpSync(path.join(__dirname, '../../../assets/content'), content, {recursive: true});
+  const words = 'rented by the second, ';
+  const paragraph = words.repeat(Math.ceil(200000 / words.length)) + '\n';
+  const body = 'A long document: ' + paragraph.repeat(16);
+  fs.writeFileSync(path.join(content, 'vantorminer/supply.txt'), body);
+  const server = await partners(['--content', content]);
+  const {browser} = await launch();
+  try {
+    const long = await browser.newPage();
+    await long.emulate(phoneProfile);
+    long.on('pageerror', e => {
+      throw e;
+    });
+    await long.goto(`${server.origin}/`);
+    await throughFirstRun(long);
+    await long.waitForFunction(
+        () => [...document.querySelectorAll('article')].some(a => a.textContent.startsWith('A long')),
+        {timeout: 20000});
+    const shown = await long.evaluate(() => {
+      const article = [...document.querySelectorAll('article')].find(a => a.textContent.startsWith('A long'));
+      const pieces = [...article.querySelectorAll('div.piece')];
+      return {
+        text: article.lastElementChild.textContent,
+        pieces: pieces.length,
+        skipped: pieces.every(p => getComputedStyle(p).contentVisibility === 'auto'),
+        wordsWhole: pieces.every(p => /(^|[ \n])$/.test(p.textContent))
+      };
+    });
+    assert.equal(shown.text, body, 'every byte, in order');
+    assert.ok(shown.pieces > 100, `${shown.pieces} pieces`);
+    assert.ok(shown.skipped && shown.wordsWhole, JSON.stringify({...shown, text: undefined}));
+  } finally {
+    await browser.close();
+    await server.stop();
+    fs.rmSync(content, {recursive: true, force: true});
+  }
 });

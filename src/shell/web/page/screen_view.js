@@ -188,7 +188,7 @@ class QztScreenView {
         const [title, body] = el.children;
         if (title.textContent !== item.title) title.textContent = item.title;
         title.hidden = item.title === '';
-        if (body.textContent !== item.body) body.textContent = item.body;
+        if (!item.body_held) QztScreenView.setBody(body, item.body);
         break;
       }
       case 'entry':
@@ -244,6 +244,41 @@ class QztScreenView {
         break;
       }
     }
+  }
+
+  // A long body is laid out only where it is seen: pieces of a few KiB, each skipped by the
+  // browser's layout while it lies out of view (content-visibility), so that a document of
+  // megabytes freezes the page neither when it arrives nor when the screen changes around it.
+  static setBody(body, text) {
+    if (body.qztText === text) return;
+    body.qztText = text;
+    const piece = 4096;
+    if (text.length <= 16 * piece) {
+      body.textContent = text;
+      return;
+    }
+    const pieces = [];
+    for (let at = 0; at < text.length;) {
+      let end = Math.min(text.length, at + piece);
+      if (end < text.length) {
+        // Cut at a line's end, else at a blank, so that a piece breaks no word; looked for
+        // within the piece only (a search back through the whole text made this quadratic).
+        let line = -1, blank = -1;
+        for (let k = end - 1; k > at && line < 0; --k) {
+          const c = text.charCodeAt(k);
+          if (c === 10) line = k + 1;
+          else if (c === 32 && blank < 0) blank = k + 1;
+        }
+        if (line > 0) end = line;
+        else if (blank > 0) end = blank;
+      }
+      const el = document.createElement('div');
+      el.className = 'piece';
+      el.textContent = text.slice(at, end);
+      pieces.push(el);
+      at = end;
+    }
+    body.replaceChildren(...pieces);
   }
 
   // The desktop's icons (shell/window/art.cpp), drawn on a unit square with the same strokes.
