@@ -73,7 +73,10 @@ void seat_on_own_baseline(ImFont& font, const MappedFile& file) {
   const float own = std::floor(static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, font.FontSize));
   const float dy = own - std::round(font.Ascent);
   if (dy == 0) return;
-  for (ImFontGlyph& g : font.Glyphs) g.Y0 += dy, g.Y1 += dy;
+  for (ImFontGlyph& g : font.Glyphs) {
+    g.Y0 += dy;
+    g.Y1 += dy;
+  }
   font.Ascent += dy;
   font.Descent += dy;
 }

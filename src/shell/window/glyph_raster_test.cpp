@@ -29,8 +29,8 @@ struct Coverage {
   int left = 0, top = 0;  // where pixel (0, 0) lies: for a glyph, relative to its pen on the baseline
   std::vector<int> a;
   int at(int x, int y) const {  // in the coordinates of `left` and `top`; nothing outside
-    x -= left, y -= top;
-    return x < 0 || y < 0 || x >= w || y >= h ? 0 : a[static_cast<std::size_t>(y * w + x)];
+    const int u = x - left, v = y - top;
+    return u < 0 || v < 0 || u >= w || v >= h ? 0 : a[static_cast<std::size_t>(v * w + u)];
   }
 };
 
@@ -172,7 +172,11 @@ TEST_P(GlyphRaster, EveryRowOfEveryGlyphIsDrawn) {
     const Coverage e = reference.glyph(drawn[first].c, pixel_height);
     for (int x = -2; x <= 2; ++x)
       for (int y = 0; y <= static_cast<int>(pixel_height); ++y)
-        if (const int m = mismatch(picture, drawn[first], e, x, y); m < best) best = m, dx = x, dy = y;
+        if (const int m = mismatch(picture, drawn[first], e, x, y); m < best) {
+          best = m;
+          dx = x;
+          dy = y;
+        }
     for (std::size_t i = first; i < end; ++i) {
       const DrawnGlyph& g = drawn[i];
       const Coverage want = reference.glyph(g.c, pixel_height);

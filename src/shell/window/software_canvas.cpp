@@ -30,8 +30,10 @@ float reaching(float uv, int size) {
 void make_texels_exact(ImFontAtlas& atlas, int width, int height) {
   for (ImFont* font : atlas.Fonts)
     for (ImFontGlyph& g : font->Glyphs) {
-      g.U0 = reaching(g.U0, width), g.U1 = reaching(g.U1, width);
-      g.V0 = reaching(g.V0, height), g.V1 = reaching(g.V1, height);
+      g.U0 = reaching(g.U0, width);
+      g.U1 = reaching(g.U1, width);
+      g.V0 = reaching(g.V0, height);
+      g.V1 = reaching(g.V1, height);
     }
 }
 
