@@ -33,6 +33,7 @@ enum class ErrorKind : std::uint8_t {
   Untrusted,    // a certificate or peer that could not be verified
   TimedOut,     // no answer in the time allowed
   Cancelled,    // stopped on purpose before it ended
+  Unexpected,   // found otherwise than expected (a scenario's expectation not met)
 };
 
 // What went wrong: its kind, and for a person to read: "cannot create folder /x: Permission

@@ -18,10 +18,9 @@ struct Unusable {
 std::shared_ptr<const TextPattern> compile_pattern(const std::string& pattern) {
   if (pattern.size() > kMaxPatternLength)
     throw Unusable{"a bad regular expression: longer than " + std::to_string(kMaxPatternLength) + " characters"};
-  std::string error;
-  auto compiled = compile_text_pattern(pattern, error);
-  if (!compiled) throw Unusable{"a bad regular expression: " + error};
-  return compiled;
+  auto compiled = compile_text_pattern(pattern);
+  if (!compiled) throw Unusable{"a bad regular expression: " + compiled.error().message};
+  return std::move(compiled).value();
 }
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
