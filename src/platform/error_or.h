@@ -94,10 +94,14 @@ class [[nodiscard]] ErrorOr<void, E> {
 // (which returns an ErrorOr of any type), else yields its value:
 //   Config config = TRY(read_config(path));
 // A GNU statement expression, which GCC and clang both take (`__extension__` keeps -Wpedantic
-// quiet about it).
-#define TRY(expression)                                \
-  __extension__({                                      \
-    auto&& try_result_ = (expression);                 \
-    if (!try_result_.ok()) return try_result_.error(); \
-    std::move(try_result_).release_value();            \
+// quiet about it). Each use names its result apart, so that a TRY inside another does not
+// shadow it.
+#define TRY(expression) QZT_TRY_AS_(expression, QZT_TRY_NAME_(__COUNTER__))
+#define QZT_TRY_NAME_(n) QZT_TRY_JOIN_(try_result_, n)
+#define QZT_TRY_JOIN_(a, b) a##b
+#define QZT_TRY_AS_(expression, result)      \
+  __extension__({                            \
+    auto&& result = (expression);            \
+    if (!result.ok()) return result.error(); \
+    std::move(result).release_value();       \
   })

@@ -91,7 +91,7 @@ class Runner {
       io_.err << script_name_ << ":" << error.line << ": " << error.source << "\n  error: " << error.reason << "\n";
       return 2;
     }
-    if (const std::string error = open_store(); !error.empty()) return stop(error);
+    if (auto opened = open_store(); !opened) return stop(opened.error().message);
     random_.emplace(options_.seed ? platform::Random(*options_.seed) : platform::Random::from_system());
 
     for (const Command& command : parsed.value().commands) {
@@ -118,10 +118,8 @@ class Runner {
     return 2;
   }
 
-  std::string open_store() {
-    auto store = services_.store_for(options_.store, log_, WithoutStoreSetting::InMemory);
-    if (!store) return store.error().message;
-    store_ = std::move(store).value();
+  platform::ErrorOr<void> open_store() {
+    store_ = TRY(services_.store_for(options_.store, log_, WithoutStoreSetting::InMemory));
     return {};
   }
 
@@ -163,7 +161,7 @@ class Runner {
       memory->discard_unsaved();
     } else {
       store_.reset();  // a killed process keeps only what its last save wrote
-      if (const std::string error = open_store(); !error.empty()) return unusable(error);
+      if (auto opened = open_store(); !opened) return unusable(opened.error().message);
     }
     return start_session();
   }
