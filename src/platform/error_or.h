@@ -25,6 +25,7 @@ enum class ErrorKind : std::uint8_t {
   Failed,       // nothing more specific to say
   Invalid,      // a value or text that cannot be used as given
   NotFound,     // a file, key or object that is not there
+  Unavailable,  // something this run needs is missing from the machine (a display)
   InUse,        // held by another running instance or process
   Refused,      // the other side or the system said no (permissions, a refused connection)
   Damaged,      // stored data that is not what it must be

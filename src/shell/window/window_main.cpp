@@ -167,8 +167,8 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.stop_requested = [&signals] { return signals.requested(); };
   const auto end = run_window(app->runtime(), app->purchases(), options);
   if (!end) {
-    const WindowFailure& failure = end.error();
-    if (failure.kind == WindowFailure::Kind::NoDisplay) {
+    const platform::Error& failure = end.error();
+    if (failure.is(platform::ErrorKind::Unavailable)) {
       err << "qzt-miner: " << failure.message << ".\n"
           << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
     } else {
