@@ -209,6 +209,9 @@ class Builder {
       product.id = TRY(name_of(*TRY(required(j, "id", place)), place + "/id"));
       product.title = TRY(text_of(*TRY(required(j, "title", place)), place + "/title"));
       product.price = TRY(text_of(*TRY(required(j, "price", place)), place + "/price"));
+      // The purchase service records an id between tabs and line breaks.
+      if (product.id.find_first_of("\t\n") != std::string::npos)
+        return fail(place + "/id", "must not hold a tab or a line break");
       for (const platform::Product& p : out_.products)
         if (p.id == product.id) return fail(place + "/id", "a second product " + in_quotes(product.id));
       out_.products.push_back(std::move(product));
