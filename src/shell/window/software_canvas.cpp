@@ -19,11 +19,13 @@ namespace {
 // copied from one row higher and one row taller, squeezed into its place, so its bottom row is
 // lost ("Each" read "Fach"). Which glyphs it hit changed with the atlas's height, that is with
 // the characters and sizes a run asked for. Each coordinate becomes the nearest float whose
-// product reaches its texel exactly; a few units in the last place that no sampling can see.
+// product reaches its texel, exactly (in double, where a float times a size is exact, so that
+// the product rounded to float reaches it too); a few units in the last place that no sampling
+// can see.
 float reaching(float uv, int size) {
-  const float texel = std::round(uv * static_cast<float>(size));
-  float exact = texel / static_cast<float>(size);
-  while (exact * static_cast<float>(size) < texel) exact = std::nextafter(exact, 2.0f);
+  const double texel = std::round(static_cast<double>(uv) * size);
+  auto exact = static_cast<float>(texel / size);
+  while (static_cast<double>(exact) * size < texel) exact = std::nextafter(exact, 2.0f);
   return exact;
 }
 
