@@ -86,13 +86,13 @@ TEST_F(LayoutTest, FillPanelsLeaveRoomForABarAboveThemButNotForOneBelow) {
   EXPECT_EQ(box_of(l, rules), (Box{0, 0, 420, 860})) << "a panel stacked above the menu covers it";
 }
 
-TEST_F(LayoutTest, RowSharesWidthAndCentresLabels) {
+TEST_F(LayoutTest, RowSharesWidthAndCentresLabelsAndButtons) {
   const auto home = b.panel(canvas, "Home", {{"layout", "column"}, {"padding", "0"}});
   const auto row = b.panel(home, "Row", {{"layout", "row"}, {"height", "60"}, {"gap", "0"}});
   const auto a = b.button(row, "A", "A");
   const auto c = b.label(row, "C", "C", {{"font_size", "20"}});
   const Layout l = run();
-  EXPECT_EQ(box_of(l, a), (Box{0, 0, 210, 60}));
+  EXPECT_EQ(box_of(l, a), (Box{0, 6, 210, 48})) << "a button keeps its own height, clear of the row's edges";
   EXPECT_EQ(box_of(l, c), (Box{210, 20, 210, 20}));
 }
 

@@ -49,24 +49,28 @@ function auditScreen() {
   // clips it, or where the line can at best be brought (to be on screen).
   const lineFate = (el, rect) => {
     let r = {left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom};
-    const outside = (q, b) => q.left < b.left - slack || q.right > b.right + slack || q.top < b.top - slack ||
-                              q.bottom > b.bottom + slack;
+    const outside = (q, b) =>
+        q.left < b.left - slack || q.right > b.right + slack || q.top < b.top - slack || q.bottom > b.bottom + slack;
     for (let a = el; a && a !== document.documentElement; a = a.parentElement) {
       const s = style(a);
       if (!clips(s)) continue;
       const box = a.getBoundingClientRect();
       if (scrolls(s)) {
         const left = box.left + a.clientLeft - a.scrollLeft, top = box.top + a.clientTop - a.scrollTop;
-        const extent = {left, top, right: left + Math.max(a.scrollWidth, a.clientWidth),
-                        bottom: top + Math.max(a.scrollHeight, a.clientHeight)};
-        if (outside(r, extent)) return {clipped: a};
+        const extent = {
+          left,
+          top,
+          right: left + Math.max(a.scrollWidth, a.clientWidth),
+          bottom: top + Math.max(a.scrollHeight, a.clientHeight)
+        };
+        if (outside(r, extent)) return {clipped: a, line: r, box: extent};
         // Scrolled to it, the line lies in the panel's box (its start, if it is the taller).
         const h = r.bottom - r.top, w = r.right - r.left;
         const top2 = Math.max(box.top, Math.min(r.top, box.bottom - h));
         const left2 = Math.max(box.left, Math.min(r.left, box.right - w));
         r = {left: left2, top: top2, right: left2 + w, bottom: top2 + h};
       } else if (outside(r, box)) {
-        return {clipped: a};
+        return {clipped: a, line: r, box};
       }
     }
     return {reach: r, onScreen: !outside(r, {left: 0, top: 0, right: vw, bottom: vh})};
@@ -104,18 +108,28 @@ function auditScreen() {
         break;
       }
     bringOnScreen(el);
-    range.selectNodeContents(node);
-    const lines = [...range.getClientRects()].filter(r => r.width > 0 && r.height > 0);
+    // The words' boxes: a space kept at the end of a line hangs past it unseen.
+    const lines = [];
+    for (const word of text.matchAll(/\S+/g)) {
+      range.setStart(node, word.index);
+      range.setEnd(node, word.index + word[0].length);
+      for (const r of range.getClientRects())
+        if (r.width > 0 && r.height > 0) lines.push(r);
+    }
     let clipped = null, covered = null, away = false;
     for (const line of lines) {
       const fate = lineFate(el, line);
-      clipped = clipped || fate.clipped;
+      if (!clipped && fate.clipped) clipped = fate;
       away = away || (!fate.clipped && !fate.onScreen);
       const cx = line.left + line.width / 2, cy = line.top + line.height / 2;
       if (!covered && seen(el, cx, cy) && !reaches(el, cx, cy)) covered = document.elementFromPoint(cx, cy);
     }
     if (away) problems.push(`${name}: cannot be brought on screen`);
-    if (clipped) problems.push(`${name}: clipped by ${nameOf(clipped)}`);
+    if (clipped) {
+      const span = b => `${Math.round(b.left)},${Math.round(b.top)}-${Math.round(b.right)},${Math.round(b.bottom)}`;
+      problems.push(
+          `${name}: clipped by ${nameOf(clipped.clipped)} (a line at ${span(clipped.line)} in ${span(clipped.box)})`);
+    }
     if (covered) problems.push(`${name}: covered by ${nameOf(covered)}`);
   }
 
@@ -132,8 +146,12 @@ function auditScreen() {
     for (let a = el; a && a !== document.documentElement; a = a.parentElement) {
       if (a !== el && !clips(style(a))) continue;
       const b = a.getBoundingClientRect();
-      v = {left: Math.max(v.left, b.left), top: Math.max(v.top, b.top), right: Math.min(v.right, b.right),
-           bottom: Math.min(v.bottom, b.bottom)};
+      v = {
+        left: Math.max(v.left, b.left),
+        top: Math.max(v.top, b.top),
+        right: Math.min(v.right, b.right),
+        bottom: Math.min(v.bottom, b.bottom)
+      };
     }
     const r = el.getBoundingClientRect();
     if (v.right - v.left < Math.min(r.width, 44) - slack || v.bottom - v.top < Math.min(r.height, 44) - slack) {

@@ -16,8 +16,13 @@ const {auditScreen} = require('./screen_audit.js');
 
 const phoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile';
 const sizes = [
-  [320, 568, 'phone'], [360, 640, 'phone'], [390, 844, 'phone'], [412, 915, 'phone'], [844, 390, 'phone'],
-  [768, 1024, 'tablet'], [1280, 800, 'desktop'],
+  [320, 568, 'phone'],
+  [360, 640, 'phone'],
+  [390, 844, 'phone'],
+  [412, 915, 'phone'],
+  [844, 390, 'phone'],
+  [768, 1024, 'tablet'],
+  [1280, 800, 'desktop'],
 ];
 const devices = {
   phone: {deviceScaleFactor: 3, isMobile: true, hasTouch: true, userAgent: phoneAgent},
@@ -25,9 +30,11 @@ const devices = {
   desktop: {deviceScaleFactor: 1, isMobile: false, hasTouch: false},
 };
 // Long unbroken texts that must wrap rather than leave their boxes.
-const profile = [['fullnameid', 'Augusta Ada King, Countess of Lovelace'],
-                 ['googleid', 'augusta.ada.king.lovelace@analytical-engine.example.org'],
-                 ['walletid', 'QZT1q8x7c6v5b4n3m2l1k0j9h8g7f6d5s4a3p2o1i0u9y8t7r6e5w4'], ['tagid', '20240915']];
+const profile = [
+  ['fullnameid', 'Augusta Ada King, Countess of Lovelace'],
+  ['googleid', 'augusta.ada.king.lovelace@analytical-engine.example.org'],
+  ['walletid', 'QZT1q8x7c6v5b4n3m2l1k0j9h8g7f6d5s4a3p2o1i0u9y8t7r6e5w4'], ['tagid', '20240915']
+];
 
 let server, browser;
 const summary = [];
@@ -73,7 +80,11 @@ async function press(page, name, touch) {
     const hit = document.elementFromPoint(x, y);
     return hit && (hit === el || el.contains(hit)) ? [x, y] : null;
   });
-  if (!point) return page.$eval(at(name), el => { el.focus(); el.click(); });
+  if (!point)
+    return page.$eval(at(name), el => {
+      el.focus();
+      el.click();
+    });
   if (touch) return page.touchscreen.tap(point[0], point[1]);
   return page.mouse.click(point[0], point[1]);
 }
@@ -83,9 +94,17 @@ async function walk(width, height, kind) {
   const page = await context.newPage();
   const device = devices[kind];
   if (device.userAgent) await page.setUserAgent(device.userAgent);
-  await page.setViewport({width, height, deviceScaleFactor: device.deviceScaleFactor, isMobile: device.isMobile,
-                          hasTouch: device.hasTouch, isLandscape: width > height});
-  page.on('pageerror', e => { throw e; });
+  await page.setViewport({
+    width,
+    height,
+    deviceScaleFactor: device.deviceScaleFactor,
+    isMobile: device.isMobile,
+    hasTouch: device.hasTouch,
+    isLandscape: width > height
+  });
+  page.on('pageerror', e => {
+    throw e;
+  });
   await page.goto(`${server.origin}/?purchase-test-menu=1`);
   const screens = [];
   const tap = name => press(page, name, device.hasTouch);
@@ -102,20 +121,21 @@ async function walk(width, height, kind) {
 
   await reachable(page, 'WelcomeNext1Button');
   await screen('welcome-1');
-  for (const [button, next, step] of [['WelcomeNext1Button', 'b3', 'welcome-2'], ['b3', 'c3', 'welcome-3'],
-                                      ['c3', 'd2', 'welcome-4']]) {
+  for (const [button, next, step] of [
+           ['WelcomeNext1Button', 'b3', 'welcome-2'], ['b3', 'c3', 'welcome-3'], ['c3', 'd2', 'welcome-4']]) {
     await tap(button);
     await reachable(page, next);
     await screen(step);
   }
   await tap('d2');
-  await page.waitForFunction(() => [...document.querySelectorAll('article')].some(a => a.checkVisibility() &&
-                                                                                     a.textContent.includes('Rules')));
+  await page.waitForFunction(
+      () => [...document.querySelectorAll('article')].some(
+          a => a.checkVisibility() && a.textContent.includes('Rules')));
   await screen('rules');
   for (const [tab, step] of [['PrivacyTabButton', 'privacy'], ['TermsTabButton', 'terms']]) {
     await tap(tab);
-    await page.waitForFunction(name => document.querySelector(`[data-name="${name}"]`)?.getAttribute('aria-pressed') ===
-                                       'true', {}, tab);
+    await page.waitForFunction(
+        name => document.querySelector(`[data-name="${name}"]`)?.getAttribute('aria-pressed') === 'true', {}, tab);
     await screen(step);
   }
   await tap('AcceptCheckButton');
@@ -175,9 +195,10 @@ async function walk(width, height, kind) {
   await tap('MenuHomeButton');
   await gone(page, 'amount');
 
-  for (const [button, panel, close, step] of [['HomeHistoryButton', 'HistoryList', 'HistoryClose', 'history'],
-                                              ['HomeAboutButton', 'AboutSection1Text', 'AboutClose', 'about'],
-                                              ['HomeLoginButton', 'LoginText', 'LoginCloseButton', 'login']]) {
+  for (const [button, panel, close, step] of [
+           ['HomeHistoryButton', 'HistoryList', 'HistoryClose', 'history'],
+           ['HomeAboutButton', 'AboutSection1Text', 'AboutClose', 'about'],
+           ['HomeLoginButton', 'LoginText', 'LoginCloseButton', 'login']]) {
     await tap(button);
     await reachable(page, panel);
     await screen(step);
