@@ -319,6 +319,7 @@ class Builder {
       case ObjectKind::Label:
         if (fixed >= 0) return fixed;
         if (role_of(o) == Role::Document) return document_height(o, width);
+        if (role_of(o) == Role::Ticker) return metrics_.line_height(text_look(o).font);  // one running line
         return label_height(o, width);
       case ObjectKind::Entry: return std::max(fixed, metrics::kEntryHeight);
       case ObjectKind::Button: return std::max(fixed, button_height(o, width));
@@ -426,7 +427,7 @@ class Builder {
     const Object& o = scene_.at(index);
     const std::vector<std::uint32_t> kids = shown_children(index);
     const float pad = style_number(o, "padding", 0);
-    const float vpad = role_of(o) == Role::Card ? pad : 0;
+    const float vpad = style_number(o, "padding_y", role_of(o) == Role::Card ? pad : 0);
     const float g = gap(o, Mode::Row);
     const float inner = std::max(0.0f, width - 2 * pad);
     const float fixed_h = style_number(o, "height", -1);
@@ -492,12 +493,12 @@ class Builder {
         }
         for (std::size_t i = from; i < to; ++i)
           if (!fixed[i] && !settled[i - from]) w[i - from] = left / open;
-      } else if (spare > 0) {
-        float weight = 0;
-        for (std::size_t i = from; i < to; ++i) weight += shares > 0 ? (fixed[i] ? 0 : 1) : w[i - from];
+      } else if (spare > 0 && shares > 0) {
         for (std::size_t i = from; i < to; ++i)
-          w[i - from] += spare * (shares > 0 ? (fixed[i] ? 0 : 1) : w[i - from]) / std::max(1e-3f, weight);
+          if (!fixed[i]) w[i - from] += spare / shares;
       }
+      // A wrapped line of fixed widths only lies at the row's end.
+      float x = pad + (!one_line && shares == 0 ? std::max(0.0f, spare) : 0);
       float line_h = one_line && fixed_h >= 0 ? fixed_h - 2 * vpad : 0;
       std::vector<float> h(to - from);
       for (std::size_t i = from; i < to; ++i) {
@@ -506,7 +507,6 @@ class Builder {
         if (child.kind == ObjectKind::Button && in_tab_row(child)) h[i - from] = 0;  // tabs fill the bar
         line_h = std::max(line_h, h[i - from]);
       }
-      float x = pad;
       for (std::size_t i = from; i < to; ++i) {
         const Object& child = scene_.at(kids[i]);
         const bool fills = is_panel(child) || (child.kind == ObjectKind::Button && in_tab_row(child));

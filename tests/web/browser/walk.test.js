@@ -111,6 +111,8 @@ async function walk(width, height, kind) {
   // The screen as it stands once the app has drawn the last change: its picture, then its audit.
   const screen = async step => {
     await page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
+    // The picture shows each panel from its top (an earlier audit may have scrolled it).
+    await page.evaluate(() => document.querySelectorAll('.scrolls, article').forEach(el => { el.scrollTop = 0; }));
     await page.screenshot({path: path.join(shots, `walk-${width}x${height}-${step}.png`)});
     screens.push({step, problems: await page.evaluate(auditScreen)});
   };
