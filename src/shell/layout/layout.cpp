@@ -66,11 +66,13 @@ std::vector<std::uint32_t> Layout::focus_order() const {
     const Placed& s = items[p.scroller];
     const Box view = s.box.intersect(s.clip);
     if (view.empty() || p.box.w <= 0 || p.box.h <= 0) continue;
+    // What is drawn above the panel and takes the pointer at the middle of its view.
     const Placed* top = nullptr;
     const float cx = view.x + view.w / 2, cy = view.y + view.h / 2;
-    for (auto it = items.rbegin(); it != items.rend() && top == nullptr; ++it)
-      if ((it->interactive || it->blocks_input) && it->box.intersect(it->clip).contains(cx, cy)) top = &*it;
-    if (top == &s || (top != nullptr && scrolled_by(items, *top, p.scroller))) order.push_back(p.object);
+    for (std::size_t j = items.size(); j-- > p.scroller + 1 && top == nullptr;)
+      if ((items[j].interactive || items[j].blocks_input) && items[j].box.intersect(items[j].clip).contains(cx, cy))
+        top = &items[j];
+    if (top == nullptr || scrolled_by(items, *top, p.scroller)) order.push_back(p.object);
   }
   return order;
 }
@@ -127,8 +129,8 @@ constexpr FontSpec kPrice{FontFamily::SansBold, 16};
 constexpr float kPad = 16, kPricePad = 12, kGap = 8, kLineGap = 4, kPillHeight = 34, kTextPad = 12;
 }  // namespace purchase_look
 
-// A label in a row may wrap, but not below this width (or its own width, when it is shorter):
-// short texts such as "R1 : 3x" and "5/16" stay on one line.
+// A label in a row may wrap, but not below this width; one shorter than it (such as "R1 : 3x"
+// or "5/16") stays on one line.
 constexpr float kLabelMinWidth = 110;
 // A document in a column that scrolls is at least this tall (or as tall as its text).
 constexpr float kDocumentMinHeight = 120;
@@ -277,17 +279,7 @@ class Builder {
         if (fixed >= 0) return fixed;
         if (o.text.empty() || role_of(o) == Role::Document) return 0;
         const TextLook look = text_look(o);
-        const float whole = metrics_.text_width(o.text, look.font) + kWrapSlack;
-        if (whole <= kLabelMinWidth) return whole;
-        float word = 0;
-        std::size_t from = 0;
-        const std::string_view text = o.text;
-        while (from <= text.size()) {
-          const std::size_t to = std::min(text.find_first_of(" \n", from), text.size());
-          word = std::max(word, metrics_.text_width(text.substr(from, to - from), look.font));
-          from = to + 1;
-        }
-        return std::max(kLabelMinWidth, std::min(whole, word + kWrapSlack));
+        return std::min(kLabelMinWidth, metrics_.text_width(o.text, look.font) + kWrapSlack);
       }
       case ObjectKind::Button: {
         if (fixed >= 0) return fixed;
