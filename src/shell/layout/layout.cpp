@@ -772,11 +772,14 @@ void Builder::place_ticker_text(Layout& layout, std::size_t item, Scene& scene) 
   if (!scene.alive(text.object) || !scene.alive(strip.object)) return;
   const Object& strip_object = scene.at(strip.object);
   const Object& text_object = scene.at(text.object);
+  // Across, the strip's world spans its box (the run crosses a wide screen in the same time);
+  // up and down, the text keeps its place in the strip's height.
   const float k = strip_object.has_rect && strip_object.rect.width > 0 ? strip.box.w / strip_object.rect.width : 1.0f;
+  const float ky = strip_object.has_rect && strip_object.rect.height > 0 ? strip.box.h / strip_object.rect.height : k;
   const platform::Vec3 origin = scene.world_affine(strip.object).apply({strip_object.rect.x, strip_object.rect.y, 0});
   const platform::Vec3 at = scene.world_affine(text.object).apply({text_object.rect.x, text_object.rect.y, 0});
-  const float w = text_object.rect.width * k, h = text_object.rect.height * k;
-  text.box = {strip.box.x + (at.x - origin.x) * k, strip.box.bottom() - (at.y - origin.y) * k - h, w, h};
+  const float w = text_object.rect.width * k, h = text_object.rect.height * ky;
+  text.box = {strip.box.x + (at.x - origin.x) * k, strip.box.bottom() - (at.y - origin.y) * ky - h, w, h};
   text.clip = strip.box.intersect(strip.clip);
 }
 

@@ -161,6 +161,10 @@ TEST_F(LayoutTest, TickerTextFollowsItsWorldPositionClippedToTheStrip) {
   scene.ref(text).translate_local({-100, 0, 0});
   update_ticker_texts(l, scene);
   EXPECT_EQ(l.find(text)->box.x, 319);
+
+  // On a screen twice as wide the run spans it, and the text keeps its place in the strip's height.
+  const Layout wide = lay_out(scene, {0, 0, 840, 390}, metrics);
+  EXPECT_EQ(wide.find(text)->box, (Box{638, 12, 1800, 24}));
 }
 
 TEST_F(LayoutTest, AnEllipsisLabelTakesOneLineHoweverLongItsText) {
