@@ -50,10 +50,10 @@ test.after(async () => {
 
 const at = name => name.startsWith('#') ? name : `[data-name="${name}"]`;
 // Shown and within reach: not under another panel or a dialog's scrim.
-const reachable = (page, name) => page.waitForFunction(selector => {
+const reachable = (page, name, timeout = 20000) => page.waitForFunction(selector => {
   const el = document.querySelector(selector);
   return el && !el.closest('[inert]') && el.checkVisibility() ? el : null;
-}, {timeout: 20000}, at(name));
+}, {timeout}, at(name));
 const gone = (page, name) => page.waitForFunction(selector => {
   const el = document.querySelector(selector);
   return !el || !el.checkVisibility();
@@ -63,11 +63,9 @@ const gone = (page, name) => page.waitForFunction(selector => {
 // tapped at its centre. A control that cannot be tapped there (the audit has said so) is clicked
 // by the script, so that the walk goes on to the screens after it.
 async function press(page, name, touch) {
-  await page.waitForFunction(selector => {
-    const el = document.querySelector(selector);
-    return el && !el.closest('[inert]') ? el : null;
-  }, {timeout: 20000}, at(name));
+  await page.waitForSelector(at(name), {timeout: 20000});
   const point = await page.$eval(at(name), el => {
+    if (el.closest('[inert]')) return null;
     for (let a = el.parentElement; a; a = a.parentElement) {
       const s = getComputedStyle(a);
       if (!/(auto|scroll)/.test(s.overflowY)) continue;
@@ -108,6 +106,11 @@ async function walk(width, height, kind) {
   await page.goto(`${server.origin}/?purchase-test-menu=1`);
   const screens = [];
   const tap = name => press(page, name, device.hasTouch);
+  // What the walk waits for next; one that never comes within reach is a problem of its own,
+  // and the walk goes on.
+  const arrive = name => reachable(page, name, 10000).catch(() => {
+    screens.push({step: 'waiting', problems: [`${name}: never came within reach`]});
+  });
   // The screen as it stands once the app has drawn the last change: its picture, then its audit.
   const screen = async step => {
     await page.evaluate(() => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))));
@@ -121,12 +124,12 @@ async function walk(width, height, kind) {
     await page.keyboard.type(text);
   };
 
-  await reachable(page, 'WelcomeNext1Button');
+  await arrive('WelcomeNext1Button');
   await screen('welcome-1');
   for (const [button, next, step] of [
            ['WelcomeNext1Button', 'b3', 'welcome-2'], ['b3', 'c3', 'welcome-3'], ['c3', 'd2', 'welcome-4']]) {
     await tap(button);
-    await reachable(page, next);
+    await arrive(next);
     await screen(step);
   }
   await tap('d2');
@@ -141,20 +144,20 @@ async function walk(width, height, kind) {
     await screen(step);
   }
   await tap('AcceptCheckButton');
-  await reachable(page, 'AcceptButton');
+  await arrive('AcceptButton');
   await screen('rules-accepted');
   await tap('AcceptButton');
-  await reachable(page, 'fullnameid');
+  await arrive('fullnameid');
   await screen('profile-empty');
   for (const [name, text] of profile) await typeInto(name, text);
   await page.waitForFunction(t => qztDump().includes(`tagid: "${t}"`), {}, profile[3][1]);
   await screen('profile');
   await tap('ProfileOKButton');
-  await reachable(page, 'MenuShopButton');
+  await arrive('MenuShopButton');
   await screen('home-first');
 
   await tap('MenuShopButton');
-  await reachable(page, 'ShopRentR1');
+  await arrive('ShopRentR1');
   await screen('shop');
   await tap('ShopRentR2');
   await page.waitForSelector('#sheet[open]');
@@ -164,18 +167,18 @@ async function walk(width, height, kind) {
   await page.waitForSelector('#sheet-reasons:not([hidden])');
   await screen('sheet-test-menu');
   await tap('#sheet-buy');
-  await reachable(page, 'Success');
+  await arrive('Success');
   await screen('success');
   await gone(page, 'Success');
   // A rental ends on the main screen; a top-up is bought in the shop again.
-  await reachable(page, 'MenuShopButton');
+  await arrive('MenuShopButton');
   await screen('after-rental');
   await tap('MenuShopButton');
-  await reachable(page, 'ShopCoins10');
+  await arrive('ShopCoins10');
   await tap('ShopCoins10');
   await page.waitForSelector('#sheet[open]');
   await tap('#sheet-buy');
-  await reachable(page, 'Success');
+  await arrive('Success');
   await gone(page, 'Success');
   await screen('shop-after-top-up');
 
@@ -185,11 +188,11 @@ async function walk(width, height, kind) {
   await screen('home');
 
   await tap('MenuWithdrawalButton');
-  await reachable(page, 'amount');
+  await arrive('amount');
   await screen('withdrawal');
   await typeInto('amount', '10');
   await tap('WithdrawConfirm');
-  await reachable(page, 'paymentD');
+  await arrive('paymentD');
   await page.waitForFunction(() => /relay/.test(document.querySelector('[data-name="noticeStatus"]')?.textContent));
   await screen('withdrawal-receipt');
   await tap('WithdrawReceiptOK');
@@ -202,13 +205,13 @@ async function walk(width, height, kind) {
            ['HomeAboutButton', 'AboutSection1Text', 'AboutClose', 'about'],
            ['HomeLoginButton', 'LoginText', 'LoginCloseButton', 'login']]) {
     await tap(button);
-    await reachable(page, panel);
+    await arrive(panel);
     await screen(step);
     await tap(close);
     await gone(page, panel);
   }
   await tap('HomeQuitButton');
-  await reachable(page, 'QuitOKButton');
+  await arrive('QuitOKButton');
   await screen('quit');
   await tap('QuitCancelButton');
   await gone(page, 'QuitOKButton');
