@@ -455,7 +455,7 @@ class Builder {
     for (const auto& line : lines) {
       const std::size_t from = line.first, to = line.second;
       // Widths: on one line, fixed widths stay and the others share the rest; a wrapped line
-      // hands its spare width to its shared children, or to all when it has none.
+      // hands its spare width to its shared children (one without any lies at the row's end).
       const bool one_line = lines.size() == 1;
       std::vector<float> w(to - from);
       float taken = g * static_cast<float>(to - from - 1), shares = 0;
@@ -489,7 +489,6 @@ class Builder {
         for (std::size_t i = from; i < to; ++i)
           if (!fixed[i]) w[i - from] += spare / shares;
       }
-      // A wrapped line of fixed widths only lies at the row's end.
       float x = pad + (!one_line && shares == 0 ? std::max(0.0f, spare) : 0);
       float line_h = one_line && fixed_h >= 0 ? fixed_h - 2 * vpad : 0;
       std::vector<float> h(to - from);

@@ -1,8 +1,8 @@
 // The app's real screen laid out in the window with the real fonts at the window's default size,
 // its minimum and a large one: every text's box holds its wrapped lines, every box lies inside
 // the screen or inside what its scrolling panel can show, controls are at least 44 x 44 and no
-// text is under 12 px. At the minimum size the main screen scrolls by the wheel, and Tab brings
-// each control it reaches into view.
+// text is under 12 px. At the minimum size the main screen scrolls by the wheel and by a drag,
+// and Tab brings each control it reaches into view.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -130,7 +130,7 @@ TEST_F(ScreenFitTest, EveryBoxHoldsItsTextAndStaysOnTheScreenOrInItsScrollingPan
   }
 }
 
-TEST_F(ScreenFitTest, AtTheMinimumTheMainScreenScrollsByWheelAndByTheKeyboardsFocus) {
+TEST_F(ScreenFitTest, AtTheMinimumTheMainScreenScrollsByWheelDragAndTheKeyboardsFocus) {
   show_only("");
   const Layout& first = lay_out_at(kSizes[1]);
   const auto home = f.runtime->scene().find("Home").index();
@@ -153,6 +153,17 @@ TEST_F(ScreenFitTest, AtTheMinimumTheMainScreenScrollsByWheelAndByTheKeyboardsFo
   session->wheel(200);
   session->after_frame();
   EXPECT_FLOAT_EQ(session->layout().find(home)->scrolled, 0);
+
+  // A drag moves it with the pointer, and its release taps nothing.
+  const Box start = session->layout().find(balance)->box;
+  session->pointer_pressed(view.px_x(start.x + 4), view.px_y(start.y + 4));
+  session->pointer_moved(view.px_x(start.x + 4), view.px_y(start.y - 30));
+  session->pointer_moved(view.px_x(start.x + 4), view.px_y(start.y - 96));
+  session->pointer_released(view.px_x(start.x + 4), view.px_y(start.y - 96));
+  session->after_frame();
+  EXPECT_FLOAT_EQ(session->layout().find(balance)->box.y, start.y - 100);
+  session->wheel(200);
+  session->after_frame();
 
   // Tab reaches every control, each brought into its panel's view when it gets the focus.
   const std::vector<std::uint32_t> order = session->layout().focus_order();
