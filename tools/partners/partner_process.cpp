@@ -44,6 +44,12 @@ PartnerProcess::PartnerProcess(std::vector<std::string> args, std::filesystem::p
   start(std::move(args));
 }
 
+PartnerProcess::PartnerProcess(std::vector<std::string> args, std::filesystem::path state_dir,
+                               std::filesystem::path stderr_file)
+    : state_dir_(std::move(state_dir)), stderr_file_(std::move(stderr_file)) {
+  start(std::move(args));
+}
+
 void PartnerProcess::start(std::vector<std::string> args) {
   // A free port unless the caller names one (a partner started again at the same address).
   const bool port_given = std::find(args.begin(), args.end(), "--port") != args.end();
@@ -61,6 +67,8 @@ void PartnerProcess::start(std::vector<std::string> args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  if (!stderr_file_.empty())
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
 
 #include "partner_process.h"
 #include "platform/net/curl_http_client.h"
@@ -201,6 +203,30 @@ TEST(PartnerState, StopsAtOnceEvenWhileAnswersAreDelayed) {
   EXPECT_EQ(partner.stop(), 0);
   fetch(client, r);
   EXPECT_TRUE(r->done) << "the stop ended the delayed answer too";
+}
+
+// Six servers starting at once on a fresh state folder, three times over: one CA comes out of it,
+// its key is the one beside it, and every server's certificate verifies against it.
+TEST(PartnerState, ServersStartingAtOnceOnAFreshFolderAgreeOnOneCa) {
+  for (int round = 0; round < 3; ++round) {
+    TempDir state;
+    std::vector<std::unique_ptr<PartnerProcess>> partners(6);
+    std::vector<std::thread> starts;
+    for (auto& partner : partners)
+      starts.emplace_back([&partner, &state] {
+        partner = std::make_unique<PartnerProcess>(std::vector<std::string>{"--quiet"}, state.path());
+      });
+    for (std::thread& start : starts) start.join();
+    const std::string ca = read_file(state.path() / "ca.pem");
+    for (auto& partner : partners) {
+      platform::net::CurlHttpClient client(trusting((state.path() / "ca.pem").string()));
+      auto r = fetch(client, client.get(partner->base_url() + "/vantorminer/info.txt"));
+      EXPECT_TRUE(r->success) << "round " << round << ": " << r->error;
+    }
+    partners.clear();
+    PartnerProcess after({"--quiet"}, state.path());
+    EXPECT_EQ(read_file(state.path() / "ca.pem"), ca) << "round " << round << ": ca.pem did not match ca-key.pem";
+  }
 }
 
 }  // namespace
