@@ -33,7 +33,11 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::string PartnerProcess::executable() { return QZT_PARTNERS_EXE; }
+// QZT_PARTNERS names another build of it (a benchmark run against an older one, say).
+std::string PartnerProcess::executable() {
+  const char* other = std::getenv("QZT_PARTNERS");
+  return other != nullptr && *other != '\0' ? other : QZT_PARTNERS_EXE;
+}
 
 PartnerProcess::PartnerProcess(std::vector<std::string> args) : state_dir_(make_temp_dir()), own_state_dir_(true) {
   start(std::move(args));

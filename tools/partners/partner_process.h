@@ -34,7 +34,7 @@ class PartnerProcess {
   const std::filesystem::path& state_dir() const { return state_dir_; }
   std::filesystem::path notices_file() const { return state_dir_ / "notices.jsonl"; }
 
-  static std::string executable();
+  static std::string executable();  // the build's, or $QZT_PARTNERS
 
  private:
   void start(std::vector<std::string> args);
