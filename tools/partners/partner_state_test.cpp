@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -203,6 +204,26 @@ TEST(PartnerState, StopsAtOnceEvenWhileAnswersAreDelayed) {
   EXPECT_EQ(partner.stop(), 0);
   fetch(client, r);
   EXPECT_TRUE(r->done) << "the stop ended the delayed answer too";
+}
+
+// The documents are found beside the program's bin folder, as installed, and the build tree holds
+// them there too, so a build folder anywhere (not only inside the repo) finds them.
+TEST(PartnerState, FindsItsDocumentsWhereTheInstalledLayoutHasThem) {
+  const fs::path built = PartnerProcess::executable();
+  EXPECT_TRUE(fs::is_directory(built.parent_path().parent_path() / "share" / "qzt-miner" / "content" / "vantorminer"))
+      << "the build tree holds the documents beside the program's folder";
+
+  TempDir prefix;
+  fs::create_directories(prefix.path() / "bin");
+  fs::create_directories(prefix.path() / "share" / "qzt-miner" / "content" / "vantorminer");
+  std::ofstream(prefix.path() / "share" / "qzt-miner" / "content" / "vantorminer" / "info.txt") << "installed\n";
+  fs::copy_file(built, prefix.path() / "bin" / "qzt-partners");
+  ::setenv("QZT_PARTNERS", (prefix.path() / "bin" / "qzt-partners").c_str(), 1);
+  PartnerProcess partner({"--http", "--quiet"});
+  ::unsetenv("QZT_PARTNERS");
+  platform::net::CurlHttpClient client;
+  auto r = fetch(client, client.get(partner.base_url() + "/vantorminer/info.txt"));
+  EXPECT_EQ(r->body, "installed\n") << r->error;
 }
 
 // Six servers starting at once on a fresh state folder, three times over: one CA comes out of it,
