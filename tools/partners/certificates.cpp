@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "log_text.h"
+
 namespace partners {
 namespace {
 
@@ -168,8 +170,9 @@ Key load_key(const std::filesystem::path& path) {
       close(fd);
       fail("the key " + path.string() + " can be read by others and its mode cannot be narrowed");
     }
-    std::fprintf(stderr, "qzt-partners: the key %s could be read by others; its mode is now %04o\n", path.c_str(),
-                 static_cast<unsigned>(st.st_mode & 0700));
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 0700));
+    log_line("the key " + path.string() + " could be read by others; its mode is now " + mode);
   }
   FILE* f = fdopen(fd, "r");
   if (f == nullptr) {

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
 
   const auto address = partners::ListenAddress::parse(listen);
   if (!address) {
-    std::cerr << "qzt-partners: --listen wants an IPv4 address such as 127.0.0.1 or 0.0.0.0, got " << listen << "\n";
+    partners::log_line("--listen wants an IPv4 address such as 127.0.0.1 or 0.0.0.0, got " + listen);
     return 2;
   }
   options.listen = address->address;
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const long value = split_assignment(item, path, code) ? std::strtol(code.c_str(), &end, 10) : 0;
     if (end == nullptr || *end != '\0' || value < 100 || value > 599) {
-      std::cerr << "qzt-partners: --status wants PATH=CODE with CODE from 100 to 599, got " << item << "\n";
+      partners::log_line("--status wants PATH=CODE with CODE from 100 to 599, got " + item);
       return 2;
     }
     options.status[path] = static_cast<int>(value);
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
       target.erase(0, 4);
     }
     if (path.empty() || target.empty()) {
-      std::cerr << "qzt-partners: --redirect wants PATH=URL or PATH=CODE:URL, got " << item << "\n";
+      partners::log_line("--redirect wants PATH=URL or PATH=CODE:URL, got " + item);
       return 2;
     }
     redirect.location = target;
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
   }
   options.web_dir = web.empty() ? default_web_dir() : fs::path(web);
   if (!web.empty() && !fs::is_regular_file(options.web_dir / "index.html")) {
-    std::cerr << "qzt-partners: --web " << web << ": no index.html there; build the web app first (tools/test web)\n";
+    partners::log_line("--web " + web + ": no index.html there; build the web app first (tools/test web)");
     return 2;
   }
   options.state_dir = state.empty() ? default_state_dir() : fs::path(state);
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
     // folders that exist are left as they are.
     make_private_folders(options.state_dir);
     if (!fs::is_directory(options.state_dir)) {
-      std::cerr << "qzt-partners: cannot create the state folder " << options.state_dir << "\n";
+      partners::log_line("cannot create the state folder " + options.state_dir.string());
       return 1;
     }
     partners::CertificateFiles certificates;

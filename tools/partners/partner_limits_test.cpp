@@ -39,6 +39,7 @@ TEST(PartnerLimits, HeadersPastTheirLimitsAreRefusedAndTheConnectionClosed) {
       {"too many headers", kRequestStart + header_lines(200) + "\r\n"},
       {"a header block too large", kRequestStart + header_lines(8, std::string(8000, 'h')) + "\r\n"},
       {"a request line too long", "GET /" + std::string(40000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+      {"a path too long", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
   };
   for (const Case& c : cases) {
     RawConnection peer(partner.port());

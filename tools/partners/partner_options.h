@@ -49,6 +49,7 @@ inline constexpr std::size_t kBigBodyBytes = 8 * 1024 * 1024 + 1;
 // (kConnectionMemory, the read buffer included), so together they stay well below it.
 inline constexpr std::size_t kMaxBodyBytes = 8 * 1024 - 1;  // a body "under 8 KiB"
 inline constexpr unsigned kMaxHeaders = 64;
+inline constexpr std::size_t kMaxPathBytes = 8 * 1024;  // the request's path, decoded (414 past it)
 inline constexpr std::size_t kConnectionMemory = 32 * 1024;
 inline constexpr unsigned kIdleTimeoutSeconds = 10;  // no byte either way for that long: closed
 inline constexpr unsigned kMaxConnections = 512;

@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -52,6 +53,7 @@ const char* reason_phrase(int status) {
     case 410: return "Gone";
     case 411: return "Length Required";
     case 413: return "Content Too Large";
+    case 414: return "URI Too Long";
     case 415: return "Unsupported Media Type";
     case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
@@ -91,6 +93,13 @@ bool is_form_type(const char* value) {
   while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
   while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
   return same_letters(type, "application/x-www-form-urlencoded");
+}
+
+// A path as the log shows it: no more than its first 256 bytes.
+std::string logged_path(std::string_view path) {
+  constexpr std::size_t kShown = 256;
+  if (path.size() <= kShown) return std::string(path);
+  return std::string(path.substr(0, kShown)) + "... (" + std::to_string(path.size()) + " bytes)";
 }
 
 std::string read_whole(const std::filesystem::path& path, bool& ok) {
@@ -152,7 +161,7 @@ struct PartnerServer::Impl {
 
   MHD_Result send(MHD_Connection* connection, const char* method, const char* url, int status, MHD_Response* response) {
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-    if (!options.quiet) log_line(std::string(method) + " " + url + " -> " + std::to_string(status));
+    if (!options.quiet) log_line(std::string(method) + " " + logged_path(url) + " -> " + std::to_string(status));
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
     MHD_destroy_response(response);
     return queued;
@@ -342,6 +351,7 @@ struct PartnerServer::Impl {
   int refusal_before_body(MHD_Connection* connection, const char* method, const char* url) {
     if (MHD_get_connection_values(connection, MHD_HEADER_KIND, nullptr, nullptr) > static_cast<int>(kMaxHeaders))
       return 431;
+    if (std::strlen(url) > kMaxPathBytes) return 414;
     const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Length");
     const char* chunked = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Transfer-Encoding");
     // A body must say its length, so that one too long is refused before it is read.
