@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
@@ -23,84 +22,21 @@
 #include <mutex>
 #include <random>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "content_folder.h"
+#include "http_text.h"
 #include "log_text.h"
 #include "notice_log.h"
 #include "page_policy.h"
 #include "platform/net/form_encoding.h"
 #include "relay_rate_limit.h"
+#include "request_deadlines.h"
 #include "web_files.h"
 
 namespace partners {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr const char* kText = "text/plain; charset=utf-8";
-
-const char* reason_phrase(int status) {
-  switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 410: return "Gone";
-    case 411: return "Length Required";
-    case 413: return "Content Too Large";
-    case 414: return "URI Too Long";
-    case 415: return "Unsupported Media Type";
-    case 429: return "Too Many Requests";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "Status";
-  }
-}
-
-std::string error_page(int status) { return std::to_string(status) + " " + reason_phrase(status) + "\n"; }
-
-std::string content_type_for(const std::filesystem::path& file) {
-  const auto ext = file.extension();
-  if (ext == ".txt") return kText;
-  // The web app's files; a browser compiles WebAssembly as it arrives only as application/wasm.
-  if (ext == ".html") return "text/html; charset=utf-8";
-  if (ext == ".js") return "text/javascript; charset=utf-8";
-  if (ext == ".wasm") return "application/wasm";
-  if (ext == ".webmanifest") return "application/manifest+json";
-  if (ext == ".png") return "image/png";
-  return "application/octet-stream";
-}
-
-bool same_letters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-// A Content-Type naming an HTML form body, with or without parameters ("; charset=UTF-8").
-bool is_form_type(const char* value) {
-  if (value == nullptr) return false;
-  std::string_view type(value);
-  type = type.substr(0, type.find(';'));
-  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
-  while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
-  return same_letters(type, "application/x-www-form-urlencoded");
-}
-
-// A path as the log shows it: no more than its first 256 bytes.
-std::string logged_path(std::string_view path) {
-  constexpr std::size_t kShown = 256;
-  if (path.size() <= kShown) return std::string(path);
-  return std::string(path.substr(0, kShown)) + "... (" + std::to_string(path.size()) + " bytes)";
-}
 
 std::string read_whole(const std::filesystem::path& path, bool& ok) {
   std::ifstream in(path, std::ios::binary);
@@ -108,15 +44,6 @@ std::string read_whole(const std::filesystem::path& path, bool& ok) {
   ok = !in.bad() && in.is_open();
   return text;
 }
-
-// One connection, from its accept to its close. A request must arrive whole (from the accept,
-// or from the end of the answer before it) within the deadline.
-struct ConnectionState {
-  int fd = -1;
-  Clock::time_point request_began;
-  bool answering = false;  // the whole request is in; its answer is being made or sent
-  bool cut = false;        // shut down for its deadline
-};
 
 // One request, from its headers to its answer.
 struct RequestState {
@@ -134,8 +61,8 @@ struct PartnerServer::Impl {
   int wake_fd = -1;
   NoticeLog notices;
   RelayRateLimit rate_limit;
+  RequestDeadlines deadlines;
   std::mt19937_64 random;
-  std::unordered_set<ConnectionState*> connections;
   // Connections suspended until a moment: held-back answers and trickling bodies.
   struct Resume {
     Clock::time_point at;
@@ -155,6 +82,7 @@ struct PartnerServer::Impl {
       : options(std::move(o)),
         notices(options.state_dir / "notices.jsonl", options.notices_cap_bytes),
         rate_limit(options.relay_posts_per_minute),
+        deadlines(std::chrono::duration<double>(options.request_deadline_seconds)),
         random(options.seed) {}
 
   // --- answers ---
@@ -342,9 +270,9 @@ struct PartnerServer::Impl {
     return ntohl(reinterpret_cast<const sockaddr_in*>(info->client_addr)->sin_addr.s_addr);
   }
 
-  static ConnectionState* state_of(MHD_Connection* connection) {
+  static RequestDeadlines::Connection* deadline_of(MHD_Connection* connection) {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-    return info != nullptr ? static_cast<ConnectionState*>(info->socket_context) : nullptr;
+    return info != nullptr ? static_cast<RequestDeadlines::Connection*>(info->socket_context) : nullptr;
   }
 
   // Refusals decided from the headers alone, before any of the body is read; 0 when none.
@@ -359,7 +287,8 @@ struct PartnerServer::Impl {
     if (length != nullptr && std::strtoull(length, nullptr, 10) > kMaxBodyBytes) return 413;
     if (std::string_view(method) == "POST" && std::string_view(url) == kRelayPath) {
       if (!rate_limit.allow(peer_address(connection), Clock::now())) return 429;
-      if (!is_form_type(MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Type"))) return 415;
+      const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Content-Type");
+      if (type == nullptr || !is_form_type(type)) return 415;
     }
     return 0;
   }
@@ -381,7 +310,7 @@ struct PartnerServer::Impl {
       *upload_size = 0;
       return MHD_YES;
     }
-    if (ConnectionState* state = state_of(connection)) state->answering = true;
+    if (RequestDeadlines::Connection* deadline = deadline_of(connection)) RequestDeadlines::answering(deadline);
     return answer(connection, method, url, *request);
   }
 
@@ -393,25 +322,18 @@ struct PartnerServer::Impl {
   static void completed(void*, MHD_Connection* connection, void** request_cls, MHD_RequestTerminationCode) {
     delete static_cast<RequestState*>(*request_cls);
     *request_cls = nullptr;
-    if (ConnectionState* state = state_of(connection)) {
-      state->answering = false;  // the next request on the connection has its own deadline
-      state->request_began = Clock::now();
-    }
+    if (RequestDeadlines::Connection* deadline = deadline_of(connection))
+      RequestDeadlines::answered(deadline, Clock::now());
   }
 
   static void connection_changed(void* cls, MHD_Connection* connection, void** socket_context,
                                  MHD_ConnectionNotificationCode code) {
     auto* impl = static_cast<Impl*>(cls);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
-      auto* state = new ConnectionState;
       const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-      state->fd = info != nullptr ? info->connect_fd : -1;
-      state->request_began = Clock::now();
-      *socket_context = state;
-      impl->connections.insert(state);
-    } else if (auto* state = static_cast<ConnectionState*>(*socket_context)) {
-      impl->connections.erase(state);
-      delete state;
+      *socket_context = impl->deadlines.opened(info != nullptr ? info->connect_fd : -1, Clock::now());
+    } else if (auto* deadline = static_cast<RequestDeadlines::Connection*>(*socket_context)) {
+      impl->deadlines.closed(deadline);
       *socket_context = nullptr;
     }
   }
@@ -426,19 +348,6 @@ struct PartnerServer::Impl {
   }
 
   // --- the loop ---
-
-  // Every connection whose request has not come whole in time is shut down; the library sees
-  // it end and closes it. All of this runs on the loop's thread, between the library's runs, so
-  // a descriptor here is still the connection's own.
-  void cut_overdue(Clock::time_point now) {
-    const auto deadline =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.request_deadline_seconds));
-    for (ConnectionState* state : connections) {
-      if (state->answering || state->cut || now - state->request_began <= deadline) continue;
-      state->cut = true;
-      if (state->fd >= 0) shutdown(state->fd, SHUT_RDWR);
-    }
-  }
 
   void resume_due(Clock::time_point now, bool all) {
     std::vector<Resume> later;
@@ -468,7 +377,7 @@ struct PartnerServer::Impl {
       const Clock::time_point now = Clock::now();
       resume_due(now, false);
       MHD_run(daemon);
-      cut_overdue(now);
+      deadlines.cut_overdue(now);
     }
     // Held-back and trickling answers end at once: resumed, they find the stop and close.
     resume_due(Clock::now(), true);
