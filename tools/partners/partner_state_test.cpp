@@ -232,12 +232,18 @@ TEST(PartnerState, ServersStartingAtOnceOnAFreshFolderAgreeOnOneCa) {
   for (int round = 0; round < 3; ++round) {
     TempDir state;
     std::vector<std::unique_ptr<PartnerProcess>> partners(6);
+    std::vector<std::string> failures(partners.size());
     std::vector<std::thread> starts;
-    for (auto& partner : partners)
-      starts.emplace_back([&partner, &state] {
-        partner = std::make_unique<PartnerProcess>(std::vector<std::string>{"--quiet"}, state.path());
+    for (std::size_t i = 0; i < partners.size(); ++i)
+      starts.emplace_back([&, i] {
+        try {
+          partners[i] = std::make_unique<PartnerProcess>(std::vector<std::string>{"--quiet"}, state.path());
+        } catch (const std::exception& e) {
+          failures[i] = e.what();
+        }
       });
     for (std::thread& start : starts) start.join();
+    for (const std::string& failure : failures) ASSERT_EQ(failure, "") << "round " << round;
     const std::string ca = read_file(state.path() / "ca.pem");
     for (auto& partner : partners) {
       platform::net::CurlHttpClient client(trusting((state.path() / "ca.pem").string()));
