@@ -137,13 +137,15 @@ int main(int argc, char** argv) {
                  "Seconds a request may take to arrive whole, TLS handshake included (default 30)")
       ->check(CLI::Range(0.1, 3600.0));
   app.add_option("--connections-per-address", options.connections_per_address,
-                 "Connections one IPv4 address may hold at once (default 8)")
+                 "Connections one IPv4 address beyond loopback may hold at once (default 8)")
       ->check(CLI::Range(1, 256));
   app.add_option("--notices-cap", options.notices_cap_bytes,
                  "Bytes notices.jsonl may reach; posts past it are refused with 503 (default 67108864, 64 MiB)");
   app.add_option("--relay-rate", options.relay_posts_per_minute,
                  "Relay posts a minute from one address beyond loopback; more get 429 (default 20)")
       ->check(CLI::Range(0, 100000));
+  app.add_flag("--limit-loopback", options.limit_loopback,
+               "Apply the per-address limits (connections, relay rate) to loopback peers too (for tests)");
   app.add_flag("--quiet", options.quiet, "Log no line per request");
   app.add_flag("--exit-with-stdin", exit_with_stdin, "Stop when standard input ends (for test harnesses)");
   CLI11_PARSE(app, argc, argv);

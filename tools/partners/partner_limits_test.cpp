@@ -152,9 +152,10 @@ TEST(PartnerLimits, SlowPeersDoNotKeepANewClientWaiting) {
 }
 
 // One address holds at most 8 connections at once (the default); a ninth from it is closed at
-// once, while another address is served.
+// once, while another address is served. (Loopback peers are this machine, and limited only
+// when asked: here they stand for peers on the network.)
 TEST(PartnerLimits, OneAddressHoldsOnlyAFewConnections) {
-  PartnerProcess partner({"--http", "--quiet"});
+  PartnerProcess partner({"--http", "--quiet", "--limit-loopback"});
   std::vector<std::unique_ptr<RawConnection>> held;
   for (int i = 0; i < 8; ++i) {
     held.push_back(std::make_unique<RawConnection>(partner.port(), "127.0.0.9"));
@@ -168,6 +169,22 @@ TEST(PartnerLimits, OneAddressHoldsOnlyAFewConnections) {
   RawConnection other(partner.port(), "127.0.0.10");
   ASSERT_TRUE(other.send(std::string(kRequestStart) + "Connection: close\r\n\r\n"));
   EXPECT_EQ(answer_status(other.read_all()), 200);
+}
+
+// Relay posts from one address beyond loopback: 3 a minute here, the fourth gets 429 and is not
+// recorded, while another address posts on. The app counts a 429 as a failed delivery.
+TEST(PartnerLimits, APeerPostingTooOftenIsToldToWait) {
+  PartnerProcess partner({"--http", "--quiet", "--limit-loopback", "--relay-rate", "3"});
+  const auto post_from = [&](const std::string& source) {
+    RawConnection peer(partner.port(), source);
+    peer.send(
+        "POST /mailondrell/mail.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 6\r\n\r\napps=a");
+    return answer_status(peer.read_all());
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(post_from("127.0.0.20"), 200) << i;
+  EXPECT_EQ(post_from("127.0.0.20"), 429);
+  EXPECT_EQ(post_from("127.0.0.21"), 200);
 }
 
 }  // namespace

@@ -22,9 +22,10 @@ struct PartnerOptions {
 
   // What one peer may ask of the server (docs/reliability.md, "The partner server on a network").
   double request_deadline_seconds = 30;                         // to receive a whole request, TLS handshake included
-  int connections_per_address = 8;                              // held at once by one IPv4 address
+  int connections_per_address = 8;                              // held at once by one address beyond loopback
   std::uintmax_t notices_cap_bytes = std::uintmax_t{64} << 20;  // notices.jsonl grows no further
   int relay_posts_per_minute = 20;                              // from one address beyond loopback
+  bool limit_loopback = false;  // the per-address limits for loopback peers too (tests of them)
 
   // Test behaviours, by request path.
   std::map<std::string, int> status;  // answer with this status

@@ -28,6 +28,7 @@
 #include "log_text.h"
 #include "notice_log.h"
 #include "page_policy.h"
+#include "peer_connections.h"
 #include "platform/net/form_encoding.h"
 #include "relay_rate_limit.h"
 #include "request_deadlines.h"
@@ -61,6 +62,7 @@ struct PartnerServer::Impl {
   int wake_fd = -1;
   NoticeLog notices;
   RelayRateLimit rate_limit;
+  PeerConnections peers;
   RequestDeadlines deadlines;
   std::mt19937_64 random;
   // Connections suspended until a moment: held-back answers and trickling bodies.
@@ -81,7 +83,8 @@ struct PartnerServer::Impl {
   explicit Impl(PartnerOptions o)
       : options(std::move(o)),
         notices(options.state_dir / "notices.jsonl", options.notices_cap_bytes),
-        rate_limit(options.relay_posts_per_minute),
+        rate_limit(options.relay_posts_per_minute, options.limit_loopback),
+        peers(options.connections_per_address, options.limit_loopback),
         deadlines(std::chrono::duration<double>(options.request_deadline_seconds)),
         random(options.seed) {}
 
@@ -264,10 +267,19 @@ struct PartnerServer::Impl {
 
   // --- requests as they arrive ---
 
+  static std::uint32_t ipv4_of(const sockaddr* address) {
+    if (address == nullptr || address->sa_family != AF_INET) return 0;
+    return ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
+  }
+
   static std::uint32_t peer_address(MHD_Connection* connection) {
     const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-    if (info == nullptr || info->client_addr == nullptr || info->client_addr->sa_family != AF_INET) return 0;
-    return ntohl(reinterpret_cast<const sockaddr_in*>(info->client_addr)->sin_addr.s_addr);
+    return info != nullptr ? ipv4_of(info->client_addr) : 0;
+  }
+
+  // Before a connection is taken: one more from its address, or it is closed at once.
+  static MHD_Result accept_policy(void* cls, const sockaddr* address, socklen_t) {
+    return static_cast<Impl*>(cls)->peers.may_open(ipv4_of(address)) ? MHD_YES : MHD_NO;
   }
 
   static RequestDeadlines::Connection* deadline_of(MHD_Connection* connection) {
@@ -332,7 +344,9 @@ struct PartnerServer::Impl {
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
       const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
       *socket_context = impl->deadlines.opened(info != nullptr ? info->connect_fd : -1, Clock::now());
+      impl->peers.opened(peer_address(connection));
     } else if (auto* deadline = static_cast<RequestDeadlines::Connection*>(*socket_context)) {
+      impl->peers.closed(peer_address(connection));
       impl->deadlines.closed(deadline);
       *socket_context = nullptr;
     }
@@ -423,13 +437,11 @@ int PartnerServer::bind() {
   const unsigned flags = MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME | MHD_USE_ERROR_LOG | (o.https ? MHD_USE_TLS : 0);
   impl.daemon = MHD_start_daemon(
       // The logger first, so that no message goes to the library's own.
-      flags, 0, nullptr, nullptr, &Impl::access, &impl, MHD_OPTION_EXTERNAL_LOGGER, &Impl::library_log, &impl,
-      MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_CONNECTION_LIMIT,
-      kMaxConnections, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
-      static_cast<unsigned>(std::max(1, o.connections_per_address)), MHD_OPTION_CONNECTION_TIMEOUT, kIdleTimeoutSeconds,
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory, MHD_OPTION_NOTIFY_CONNECTION, &Impl::connection_changed,
-      &impl, MHD_OPTION_NOTIFY_COMPLETED, &Impl::completed, &impl, MHD_OPTION_ARRAY, o.https ? tls : plain,
-      MHD_OPTION_END);
+      flags, 0, &Impl::accept_policy, &impl, &Impl::access, &impl, MHD_OPTION_EXTERNAL_LOGGER, &Impl::library_log,
+      &impl, MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u, MHD_OPTION_CONNECTION_LIMIT,
+      kMaxConnections, MHD_OPTION_CONNECTION_TIMEOUT, kIdleTimeoutSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+      kConnectionMemory, MHD_OPTION_NOTIFY_CONNECTION, &Impl::connection_changed, &impl, MHD_OPTION_NOTIFY_COMPLETED,
+      &Impl::completed, &impl, MHD_OPTION_ARRAY, o.https ? tls : plain, MHD_OPTION_END);
   if (impl.daemon == nullptr) throw std::runtime_error("cannot listen on " + where);
   const MHD_DaemonInfo* info = MHD_get_daemon_info(impl.daemon, MHD_DAEMON_INFO_BIND_PORT);
   return info != nullptr ? info->port : o.port;

@@ -5,7 +5,7 @@
 namespace partners {
 
 bool RelayRateLimit::allow(std::uint32_t ipv4, Clock::time_point now) {
-  if (loopback(ipv4)) return true;
+  if (loopback(ipv4) && !limit_loopback_) return true;
   if (per_minute_ <= 0) return false;
   const Clock::duration share = std::chrono::duration_cast<Clock::duration>(std::chrono::minutes(1)) / per_minute_;
   const Clock::duration capacity = share * per_minute_;
