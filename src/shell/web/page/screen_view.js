@@ -142,6 +142,8 @@ class QztScreenView {
     const s = el.style;
     if (item.font) {
       s.font = this.font(item.font === 'sans' ? 0 : item.font === 'bold' ? 1 : 2, item.size);
+      // The shorthand resets the line height: lines are as tall as the font, as the layout has them.
+      s.lineHeight = '1';
       s.color = item.color;
     }
     s.textAlign = item.align;
@@ -156,11 +158,13 @@ class QztScreenView {
       case 'strip':
         el.classList.toggle('coin', item.art === 'coin');
         if (item.art === 'coin') {
-          el.textContent = 'QZT';
+          // Its letters only where they are large enough to read; a small coin is a picture.
+          el.textContent = item.art_size * 0.28 >= 12 ? 'QZT' : '';
           el.style.background = 'radial-gradient(circle closest-side, #FFE9A8 0, #F5C451 45%, #D6A02C 86%, ' +
               `transparent 88%) center / ${item.art_size}px ${item.art_size}px no-repeat`;
           el.style.fontSize = Math.round(item.art_size * 0.28) + 'px';
         }
+        this.scrolls(el, item.scroll);
         if (item.dialog) {
           el.setAttribute('role', 'dialog');
           el.setAttribute('aria-modal', 'true');
@@ -301,6 +305,25 @@ class QztScreenView {
       svg.append(path);
     }
     return svg;
+  }
+
+  // A panel whose content is taller than its box scrolls (by touch, wheel or the keyboard's
+  // focus); a mark at the content's end gives the room after its last line.
+  scrolls(el, height) {
+    el.classList.toggle('scrolls', height !== undefined);
+    let end = el.qztScrollEnd;
+    if (height === undefined) {
+      if (end) end.remove();
+      el.qztScrollEnd = null;
+      return;
+    }
+    if (!end) {
+      end = el.qztScrollEnd = document.createElement('div');
+      end.className = 'scroll-end';
+      end.setAttribute('aria-hidden', 'true');
+    }
+    if (end.parentElement !== el) el.append(end);
+    end.style.top = (height - 1) + 'px';
   }
 
   // The ticker moves every frame: a transform from where it was placed.
