@@ -25,6 +25,7 @@ mergeInto(LibraryManager.library, {
     // Lines of `text` wrapped at `width` as the browser breaks a paragraph: at spaces, a word
     // wider than the line broken where it must, and at every newline.
     lines: function(text, family, size, width) {
+      if (text.length > 65536 && width > 0) return qztText.longLines(text, family, size, width);
       if (!qztText.cache) qztText.cache = new Map();
       const key = family + ' ' + size + ' ' + width + ' ' + text;
       const known = qztText.cache.get(key);
@@ -55,6 +56,49 @@ mergeInto(LibraryManager.library, {
       }
       if (qztText.cache.size > 4000) qztText.cache.clear();
       qztText.cache.set(key, count);
+      return count;
+    },
+    // The same breaking for a text of any length, in time linear in it: each distinct word (and,
+    // in a word wider than the line, each character) is measured once and a line's width is the
+    // sum of its words and blanks, where measuring every line as it grew took seconds for a
+    // document of megabytes.
+    longLines: function(text, family, size, width) {
+      const known = new Map();
+      const measured = piece => {
+        let w = known.get(piece);
+        if (w === undefined) {
+          w = qztText.measure(piece, family, size);
+          known.set(piece, w);
+        }
+        return w;
+      };
+      const blank = measured(' ');
+      let count = 0;
+      for (const paragraph of text.split('\n')) {
+        let line = -1;  // the width of the line so far; -1 while it holds nothing
+        for (const word of paragraph.split(' ')) {
+          const w = measured(word);
+          const tried = line < 0 ? w : line + blank + w;
+          if (tried <= width || (line < 0 && word === '')) {
+            line = tried;
+            continue;
+          }
+          if (line >= 0) ++count;
+          line = w;
+          if (w > width) {
+            line = 0;
+            for (const c of word) {
+              const cw = measured(c);
+              if (line > 0 && line + cw > width) {
+                ++count;
+                line = 0;
+              }
+              line += cw;
+            }
+          }
+        }
+        ++count;
+      }
       return count;
     },
   },

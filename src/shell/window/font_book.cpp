@@ -4,7 +4,9 @@
 #include <stb_truetype.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "shell/window/draw_kit.h"
@@ -92,6 +94,16 @@ std::bitset<0x10000> FontBook::base_glyphs() {
 
 void FontBook::want(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
+    // ASCII, which the atlas always holds, eight bytes at a time: every text of the scene is
+    // looked through after each change, a document of megabytes among them.
+    if (i + 8 <= utf8.size()) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, utf8.data() + i, 8);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(utf8[i]) < 0x80) {
       ++i;
       continue;
@@ -189,7 +201,9 @@ ImFont* FontBook::font(const FontSpec& spec) const {
 
 float FontBook::text_height(std::string_view text, const FontSpec& spec, float wrap_width) const {
   // The same line breaking as the painter's, so that a label gets exactly the room it draws in.
-  return draw::text_height(font(spec), wrap_width * scale_, text, wrap_width > 0) / scale_;
+  return measured_.height(text, spec, wrap_width, builds_, [&] {
+    return draw::text_height(font(spec), wrap_width * scale_, text, wrap_width > 0) / scale_;
+  });
 }
 
 float FontBook::text_width(std::string_view text, const FontSpec& spec) const {

@@ -21,6 +21,7 @@
 
 #include "shell/layout/layout.h"
 #include "shell/layout/look.h"
+#include "shell/layout/measured_texts.h"
 #include "shell/window/mapped_file.h"
 
 struct ImFont;
@@ -60,6 +61,7 @@ class FontBook final : public TextMetrics {
   std::map<FontFamily, MappedFile> files_;
   float scale_ = 1;
   std::uint64_t builds_ = 0;
+  mutable MeasuredTexts measured_;
   std::bitset<0x10000> glyphs_ = base_glyphs();
   std::bitset<0x10000> built_ = glyphs_;  // those of the last build that succeeded
   bool lacking_ = false;

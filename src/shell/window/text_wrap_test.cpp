@@ -109,5 +109,20 @@ TEST_F(TextWrap, ALongParagraphWrapsAsItsPiecesDo) {
         << "line " << k;
 }
 
+TEST_F(TextWrap, ALongTextMeasuredAgainAfterAChangeInPlaceGetsItsNewHeight) {
+  // The layout measures a long document at every pass, and the measure is kept: a text changed
+  // in place (the same size, the same buffer) must not get the height it had.
+  std::string text = long_paragraph(64 << 10);
+  const float before = book_.text_height(text, {FontFamily::Sans, 13}, 300);
+  EXPECT_FLOAT_EQ(book_.text_height(text, {FontFamily::Sans, 13}, 300), before);
+  text[text.size() / 2] = '\n';
+  text[text.size() / 3] = '\n';
+  const float after = book_.text_height(text, {FontFamily::Sans, 13}, 300);
+  EXPECT_EQ(after, draw::text_height(font_, 300, text, true)) << "measured again, not the kept height " << before;
+  EXPECT_GT(after, before);
+  EXPECT_EQ(book_.text_height(text, {FontFamily::Sans, 13}, 200), draw::text_height(font_, 200, text, true))
+      << "another width is another measure";
+}
+
 }  // namespace
 }  // namespace shell::window
