@@ -30,8 +30,8 @@ enum class Access { Public, Private };
 struct FieldSpec {
   std::string name;
   std::vector<ObjectKind> kinds;  // the kinds of object it accepts
-  // Empty for a field the screen wires but the class does not use: the wiring is checked like
-  // any other and then dropped.
+  // The component's member the field is kept in: every field the screen wires is kept, so a
+  // script can address it as `Class.field` even when no operation of the class uses it.
   std::function<ObjectRef&(Component&)> ref;
 };
 
@@ -134,11 +134,6 @@ class ClassBuilder {
     class_.fields.push_back({std::move(name), std::move(kinds), [member, index](Component& c) -> ObjectRef& {
                                return (static_cast<C&>(c).*member).at(index);
                              }});
-    return *this;
-  }
-  // A field the screen wires that this class has no use for.
-  ClassBuilder& unused_field(std::string name, std::vector<ObjectKind> kinds) {
-    class_.fields.push_back({std::move(name), std::move(kinds), {}});
     return *this;
   }
   template <class T>

@@ -73,13 +73,14 @@ struct Start {
   platform::MemoryPrefStore prefs;
   platform::Log log;
   platform::Random random{1};
-  platform::RuntimeConfig config() {
-    platform::RuntimeConfig c;
+  AppStart config() {
+    AppStart c;
     c.prefs = &prefs;
     c.log = &log;
     c.random = &random;
     return c;
   }
+  Settings settings;
 };
 
 TEST(AppSessionTest, BuildsTheScreenWithTheServicesClientOrTheOfflineOneAndTheScreensSize) {
@@ -90,7 +91,7 @@ TEST(AppSessionTest, BuildsTheScreenWithTheServicesClientOrTheOfflineOneAndTheSc
       "main.json");
   ASSERT_TRUE(source) << source.error().text();
   Start start;
-  auto app = AppSession::start(source.value(), start.config(), catalogue, AppServices{});
+  auto app = AppSession::start(source.value(), start.config(), start.settings, catalogue, AppServices{});
   ASSERT_TRUE(app) << app.error().message;
   platform::Runtime& runtime = app.value()->runtime();
   EXPECT_EQ(runtime.component_count(), 1u);
@@ -114,7 +115,7 @@ TEST(AppSessionTest, AScreenThatCannotBeBuiltIsAnErrorNamingThePlace) {
     purchases_made = true;
     return std::unique_ptr<platform::PurchaseService>();
   };
-  auto app = AppSession::start(source.value(), start.config(), catalogue, services);
+  auto app = AppSession::start(source.value(), start.config(), start.settings, catalogue, services);
   ASSERT_FALSE(app);
   EXPECT_EQ(app.error().message.rfind("main.json: /components/0", 0), 0u) << app.error().message;
   EXPECT_FALSE(purchases_made);
@@ -136,7 +137,7 @@ TEST(AppSessionTest, AClientThatCannotBeMadeIsAnErrorAndNothingStarts) {
     purchases_made = true;
     return std::unique_ptr<platform::PurchaseService>();
   };
-  auto app = AppSession::start(source.value(), start.config(), catalogue, services);
+  auto app = AppSession::start(source.value(), start.config(), start.settings, catalogue, services);
   ASSERT_FALSE(app);
   EXPECT_EQ(app.error().message, "CA file /x holds no PEM certificate");
   EXPECT_FALSE(purchases_made);

@@ -21,17 +21,17 @@ namespace shell {
 inline constexpr std::string_view kDefaultBase = "https://127.0.0.1:8443";
 
 struct Settings {
-  std::string content_base;  // the content server's origin
-  std::string relay_base;    // the notice relay's origin
-  std::string store;         // the store's file; empty: none given
-  std::string culture;       // a culture name that platform::text::Culture::named knows
-  std::string ca_file;       // extra trusted certificates; empty: the system's
+  std::string content_base;       // the content server's origin
+  std::string relay_base;         // the notice relay's origin
+  std::string store;              // the store's file; empty: none given
+  std::string culture = "en-US";  // a culture name that platform::text::Culture::named knows
+  std::string ca_file;            // extra trusted certificates; empty: the system's
   int fps = 60;
   double scale = 1;
   std::optional<std::uint64_t> seed;
   std::optional<platform::LocalDateTime> now;  // empty: the system's local time
   bool headless = false;
-  std::string script;               // headless: the scenario script, "-" for standard input
+  std::string script = "-";         // headless: the scenario script, "-" for standard input
   std::string screen;               // the main screen file
   std::string screenshot;           // headless: draw the screen into this PNG when the script ends
   std::string dump_on_exit;         // window: write the shown objects to this file at the end
