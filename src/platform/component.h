@@ -143,8 +143,10 @@ class ClassBuilder {
                              }});
     return *this;
   }
-  ClassBuilder& operation(std::string name, void (C::*fn)(), Access access = Access::Public) {
-    class_.operations.push_back({std::move(name), access, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+  // `fn` is a member function or any callable taking (C&).
+  template <class F>
+  ClassBuilder& operation(std::string name, F fn, Access access = Access::Public) {
+    class_.operations.push_back({std::move(name), access, [fn](Component& c) { std::invoke(fn, static_cast<C&>(c)); }});
     return *this;
   }
   // `fn` is a member function or any callable taking (C&, const Product&), so one table of
