@@ -6,17 +6,17 @@
 #include <memory>
 #include <string>
 
-#include "platform/durable_prefs.h"
+#include "platform/prefs.h"
 
 namespace platform::web {
 
-class FileStore final : public DurablePrefStore {
+class FileStore final : public PrefStore {
  public:
   // Null with `error` set when the file exists and cannot be read or is not a store of ours.
   static std::unique_ptr<FileStore> open(const std::string& path, std::string& error);
 
  private:
-  explicit FileStore(std::string path) : DurablePrefStore(path), path_(std::move(path)) {}
+  explicit FileStore(std::string path) : PrefStore(path), path_(std::move(path)) {}
   // Writes every value, whichever changed.
   bool write_changes(const Keys& changed, std::string& error) override;
 
