@@ -1,5 +1,7 @@
 #include "shell/app_session.h"
 
+#include "shell/app_version.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -100,6 +102,64 @@ TEST(AppSessionTest, BuildsTheScreenWithTheServicesClientOrTheOfflineOneAndTheSc
   EXPECT_EQ(&runtime.http(), &app.value()->http());
   EXPECT_NE(dynamic_cast<platform::OfflineHttpClient*>(&runtime.http()), nullptr);
   EXPECT_EQ(app.value()->purchases(), nullptr);
+}
+
+// A client in front of another, as the headless runner's gate and the window's watch are.
+class Wrapper final : public platform::HttpClient {
+ public:
+  explicit Wrapper(std::unique_ptr<platform::HttpClient> inner) : inner_(std::move(inner)) {}
+  std::shared_ptr<platform::HttpRequest> get(const std::string& url) override { return inner_->get(url); }
+  std::shared_ptr<platform::HttpRequest> post_form(const std::string& url,
+                                                   const std::vector<platform::FormField>& fields) override {
+    return inner_->post_form(url, fields);
+  }
+  void poll() override { inner_->poll(); }
+  bool busy() const override { return inner_->busy(); }
+  void wait(double seconds) override { inner_->wait(seconds); }
+  platform::HttpClient& inner() { return *inner_; }
+
+ private:
+  std::unique_ptr<platform::HttpClient> inner_;
+};
+
+TEST(AppSessionTest, TheRuntimeIsConfiguredFromTheSettingsTheStartAndTheServices) {
+  const screen::ComponentCatalogue catalogue{&Gadget::component_class()};
+  auto source = screen::read_screen_text(R"({"objects": [{"name": "Root"}],
+      "components": [{"class": "Gadget", "object": "Root"}]})",
+                                         "main.json");
+  ASSERT_TRUE(source) << source.error().text();
+  Start start;
+  start.settings.content_base = "https://content.test";
+  start.settings.relay_base = "https://relay.test";
+  start.settings.now = platform::LocalDateTime{2026, 12, 31, 23, 59, 58};
+  AppStart given = start.config();
+  // A clock that runs ten times as fast as the frames.
+  given.virtual_seconds = [](platform::TimeNs time) { return time / platform::kNsPerSecond * 10; };
+  AppServices services;
+  services.decorate_http = [](std::unique_ptr<platform::HttpClient> inner) {
+    return std::unique_ptr<platform::HttpClient>(std::make_unique<Wrapper>(std::move(inner)));
+  };
+  auto app = AppSession::start(source.value(), given, start.settings, catalogue, services);
+  ASSERT_TRUE(app) << app.error().message;
+  platform::Runtime& runtime = app.value()->runtime();
+
+  EXPECT_EQ(runtime.setting("content-base"), "https://content.test");
+  EXPECT_EQ(runtime.setting("relay-base"), "https://relay.test");
+  EXPECT_EQ(runtime.setting("version"), app_version()) << "every front end shows the version";
+  EXPECT_EQ(runtime.culture().name(), "en-US");
+  EXPECT_EQ(platform::iso_local_text(runtime.local_now()), "2026-12-31T23:59:58");
+  runtime.run_frame(platform::kNsPerSecond);
+  EXPECT_EQ(platform::iso_local_text(runtime.local_now()), "2027-01-01T00:00:08");
+  auto* wrapper = dynamic_cast<Wrapper*>(&runtime.http());
+  ASSERT_NE(wrapper, nullptr) << "the decorator is in front of the client";
+  EXPECT_NE(dynamic_cast<platform::OfflineHttpClient*>(&wrapper->inner()), nullptr);
+  EXPECT_EQ(&runtime.http(), &app.value()->http());
+
+  start.settings.culture = "xx-NOPE";
+  auto refused = AppSession::start(source.value(), start.config(), start.settings, catalogue, services);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "setting culture names no known culture: \"xx-NOPE\"");
+  EXPECT_TRUE(refused.error().is(platform::ErrorKind::Invalid));
 }
 
 TEST(AppSessionTest, AScreenThatCannotBeBuiltIsAnErrorNamingThePlace) {
