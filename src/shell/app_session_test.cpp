@@ -71,6 +71,13 @@ class Gadget : public platform::Component {
   }
 };
 
+// One object with one Gadget on it.
+screen::Loaded<screen::ScreenSource> gadget_screen() {
+  return screen::read_screen_text(R"({"objects": [{"name": "Root"}],
+      "components": [{"class": "Gadget", "object": "Root"}]})",
+                                  "main.json");
+}
+
 struct Start {
   platform::MemoryPrefStore prefs;
   platform::Log log;
@@ -124,9 +131,7 @@ class Wrapper final : public platform::HttpClient {
 
 TEST(AppSessionTest, TheRuntimeIsConfiguredFromTheSettingsTheStartAndTheServices) {
   const screen::ComponentCatalogue catalogue{&Gadget::component_class()};
-  auto source = screen::read_screen_text(R"({"objects": [{"name": "Root"}],
-      "components": [{"class": "Gadget", "object": "Root"}]})",
-                                         "main.json");
+  auto source = gadget_screen();
   ASSERT_TRUE(source) << source.error().text();
   Start start;
   start.settings.content_base = "https://content.test";
@@ -183,9 +188,7 @@ TEST(AppSessionTest, AScreenThatCannotBeBuiltIsAnErrorNamingThePlace) {
 
 TEST(AppSessionTest, AClientThatCannotBeMadeIsAnErrorAndNothingStarts) {
   const screen::ComponentCatalogue catalogue{&Gadget::component_class()};
-  auto source = screen::read_screen_text(R"({"objects": [{"name": "Root"}],
-      "components": [{"class": "Gadget", "object": "Root"}]})",
-                                         "main.json");
+  auto source = gadget_screen();
   ASSERT_TRUE(source) << source.error().text();
   Start start;
   bool purchases_made = false;
