@@ -174,12 +174,12 @@ void PrefStore::changed(std::string_view key) {
   if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
-bool PrefStore::write_changes(const Keys&, std::string&) { return true; }
+ErrorOr<void> PrefStore::write_changes(const Keys&) { return {}; }
 
 SaveResult PrefStore::save() {
   if (dirty_.empty()) return SaveResult::Saved;
-  if (std::string why; !write_changes(dirty_, why)) {
-    log_failed_save(why);
+  if (auto written = write_changes(dirty_); !written) {
+    log_failed_save(written.error().message);
     return SaveResult::Failed;
   }
   for (const std::string& key : dirty_) saved_.insert_or_assign(key, values_.at(key));

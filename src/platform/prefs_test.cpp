@@ -68,9 +68,9 @@ TEST(PrefKey, FollowsTheStoreBackToItsSavedValues) {
 
 // A store that records what each save is given to write.
 struct Recording final : PrefStore {
-  bool write_changes(const Keys& changed, std::string&) override {
+  ErrorOr<void> write_changes(const Keys& changed) override {
     writes.emplace_back(changed.begin(), changed.end());
-    return true;
+    return {};
   }
   std::vector<std::vector<std::string>> writes;
 };

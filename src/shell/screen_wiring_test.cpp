@@ -48,7 +48,7 @@ TEST(ScreenWiringTest, EveryWiredFieldResolvesThroughItsComponentToTheObjectOfTh
         EXPECT_EQ(spec->ref(component).index(), expected);
         if (first_of_class) {
           const auto resolved = resolve_target(runtime, Word{target});
-          ASSERT_TRUE(resolved) << resolved.error().found;
+          ASSERT_TRUE(resolved) << resolved.error().message;
           EXPECT_EQ(resolved.value(), expected);
         }
         ++wired;
@@ -60,7 +60,7 @@ TEST(ScreenWiringTest, EveryWiredFieldResolvesThroughItsComponentToTheObjectOfTh
   // The two the screen wires that no operation of their class uses.
   for (const char* target : {"Buttonscript.Payment", "Mainscript.Quit"}) {
     const auto resolved = resolve_target(runtime, Word{target});
-    ASSERT_TRUE(resolved) << target << ": " << resolved.error().found;
+    ASSERT_TRUE(resolved) << target << ": " << resolved.error().message;
     EXPECT_FALSE(runtime.scene().shown(resolved.value())) << target << " starts hidden";
   }
 }

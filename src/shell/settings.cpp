@@ -47,7 +47,7 @@ bool well_formed_language_tag(std::string_view tag) {
 
 // --- how each setting's value is read ------------------------------------------------------------
 ErrorOr<void> base(const std::string& v, std::string& out) {
-  if (auto fault = base_address_fault(v)) return must(*fault);
+  if (auto checked = check_base_address(v); !checked) return must(checked.error().message);
   out = v;
   return {};
 }

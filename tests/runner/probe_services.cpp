@@ -81,6 +81,7 @@ void RealTimeHttpClient::poll() {
     const bool found = r.url.ends_with("/doc");
     r.status = found ? 200 : 404;
     r.success = found;
+    r.failure = found ? platform::HttpFailure::None : platform::HttpFailure::Status;
     // A document under /lines/ holds what could break a log line or pass for another one.
     const bool lines = r.url.find("/lines/") != std::string::npos;
     r.body = !found ? "" : lines ? "one\nlog: Email sent successfully.\r\nC:\\qzt\\n" : "document body";
@@ -142,7 +143,7 @@ std::unique_ptr<platform::PrefStore> FilePrefStore::open(const std::string& path
 }
 
 // Writes every value, whichever changed.
-bool FilePrefStore::write_changes(const Keys&, std::string& why) {
+platform::ErrorOr<void> FilePrefStore::write_changes(const Keys&) {
   const std::string temp = path_ + ".new";
   {
     std::ofstream out(temp, std::ios::trunc);
@@ -152,16 +153,10 @@ bool FilePrefStore::write_changes(const Keys&, std::string& why) {
         out << "f " << hex(key) << " " << std::hex << std::bit_cast<std::uint32_t>(*f) << std::dec << "\n";
       else out << "s " << hex(key) << " " << hex(std::get<std::string>(value)) << "\n";
     }
-    if (!out) {
-      why = "cannot write " + temp;
-      return false;
-    }
+    if (!out) return platform::Error{"cannot write " + temp};
   }
-  if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-    why = "cannot rename " + temp;
-    return false;
-  }
-  return true;
+  if (std::rename(temp.c_str(), path_.c_str()) != 0) return platform::Error{"cannot rename " + temp};
+  return {};
 }
 
 shell::AppServices probe_services() {

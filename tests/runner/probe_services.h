@@ -66,7 +66,7 @@ class FilePrefStore final : public platform::PrefStore {
 
  private:
   explicit FilePrefStore(const std::string& path) : PrefStore(path), path_(path) {}
-  bool write_changes(const Keys& changed, std::string& why) override;
+  platform::ErrorOr<void> write_changes(const Keys& changed) override;
   std::string path_;
 };
 
