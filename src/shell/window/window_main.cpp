@@ -97,9 +97,8 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
         << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
     return 2;
   }
-  const auto culture = platform::text::Culture::named(settings.culture);
-  if (!culture) {
-    err << "qzt-miner: setting culture names no known culture: \"" << settings.culture << "\"\n";
+  if (const auto culture = settings_culture(settings); !culture) {
+    err << "qzt-miner: " << culture.error().message << "\n";
     return 2;
   }
   auto source = screen::read_screen(settings.screen);
@@ -127,38 +126,27 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   RaiseListener raise_listener(store_path);  // now that this app holds the store
   platform::Random random = settings.seed ? platform::Random(*settings.seed) : platform::Random::from_system();
 
-  platform::RuntimeConfig config;
-  config.prefs = store.get();
-  config.log = &log;
-  config.random = &random;
-  config.culture = *culture;
-  config.clock = platform::ClockMode::System;
-  config.start_local = platform::system_local_now();
-  config.settings = app_settings(settings);
+  AppStart start;
+  start.prefs = store.get();
+  start.log = &log;
+  start.random = &random;
+  start.clock = platform::ClockMode::System;
+  AppServices windowed = services;
   // The About links name the documents at the default base address: they open at the content
   // server in use, and a link that cannot be opened says so in the window.
   std::optional<window::Notice> link_failed;
-  config.open_link = [&log, &link_failed, base = settings.content_base](const std::string& address) {
+  windowed.open_link = [&log, &link_failed, base = settings.content_base](const std::string& address) {
     const std::string at = at_content_base(address, base);
     if (auto shown = window::open_in_browser(at, log); !shown) link_failed = window::link_notice(at, shown.error());
   };
   // The documents' fetches are watched, so the window can say why they did not load.
   FetchWatch* watch = nullptr;
-  AppServices watched = services;
-  watched.make_http = [&watch,
-                       make = services.make_http]() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
-    std::unique_ptr<platform::HttpClient> inner;
-    if (make) {
-      auto made = make();
-      if (!made) return made.error();
-      inner = std::move(made).value();
-    }
-    if (!inner) inner = std::make_unique<platform::OfflineHttpClient>();
+  windowed.decorate_http = [&watch](std::unique_ptr<platform::HttpClient> inner) {
     auto client = std::make_unique<FetchWatch>(std::move(inner));
     watch = client.get();
     return std::unique_ptr<platform::HttpClient>(std::move(client));
   };
-  auto started_app = AppSession::start(source.value(), std::move(config), catalogue, watched);
+  auto started_app = AppSession::start(source.value(), start, settings, catalogue, windowed);
   if (!started_app) {
     err << "qzt-miner: " << started_app.error().message << "\n";
     return 2;
