@@ -27,7 +27,6 @@
 #include "screen/app_catalogue.h"
 #include "screen/screen_source.h"
 #include "shell/app_session.h"
-#include "shell/base_address.h"
 #include "shell/layout/purchase_texts.h"
 #include "shell/screen_query.h"
 #include "shell/web/dom_metrics.h"
@@ -116,13 +115,14 @@ EMSCRIPTEN_KEEPALIVE char* qzt_web_start(const char* culture_name, const char* b
     return std::unique_ptr<platform::HttpClient>(std::make_unique<platform::web::WebHttpClient>());
   };
   services.make_purchases = shell::simulated_purchases;
-  // The About links name the documents at the default base address: they open at the page's own
-  // origin, where its content server is, in a new tab.
-  services.open_link = [base = std::string(base), log = &state->log](const std::string& address) {
-    const std::string at = shell::at_content_base(address, base);
-    if (!platform::is_link_address(at)) log->write("Link not opened: " + at + " is not an http or https address");
-    else if (qzt_page_open_link(at.c_str()) == 0) log->write("Link not opened: " + at + ": the browser opened no tab");
-    else log->write("Opening " + at);
+  // A link opens in a new tab (at the page's own origin, where its content server is: AppSession
+  // sees to that).
+  services.open_link = [log = &state->log](const std::string& address) {
+    if (!platform::is_link_address(address))
+      log->write("Link not opened: " + address + " is not an http or https address");
+    else if (qzt_page_open_link(address.c_str()) == 0)
+      log->write("Link not opened: " + address + ": the browser opened no tab");
+    else log->write("Opening " + address);
   };
   auto session = shell::AppSession::start(source.value(), start, settings, screen::app_catalogue(), services);
   if (!session) return copy_out(session.error().message);

@@ -12,7 +12,6 @@
 #include "platform/folders.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
-#include "shell/base_address.h"
 #include "shell/default_paths.h"
 #include "shell/scenario_script.h"
 #include "shell/screen_query.h"
@@ -132,12 +131,12 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   start.random = &random;
   start.clock = platform::ClockMode::System;
   AppServices windowed = services;
-  // The About links name the documents at the default base address: they open at the content
-  // server in use, and a link that cannot be opened says so in the window.
+  // A link opens in the desktop's browser (at the content server in use: AppSession sees to
+  // that); one that cannot be opened says so in the window.
   std::optional<window::Notice> link_failed;
-  windowed.open_link = [&log, &link_failed, base = settings.content_base](const std::string& address) {
-    const std::string at = at_content_base(address, base);
-    if (auto shown = window::open_in_browser(at, log); !shown) link_failed = window::link_notice(at, shown.error());
+  windowed.open_link = [&log, &link_failed](const std::string& address) {
+    if (auto shown = window::open_in_browser(address, log); !shown)
+      link_failed = window::link_notice(address, shown.error());
   };
   // The documents' fetches are watched, so the window can say why they did not load.
   FetchWatch* watch = nullptr;
