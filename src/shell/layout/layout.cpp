@@ -255,19 +255,29 @@ class Builder {
     return std::max({style_number(o, "height", metrics::kPurchaseHeight), h + 2 * kTextPad, kPillHeight + 16});
   }
 
-  // A document's height for its whole text at `width`, as the front ends draw it.
-  float document_full_height(const Object& o, float width) const {
+  // A document's height at `width` as the front ends draw it, its text whole, up to
+  // kDocumentMinHeight: beyond that it scrolls, so of a long text only its first lines count.
+  float document_height(const Object& o, float width) const {
     const TextLook look = text_look(o);
     const float inner = std::max(1.0f, width - 2 * metrics::kDocumentPadding - 6 - kWrapSlack);
     const DocumentParts parts = document_parts(o.text);
     float h = 2 * metrics::kDocumentPadding;
     if (!parts.title.empty()) h += metrics_.text_height(parts.title, {FontFamily::SansBold, 18}, inner) + 10;
-    const float body = metrics_.text_height(parts.body, look.font, inner);
+    const float body = body_height_to(parts.body, look.font, inner, kDocumentMinHeight);
     const float line = std::max(1.0f, metrics_.line_height(look.font));
-    return h + body + std::round(body / line) * 4;  // lines 4 apart
+    return std::min(kDocumentMinHeight, h + body + std::round(body / line) * 4);  // lines 4 apart
   }
-  float document_height(const Object& o, float width) const {
-    return std::min(kDocumentMinHeight, document_full_height(o, width));
+  // The height of `text` at `width` if it is less than `limit`, else some height of at least
+  // `limit`, from a prefix of the text: a line breaks by what lies before it, so every line of a
+  // prefix but its last is the whole text's too. Wrapping a document of megabytes at every
+  // layout pass took a window frame 40 ms and the page far longer.
+  float body_height_to(std::string_view text, const FontSpec& font, float width, float limit) const {
+    const float line = metrics_.line_height(font);
+    for (std::size_t n = 4096;; n *= 4) {
+      if (n >= text.size() || line <= 0) return metrics_.text_height(text, font, width);
+      const float prefix = metrics_.text_height(text.substr(0, n), font, width);
+      if (prefix - line >= limit) return prefix - line;
+    }
   }
 
   // The narrowest an object can be without cutting a text or squeezing a control.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,50 @@ TEST(FocusRingBox, StaysInsideThePhoneScreen) {
   const Box tab = focus_ring_box({0, 796, 140, 64}, screen, 3);
   EXPECT_EQ(tab, (Box{1, 793, 142, 66}));
   EXPECT_EQ(tab.intersect(screen), tab);
+}
+
+// Counts the bytes of the longest text measured.
+class RecordingMetrics final : public TextMetrics {
+ public:
+  float text_height(std::string_view text, const FontSpec& font, float wrap_width) const override {
+    longest = std::max(longest, text.size());
+    return fake.text_height(text, font, wrap_width);
+  }
+  float text_width(std::string_view text, const FontSpec& font) const override { return fake.text_width(text, font); }
+  float line_height(const FontSpec& font) const override { return fake.line_height(font); }
+  FakeMetrics fake;
+  mutable std::size_t longest = 0;
+};
+
+TEST(DocumentLayout, ADocumentIsAsTallAsItsTextUpToAScrollingHeightAndMeasuresOnlyThatMuch) {
+  struct Case {
+    float screen_w;
+    std::size_t bytes;
+    int lines;  // of its whole text at that width (0: more than it shows)
+    std::size_t most_measured;
+  };
+  // A document's glyphs are 7.5 px wide: 46 a line at 420 px, 26,656 at 200,000.
+  const Case cases[] = {
+      {420, 15, 1, 15},
+      {420, 1 << 20, 0, 4096},
+      {200000, 100000, 4, 100000},      // wider than the first prefixes, shorter than the limit
+      {200000, 8 << 20, 0, 256 << 10},  // prefixes grow until their lines fill the view
+      {200000, 200000, 0, 200000},      // the whole text once a prefix would be longer
+  };
+  for (const Case& c : cases) {
+    platform::Scene scene;
+    SceneBuilder b{scene};
+    const auto home = b.panel(b.canvas(), "Home", {{"layout", "column"}});
+    const auto doc = b.label(home, "Doc", std::string(c.bytes, 'x'), {{"role", "document"}});
+    for (int i = 0; i < 20; ++i) b.button(home, "B" + std::to_string(i), "Go");  // the column scrolls
+    RecordingMetrics metrics;
+    const Layout l = lay_out(scene, {0, 0, c.screen_w, 860}, metrics);
+    const float f = static_cast<float>(text_look(scene.at(doc)).font.size);
+    const float expected = c.lines == 0 ? 120 : 2 * 14 + static_cast<float>(c.lines) * (f + 4);
+    ASSERT_NE(l.find(doc), nullptr);
+    EXPECT_EQ(l.find(doc)->box.h, expected) << c.bytes << " bytes at " << c.screen_w;
+    EXPECT_EQ(metrics.longest, c.most_measured) << c.bytes << " bytes at " << c.screen_w;
+  }
 }
 
 struct TitleCase {

@@ -1,6 +1,7 @@
 #include "shell/window/draw_kit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace shell::window::draw {
 
@@ -29,13 +30,17 @@ namespace {
 // the end of the paragraph is found once per paragraph, not once per line (which rescanned the
 // rest of a long paragraph for every line it wrapped), and the font's word wrap stops at the
 // first word that no longer fits.
+// A line breaks by the text from its start on alone, so the pass may begin at any line's start
+// (`from`) and stop after `budget` bytes at the next one; returns where it stopped.
 template <class F>
-void for_each_line(ImFont* font, float width, std::string_view text, bool wrap, F&& line) {
-  const char* p = text.data();
+std::size_t for_each_line(ImFont* font, float width, std::string_view text, bool wrap, F&& line, std::size_t from = 0,
+                          std::size_t budget = SIZE_MAX) {
+  const char* p = text.data() + from;
   const char* end = text.data() + text.size();
+  const char* stop_at = static_cast<std::size_t>(end - p) > budget ? p + budget : end;
   const float size = font->FontSize;
   const char* nl = std::find(p, end, '\n');
-  while (p < end) {
+  while (p < end && p < stop_at) {
     if (nl < p) nl = std::find(p, end, '\n');
     const char* stop = nl;
     if (wrap && width > 0) {
@@ -53,6 +58,7 @@ void for_each_line(ImFont* font, float width, std::string_view text, bool wrap, 
       while (p < end && *p == ' ') ++p;  // the blank that the line broke at
     }
   }
+  return static_cast<std::size_t>(p - text.data());
 }
 
 }  // namespace
@@ -74,10 +80,18 @@ float text(ImDrawList* dl, ImFont* font, const Color& c, const Box& box, std::st
 
 std::vector<Line> wrap_lines(ImFont* font, float width, std::string_view s, bool wrap) {
   std::vector<Line> lines;
-  for_each_line(font, width, s, wrap, [&](const char* a, const char* b, float) {
-    lines.push_back({static_cast<std::size_t>(a - s.data()), static_cast<std::size_t>(b - s.data())});
-  });
+  wrap_more(font, width, s, wrap, lines, 0, SIZE_MAX);
   return lines;
+}
+
+std::size_t wrap_more(ImFont* font, float width, std::string_view s, bool wrap, std::vector<Line>& lines,
+                      std::size_t from, std::size_t budget) {
+  return for_each_line(
+      font, width, s, wrap,
+      [&](const char* a, const char* b, float) {
+        lines.push_back({static_cast<std::size_t>(a - s.data()), static_cast<std::size_t>(b - s.data())});
+      },
+      from, budget);
 }
 
 void lines(ImDrawList* dl, ImFont* font, const Color& c, float x, float y, std::string_view text,

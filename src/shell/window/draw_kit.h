@@ -36,6 +36,11 @@ struct Line {
 };
 // The lines text() draws of `text`, in one pass over it.
 std::vector<Line> wrap_lines(ImFont* font, float width, std::string_view text, bool wrap);
+// Wraps on from `from` (0, or what the last call returned) and adds the lines to `lines`, until
+// `budget` more bytes are wrapped or the text ends; returns where it stopped: text.size() when
+// done. The lines in the end are wrap_lines()'s, so a long text can be wrapped a part a frame.
+std::size_t wrap_more(ImFont* font, float width, std::string_view text, bool wrap, std::vector<Line>& lines,
+                      std::size_t from, std::size_t budget);
 // Draws lines [first, last) of `lines`, each `pitch` pixels below the one before, the first of
 // them all at `y`: a long text draws only what is in view.
 void lines(ImDrawList* dl, ImFont* font, const Color& c, float x, float y, std::string_view text,

@@ -5,6 +5,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/window/art.h"
 #include "shell/window/draw_kit.h"
@@ -17,6 +18,7 @@ void ScenePainter::paint(platform::Scene& scene, const Layout& layout, const Vie
   dl_ = ImGui::GetWindowDrawList();
   tickers_.clear();
   editing_.reset();
+  wrapping_ = false;
   if (state.release_entry && ImGui::GetActiveID() != 0) ImGui::ClearActiveID();
   for (const Placed& p : layout.items) {
     if (!scene.alive(p.object)) continue;
@@ -88,7 +90,7 @@ void ScenePainter::label(platform::Scene& scene, const Placed& p, const Box& box
 }
 
 void ScenePainter::document(platform::Scene& scene, const Placed& p, const Box& box, const View& view) {
-  const Object& o = scene.at(p.object);
+  const Object& o = std::as_const(scene).at(p.object);  // a mutable access moves the text's revision
   const TextLook look = text_look(o);
   const float s = view.scale;
   draw::fill(dl_, box, surface_of(scene, p.object).value_or(palette::kSurface), metrics::kRadius * s);
@@ -100,14 +102,23 @@ void ScenePainter::document(platform::Scene& scene, const Placed& p, const Box& 
   const float width = content.w - 6 * s;
   const DocumentParts parts = document_parts(o.text);
   WrappedDocument& w = wrapped_[p.object];
-  if (w.text != o.text || w.font != font || w.heading != heading || w.fonts != fonts_.builds() || w.width != width)
-    w = {o.text,
-         font,
-         heading,
-         fonts_.builds(),
-         width,
-         draw::wrap_lines(heading, width, parts.title, true),
-         draw::wrap_lines(font, width, parts.body, true)};
+  // Comparing texts of megabytes each frame costs; the revision tells when it is needed.
+  const bool same_text = (w.revision != 0 && w.revision == o.text_revision) || w.text == o.text;
+  w.revision = o.text_revision;
+  if (!same_text || w.font != font || w.heading != heading || w.fonts != fonts_.builds() || w.width != width) {
+    if (!same_text) w.text = o.text;
+    w.font = font;
+    w.heading = heading;
+    w.fonts = fonts_.builds();
+    w.width = width;
+    w.title = draw::wrap_lines(heading, width, parts.title, true);
+    w.body.clear();
+    w.wrapped = 0;
+  }
+  if (w.wrapped < parts.body.size()) {
+    w.wrapped = draw::wrap_more(font, width, parts.body, true, w.body, w.wrapped, kWrapPerFrame);
+    wrapping_ = wrapping_ || w.wrapped < parts.body.size();
+  }
   const float title_h = parts.title.empty() ? 0 : static_cast<float>(w.title.size()) * heading->FontSize + 10 * s;
   const float pitch = font->FontSize + gap;
   const float full = title_h + static_cast<float>(w.body.size()) * pitch;

@@ -44,6 +44,8 @@ class ScenePainter {
   std::vector<platform::TextEditEvent> take_edits() { return std::move(edits_); }
   // The entry being edited, if any (it keeps the keyboard and the mouse while it is).
   std::optional<std::uint32_t> editing() const { return editing_; }
+  // A document painted last was still being wrapped: the next frame must paint it again.
+  bool wrapping() const { return wrapping_; }
   // Scroll offset of a document, logical pixels from its top.
   float& scroll(std::uint32_t object) { return scroll_[object]; }
   // Moves the ticker texts the last paint() drew to where `layout` places them now, so that a
@@ -76,16 +78,22 @@ class ScenePainter {
   std::vector<DrawnTicker> tickers_;
 
   // A document's lines as last wrapped, made again only when its text, fonts or width change,
-  // so that a frame draws the lines in view of a text of any length and wraps nothing.
+  // so that a frame draws the lines in view of a text of any length. A long body is wrapped
+  // kWrapPerFrame bytes a frame, its first lines shown meanwhile, where wrapping 4 MiB at once
+  // held its frame 40 ms.
+  static constexpr std::size_t kWrapPerFrame = 128 * 1024;
   struct WrappedDocument {
     std::string text;
+    std::uint64_t revision = 0;  // the object's text revision when `text` was compared last
     const ImFont* font = nullptr;
     const ImFont* heading = nullptr;
     std::uint64_t fonts = 0;  // the font book's build
     float width = 0;
     std::vector<draw::Line> title, body;
+    std::size_t wrapped = 0;  // the bytes of the body wrapped so far
   };
   std::map<std::uint32_t, WrappedDocument> wrapped_;
+  bool wrapping_ = false;
 
   FontBook& fonts_;
   const platform::PurchaseService* purchases_;

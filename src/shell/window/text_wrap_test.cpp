@@ -109,6 +109,27 @@ TEST_F(TextWrap, ALongParagraphWrapsAsItsPiecesDo) {
         << "line " << k;
 }
 
+TEST_F(TextWrap, ATextWrappedAPartAtATimeGetsTheLinesOfOneWrap) {
+  // A long document is wrapped a part a frame: wherever the parts end (mid-word, on a blank, on a
+  // line break, past the end), the lines are one wrap's.
+  std::string text = long_paragraph(40 << 10);
+  for (std::size_t at : {100u, 5000u, 5001u, 20000u}) text[at] = '\n';
+  text.replace(9000, 3, "   ");
+  text += "\n\n" + std::string(300, 'W') + "\n";
+  const std::vector<draw::Line> whole = draw::wrap_lines(font_, 300, text, true);
+  for (std::size_t budget : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
+    std::vector<draw::Line> parts;
+    std::size_t at = 0, calls = 0;
+    while (at < text.size() && ++calls <= text.size()) at = draw::wrap_more(font_, 300, text, true, parts, at, budget);
+    EXPECT_EQ(at, text.size()) << "budget " << budget;
+    ASSERT_EQ(parts.size(), whole.size()) << "budget " << budget;
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+      ASSERT_EQ(parts[k].begin, whole[k].begin) << "line " << k << ", budget " << budget;
+      ASSERT_EQ(parts[k].end, whole[k].end) << "line " << k << ", budget " << budget;
+    }
+  }
+}
+
 TEST_F(TextWrap, ALongTextMeasuredAgainAfterAChangeInPlaceGetsItsNewHeight) {
   // The layout measures a long document at every pass, and the measure is kept: a text changed
   // in place (the same size, the same buffer) must not get the height it had.

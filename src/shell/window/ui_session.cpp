@@ -318,7 +318,7 @@ Redraw UiSession::after_frame() {
     refresh_focus_order();
     full_ = true;
   }
-  if (planned == Redraw::Full || full_ || settle_ > 0) {
+  if (planned == Redraw::Full || full_ || settle_ > 0 || painter_.wrapping()) {
     full_ = false;
     return Redraw::Full;
   }
