@@ -273,7 +273,7 @@ class Builder {
   // layout pass took a window frame 40 ms and the page far longer.
   float body_height_to(std::string_view text, const FontSpec& font, float width, float limit) const {
     const float line = metrics_.line_height(font);
-    for (std::size_t n = 4096;; n *= 4) {
+    for (std::size_t n = 1024;; n *= 4) {
       if (n >= text.size() || line <= 0) return metrics_.text_height(text, font, width);
       const float prefix = metrics_.text_height(text.substr(0, n), font, width);
       if (prefix - line >= limit) return prefix - line;

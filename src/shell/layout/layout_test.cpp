@@ -321,7 +321,7 @@ TEST(DocumentLayout, ADocumentIsAsTallAsItsTextUpToAScrollingHeightAndMeasuresOn
   // A document's glyphs are 7.5 px wide: 46 a line at 420 px, 26,656 at 200,000.
   const Case cases[] = {
       {420, 15, 1, 15},
-      {420, 1 << 20, 0, 4096},
+      {420, 1 << 20, 0, 1024},
       {200000, 100000, 4, 100000},      // wider than the first prefixes, shorter than the limit
       {200000, 8 << 20, 0, 256 << 10},  // prefixes grow until their lines fill the view
       {200000, 200000, 0, 200000},      // the whole text once a prefix would be longer

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -174,6 +175,15 @@ EMSCRIPTEN_KEEPALIVE char* qzt_web_view(double width, double height) {
   if (app == nullptr || !app->session) return copy_out("");
   return copy_out(app->view.update(app->session->runtime().scene(), app->session->purchases(),
                                    static_cast<float>(width), static_cast<float>(height)));
+}
+
+// Where the bytes of document `object`'s body in the last view lie, and how many: good until
+// the next qzt_web_view.
+EMSCRIPTEN_KEEPALIVE const char* qzt_web_body(std::uint32_t object) {
+  return app != nullptr ? app->view.body(object).data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE std::uint32_t qzt_web_body_size(std::uint32_t object) {
+  return app != nullptr ? static_cast<std::uint32_t>(app->view.body(object).size()) : 0;
 }
 
 // The palette the page's style sheet draws with, as CSS custom properties (malloc'd).

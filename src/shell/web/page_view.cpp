@@ -193,9 +193,20 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
       item["title"] = json::parse(page_text(parts.title));
       // A body the page holds already is not sent again: a document of megabytes would otherwise
       // go through the view, and the page's parse, at every change of the screen.
-      if (auto it = bodies_.find(p.object); it != bodies_.end() && it->second == parts.body) item["body_held"] = true;
-      else item["body"] = json::parse(page_text(parts.body));
-      held.emplace(p.object, parts.body);
+      // A long body goes to the page as bytes it copies out of memory itself (body()): through
+      // the JSON it took the page's task 100 ms more for 4 MiB.
+      if (auto it = bodies_.find(p.object); it != bodies_.end() && it->second == parts.body) {
+        item["body_held"] = true;
+        held.emplace(p.object, std::move(it->second));
+      } else {
+        if (parts.body.size() > kLongBody) {
+          item["body_bytes"] = parts.body.size();
+          item["body_serial"] = ++body_serial_;  // another body of the same length is another item
+        } else {
+          item["body"] = json::parse(page_text(parts.body));
+        }
+        held.emplace(p.object, parts.body);
+      }
     }
     if (p.visual == Visual::PurchaseButton) {
       const platform::Product* product = purchases != nullptr ? purchases->product(o.purchase.product) : nullptr;

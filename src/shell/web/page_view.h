@@ -7,9 +7,12 @@
 // boxes changed (the balance's text once a second); the ticker texts' places when only they
 // moved; nothing when nothing drawn changed.
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "platform/purchasing.h"
 #include "platform/scene.h"
@@ -30,6 +33,14 @@ class PageView {
   // After a frame: the JSON to hand to the page, or empty when it already shows the scene.
   // `{"full": [items]}`, `{"changed": [items]}` or `{"tickers": [[object, x, y], ...]}`.
   std::string update(platform::Scene& scene, const platform::PurchaseService* purchases, float width, float height);
+  // A body longer than this is not in the view's JSON: the view gives its length
+  // ("body_bytes"), and the page reads it with body() before it asks for the next view.
+  static constexpr std::size_t kLongBody = 64 * 1024;
+  // The body of the document `object` in the last view (empty when there is none).
+  std::string_view body(std::uint32_t object) const {
+    const auto it = bodies_.find(object);
+    return it != bodies_.end() ? std::string_view(it->second) : std::string_view();
+  }
   // The next update gives the whole view (the page lost or resized what it shows).
   void invalidate() {
     planner_.invalidate();
@@ -50,6 +61,7 @@ class PageView {
   nlohmann::json shown_;  // the items of the last view the page was given
   // The body of each document in that view: the page keeps it while the document stays.
   std::map<std::uint32_t, std::string> bodies_;
+  std::uint64_t body_serial_ = 0;
 };
 
 }  // namespace shell::web

@@ -139,9 +139,11 @@ test('a document of megabytes is shown whole, in pieces the browser lays out as 
     });
     await long.goto(`${server.origin}/`);
     await throughFirstRun(long);
+    // The body comes a part at a time: shown once the page holds as much as was sent.
     await long.waitForFunction(
-        () => [...document.querySelectorAll('article')].some(a => a.textContent.startsWith('A long')),
-        {timeout: 20000});
+        length => [...document.querySelectorAll('article')].some(
+            a => a.textContent.startsWith('A long') && a.lastElementChild.textContent.length >= length),
+        {timeout: 20000}, body.length);
     const shown = await long.evaluate(() => {
       const article = [...document.querySelectorAll('article')].find(a => a.textContent.startsWith('A long'));
       const pieces = [...article.querySelectorAll('div.piece')];

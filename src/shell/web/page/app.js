@@ -70,16 +70,25 @@ async function startApp() {
   await new Promise(resolve => setTimeout(resolve, 0));
   module.qztLog = line => {
     log.push(line);
-    console.log(line);
+    // The console shows the start of a line of megabytes (a long document's): handing it all to
+    // an open DevTools took the page's task 110 ms for 4 MiB. qztLog keeps every line whole.
+    const shown = 64 * 1024;
+    console.log(line.length > shown ? `${line.slice(0, shown)}\u2026 (${line.length - shown} more characters)` : line);
   };
   module.qztLinkBlocked = address => notice(
       `The browser did not open a new tab for ${address}. Allow this page to open tabs, or open the address yourself.`);
   const stage = document.getElementById('screen');
-  const view = new QztScreenView(stage, module.qztFont, action => {
-    if (action.tap !== undefined) module.ccall('qzt_web_tap', 'number', ['string'], [action.tap]);
-    else module.ccall('qzt_web_type', 'number', ['string', 'string'], action.type);
-    wake();
-  });
+  const view = new QztScreenView(
+      stage, module.qztFont,
+      action => {
+        if (action.tap !== undefined) module.ccall('qzt_web_tap', 'number', ['string'], [action.tap]);
+        else module.ccall('qzt_web_type', 'number', ['string', 'string'], action.type);
+        wake();
+      },
+      object => {
+        const at = module._qzt_web_body(object);
+        return module.HEAPU8.slice(at, at + module._qzt_web_body_size(object));
+      });
   const sheet = purchaseSheet(module, () => wake());
   module.qztConfirm = (id, title, price) => setTimeout(() => sheet.show(id, title, price), 0);
   const error =

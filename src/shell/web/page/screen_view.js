@@ -7,11 +7,14 @@
 'use strict';
 
 class QztScreenView {
+  static piece = 4096;  // UTF-16 units of a long body's piece
   // `stage` holds the screen; `act` gets {tap: name} and {type: [name, text]} from the person.
-  constructor(stage, font, act) {
+  // `bodyOf(object)` gives the bytes of a long document's body that a view names by length.
+  constructor(stage, font, act, bodyOf) {
     this.stage = stage;
     this.font = font;
     this.act = act;
+    this.bodyOf = bodyOf;
     this.elements = new Map();  // 'visual:object' -> element
     this.boxes = new Map();     // object -> [x, y, w, h] of its element
     this.tickers = new Map();   // object -> ticker element
@@ -192,7 +195,8 @@ class QztScreenView {
         const [title, body] = el.children;
         if (title.textContent !== item.title) title.textContent = item.title;
         title.hidden = item.title === '';
-        if (!item.body_held) QztScreenView.setBody(body, item.body);
+        if (item.body_bytes !== undefined) QztScreenView.setLongBody(body, this.bodyOf(item.id));
+        else if (!item.body_held) QztScreenView.setBody(body, item.body);
         break;
       }
       case 'entry':
@@ -256,17 +260,49 @@ class QztScreenView {
   static setBody(body, text) {
     if (body.qztText === text) return;
     body.qztText = text;
-    const piece = 4096;
-    if (text.length <= 16 * piece) {
+    body.qztJob = null;
+    if (text.length <= 16 * QztScreenView.piece) {
       body.textContent = text;
       return;
     }
+    body.replaceChildren(...QztScreenView.pieces(text, true)[0]);
+  }
+
+  // A body of megabytes, as UTF-8 bytes, decoded and given to the page a part a task, from the
+  // next one on: all at once, it held the page's task a third of a second for 4 MiB. The pieces
+  // are setBody()'s.
+  static setLongBody(body, bytes) {
+    body.qztText = undefined;
+    const job = body.qztJob = {};
+    const decoder = new TextDecoder();
+    const part = 256 * 1024;
+    let at = 0, rest = '';
+    body.replaceChildren();
+    const step = () => {
+      if (body.qztJob !== job) return;  // another body took its place
+      const end = Math.min(bytes.length, at + part);
+      rest += decoder.decode(bytes.subarray(at, end), {stream: end < bytes.length});
+      at = end;
+      const [pieces, left] = QztScreenView.pieces(rest, at === bytes.length);
+      rest = left;
+      body.append(...pieces);
+      if (at < bytes.length) setTimeout(step, 0);
+      else body.qztJob = null;
+    };
+    setTimeout(step, 0);
+  }
+
+  // The pieces of `text`, each cut at a line's end, else at a blank, so that none breaks a word;
+  // looked for within the piece only (a search back through the whole text made this
+  // quadratic). Of a text that goes on (`whole` false) the pieces that more text cannot change,
+  // and the text left after them.
+  static pieces(text, whole) {
+    const piece = QztScreenView.piece;
     const pieces = [];
-    for (let at = 0; at < text.length;) {
+    let at = 0;
+    while (at < text.length && (whole || at + piece < text.length)) {
       let end = Math.min(text.length, at + piece);
       if (end < text.length) {
-        // Cut at a line's end, else at a blank, so that a piece breaks no word; looked for
-        // within the piece only (a search back through the whole text made this quadratic).
         let line = -1, blank = -1;
         for (let k = end - 1; k > at && line < 0; --k) {
           const c = text.charCodeAt(k);
@@ -282,7 +318,7 @@ class QztScreenView {
       pieces.push(el);
       at = end;
     }
-    body.replaceChildren(...pieces);
+    return [pieces, text.slice(at)];
   }
 
   // The desktop's icons (shell/window/art.cpp), drawn on a unit square with the same strokes.
