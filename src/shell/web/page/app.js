@@ -19,10 +19,14 @@ const notice = text => {
   if (text) endSplash();
 };
 
-// Frames per second: `?fps=N` on the address (1 to 240), 60 otherwise.
+// Frames per second: `?fps=N` on the address (1 to 240), 30 otherwise. 30 is what games on a
+// phone run at to spare its battery: nothing on the screen needs more (the texts change once a
+// second, a tap is answered in the next frame), and the ticker's motion between frames is the
+// compositor's, as smooth as the display.
+const kDefaultFps = 30;
 function frameRate() {
   const asked = Number(new URLSearchParams(location.search).get('fps'));
-  return Number.isInteger(asked) && asked >= 1 && asked <= 240 ? asked : 60;
+  return Number.isInteger(asked) && asked >= 1 && asked <= 240 ? asked : kDefaultFps;
 }
 
 // The loader instantiates the module that index.html began compiling at the first byte.
@@ -98,26 +102,45 @@ async function startApp() {
   // Frames fall on a grid of 1/fps from the first; a display faster than the rate skips
   // animation frames, and a page coming back into sight runs one frame at the present time
   // rather than the ones it missed.
-  const period = 1000 / frameRate();
+  const fps = frameRate(), period = 1000 / fps;
   let base = -1, next = 0;
   let scheduled = false;
   let ended = false;
-  const stats = window.qztStats = {frames: 0, firstFrame: -1, backs: 0};
-  const draw = () => {
+  // What qztAdvance ran ahead of the page's clock: the app's time is the page's plus this.
+  let skew = 0, lastTime = 0;
+  const stats = window.qztStats = {frames: 0, firstFrame: -1, backs: 0, fps};
+  // The view after a frame at the animation frame's time `time`; the tickers' places too unless
+  // the frame ran ahead of the page's clock, where nothing is shown.
+  const draw = (time, shown = true) => {
     const ptr = module._qzt_web_view(stage.clientWidth, stage.clientHeight);
     const json = module.UTF8ToString(ptr);
     module._free(ptr);
-    if (!json) return;
-    if (stats.frames === 0) endSplash();
-    view.apply(JSON.parse(json));
+    if (json) {
+      if (stats.frames === 0) endSplash();
+      view.apply(JSON.parse(json));
+    }
+    if (!shown) return;
+    for (let i = 0, n = module._qzt_web_tickers(); i < n; ++i)
+      view.moveTicker(module._qzt_web_ticker_object(i), module._qzt_web_ticker_x(i), module._qzt_web_ticker_y(i), time);
+  };
+  // Runs the app `ms` ahead in frames at the frame rate, at once, through the same frame and view
+  // as the animation frames (for benches and tests: an hour of app time in seconds).
+  window.qztAdvance = ms => {
+    for (let i = 0, n = Math.round(ms / period); i < n && !ended; ++i) {
+      skew += period;
+      if (!module._qzt_web_frame(lastTime + skew)) ended = true;
+      draw(lastTime, false);
+    }
   };
   const frame = time => {
     scheduled = false;
     if (ended || document.hidden) return;
     if (time + 0.5 >= next) {
-      const running = module._qzt_web_frame(time);
-      draw();
+      lastTime = time;
+      const running = module._qzt_web_frame(time + skew);
+      draw(time);
       ++stats.frames;
+      if (window.qztFrameHook) window.qztFrameHook(time);
       if (stats.firstFrame < 0) {
         stats.firstFrame = performance.now();
         performance.mark('qzt-first-frame');
