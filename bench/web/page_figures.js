@@ -74,20 +74,26 @@ function stoppedCopy() {
 }
 
 // The floors' pages. Each keeps frames on the app's grid (1/fps from the first, at most one an
-// animation frame) and does its work in those frames only.
+// animation frame), asks for an animation frame only when one is due, as the app does
+// (src/shell/web/page/app.js), and does its work in those frames only.
 function floorFolder() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-floor-'));
   const grid = work => `<script>
 const fps = Number(new URLSearchParams(location.search).get('fps')) || 60, period = 1000 / fps;
-let base = -1, next = 0; window.floorFrames = 0;
+let base = -1, next = 0, display = 1000 / 60, previous = -1, chained = false; window.floorFrames = 0;
 const frame = time => {
+  if (chained && time - previous > 1 && time - previous < display) display = time - previous;
+  chained = false;
+  previous = time;
   if (time + 0.5 >= next) {
     ${work}
     ++floorFrames;
     if (base < 0) base = time;
     next = base + period * (Math.floor((time + 0.5 - base) / period) + 1);
   }
-  requestAnimationFrame(frame);
+  const early = next - 0.5 - 0.7 * display - performance.now();
+  if (early > 1) setTimeout(() => requestAnimationFrame(frame), early);
+  else { chained = true; requestAnimationFrame(frame); }
 };
 requestAnimationFrame(frame);</script>`;
   const page = move => `<!doctype html><html lang="en"><title>floor</title><body style="margin:0;background:#0E1726">
@@ -163,6 +169,7 @@ async function idle(floors) {
   process.env.QZT_WEB_DIR = stoppedDir;
   const stoppedServer = await partners().finally(() => { process.env.QZT_WEB_DIR = webDir; });
   const {browser} = await launch();
+  await browser.newPage();  // a blank tab kept open while the measured ones come and go
   const done = new Set();
   const figures = {moving: [], ticker: [], stopped: [], frames: [], rMoving: [], rStopped: []};
   let fps = 60;

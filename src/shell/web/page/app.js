@@ -101,18 +101,26 @@ async function startApp() {
 
   // Frames fall on a grid of 1/fps from the first; a display faster than the rate skips
   // animation frames, and a page coming back into sight runs one frame at the present time
-  // rather than the ones it missed.
+  // rather than the ones it missed. Between frames no animation frame is asked for: each one
+  // costs the page's main thread its work even when nothing changed, so a timer asks for the
+  // next in the display's frame before the one it is due in.
   const fps = frameRate(), period = 1000 / fps;
   let base = -1, next = 0;
-  let scheduled = false;
+  let scheduled = false, timer = 0;
+  // The display's frame interval: the shortest gap seen between animation frames asked for in a row.
+  let display = 1000 / 60, previous = -1, chained = false;
   let ended = false;
   // What qztAdvance ran ahead of the page's clock: the app's time is the page's plus this.
   let skew = 0, lastTime = 0;
   const stats = window.qztStats = {frames: 0, firstFrame: -1, backs: 0, fps};
   // The view after a frame at the animation frame's time `time`; the tickers' places too unless
   // the frame ran ahead of the page's clock, where nothing is shown.
+  // The screen's size, read again only after a resize: reading it makes the browser lay out the
+  // page there and then if anything changed since.
+  let size = null;
   const draw = (time, shown = true) => {
-    const ptr = module._qzt_web_view(stage.clientWidth, stage.clientHeight);
+    if (!size) size = [stage.clientWidth, stage.clientHeight];
+    const ptr = module._qzt_web_view(size[0], size[1]);
     const json = module.UTF8ToString(ptr);
     module._free(ptr);
     if (json) {
@@ -134,6 +142,9 @@ async function startApp() {
   };
   const frame = time => {
     scheduled = false;
+    if (chained && time - previous > 1 && time - previous < display) display = time - previous;
+    chained = false;
+    previous = time;
     if (ended || document.hidden) return;
     if (time + 0.5 >= next) {
       lastTime = time;
@@ -154,7 +165,14 @@ async function startApp() {
         return;
       }
     }
-    wake();
+    const early = next - 0.5 - 0.7 * display - performance.now();
+    clearTimeout(timer);
+    if (early > 1) {
+      timer = setTimeout(() => wake(), early);
+    } else {
+      chained = true;
+      wake();
+    }
   };
   function wake() {
     if (!scheduled && !ended && !document.hidden) {
@@ -170,7 +188,10 @@ async function startApp() {
     else wake();
   });
   window.addEventListener('pagehide', () => module._qzt_web_save());
-  window.addEventListener('resize', () => wake());
+  window.addEventListener('resize', () => {
+    size = null;
+    wake();
+  });
 
   // Back: one history entry stands for the app, pushed again after every back. An open
   // keyboard closes first, then the store's sheet, then the app hears its back key.
