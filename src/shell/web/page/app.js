@@ -227,9 +227,26 @@ if (workers) {
   });
 }
 function registerWorker() {
+  linkIcons();
   if (!workers || registerWorker.done) return;
   registerWorker.done = true;
   navigator.serviceWorker.register('sw.js').catch(e => console.log(`service worker: ${e.message}`));
+}
+
+// The manifest (and with it the icons it names) and the page's icons, once the app has drawn or
+// failed to start: index.html leaves them out so that they never compete with the start.
+function linkIcons() {
+  if (linkIcons.done) return;
+  linkIcons.done = true;
+  const icon = document.querySelector('link[rel="icon"]');
+  icon.type = 'image/png';
+  icon.href = 'icons/icon-192.png';
+  for (const [rel, href] of [['apple-touch-icon', 'icons/icon-192.png'], ['manifest', 'manifest.webmanifest']]) {
+    const link = document.createElement('link');
+    link.rel = rel;
+    link.href = href;
+    document.head.append(link);
+  }
 }
 
 if (!navigator.locks) {
@@ -238,6 +255,7 @@ if (!navigator.locks) {
   navigator.locks.request('qzt-miner', {ifAvailable: true}, lock => {
     if (!lock) {
       notice('QZT Vantor Miner is already open in another tab or window. Close it there to use it here.');
+      linkIcons();
       return undefined;
     }
     startApp();
