@@ -85,13 +85,13 @@ const frame = time => {
   if (chained && time - previous > 1 && time - previous < display) display = time - previous;
   chained = false;
   previous = time;
-  if (time + 0.5 >= next) {
+  if (time + 0.5 * display >= next) {
     ${work}
     ++floorFrames;
     if (base < 0) base = time;
-    next = base + period * (Math.floor((time + 0.5 - base) / period) + 1);
+    next = base + period * (Math.floor((time + 0.5 * display - base) / period) + 1);
   }
-  const early = next - 0.5 - 0.7 * display - performance.now();
+  const early = previous + display * Math.ceil((next - 0.5 * display - previous) / display) + 1 - performance.now();
   if (early > 1) setTimeout(() => requestAnimationFrame(frame), early);
   else { chained = true; requestAnimationFrame(frame); }
 };

@@ -99,11 +99,12 @@ async function startApp() {
     return text;
   };
 
-  // Frames fall on a grid of 1/fps from the first; a display faster than the rate skips
-  // animation frames, and a page coming back into sight runs one frame at the present time
-  // rather than the ones it missed. Between frames no animation frame is asked for: each one
-  // costs the page's main thread its work even when nothing changed, so a timer asks for the
-  // next in the display's frame before the one it is due in.
+  // Frames fall on a grid of 1/fps from the first, each in the display's frame nearest its place
+  // on the grid; a display faster than the rate skips animation frames, and a page coming back
+  // into sight runs one frame at the present time rather than the ones it missed. Between frames
+  // no animation frame is asked for: each one costs the page's main thread its work even when
+  // nothing changed, so a timer asks for the next just after the display's frame it is due in has
+  // begun: an animation frame asked for then comes at once, with that display frame's time.
   const fps = frameRate(), period = 1000 / fps;
   let base = -1, next = 0;
   let scheduled = false, timer = 0;
@@ -146,7 +147,7 @@ async function startApp() {
     chained = false;
     previous = time;
     if (ended || document.hidden) return;
-    if (time + 0.5 >= next) {
+    if (time + 0.5 * display >= next) {
       lastTime = time;
       const running = module._qzt_web_frame(time + skew);
       draw(time);
@@ -158,14 +159,14 @@ async function startApp() {
         registerWorker();
       }
       if (base < 0) base = time;
-      next = base + period * (Math.floor((time + 0.5 - base) / period) + 1);
+      next = base + period * (Math.floor((time + 0.5 * display - base) / period) + 1);
       if (!running) {
         ended = true;
         notice('The app has ended.');
         return;
       }
     }
-    const early = next - 0.5 - 0.7 * display - performance.now();
+    const early = previous + display * Math.ceil((next - 0.5 * display - previous) / display) + 1 - performance.now();
     clearTimeout(timer);
     if (early > 1) {
       timer = setTimeout(() => wake(), early);
