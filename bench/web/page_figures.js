@@ -16,7 +16,7 @@
 //   page's `qztAdvance`; the wasm memory beside it).
 //
 // Needs build/ (qzt-partners), build-web/web (or --web DIR) and `npm ci` in tests/web/browser.
-//   node bench/web/page_figures.js [--web DIR] [--rounds N] [--idle SECONDS] [--starts N]
+//   node bench/web/page_figures.js [--web DIR] [--rounds N (5)] [--idle SECONDS] [--starts N]
 //                                  [--skip idle,start,journey,heap]
 'use strict';
 const fs = require('node:fs');
@@ -31,7 +31,7 @@ const option = (name, fallback) => {
 const webDir = path.resolve(option('web', path.join(root, 'build-web/web')));
 process.env.QZT_PARTNERS ||= path.join(root, 'build/tools/partners/qzt-partners');
 process.env.QZT_WEB_DIR = webDir;
-const rounds = Number(option('rounds', 3));
+const rounds = Number(option('rounds', 5));
 const idleSeconds = Number(option('idle', 10));
 const starts = Number(option('starts', 3));
 const skip = new Set(option('skip', '').split(',').filter(Boolean));
