@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -44,6 +45,7 @@ class PageView {
   void invalidate() {
     planner_.invalidate();
     shown_.clear();
+    bodies_.clear();
   }
 
  private:
@@ -56,6 +58,8 @@ class PageView {
   float width_ = 0, height_ = 0;
   std::string prices_;
   nlohmann::json shown_;  // the items of the last view the page was given
+  // The body of each document in that view: the page keeps it while the document stays.
+  std::map<std::uint32_t, std::string> bodies_;
 };
 
 }  // namespace shell::web
