@@ -177,6 +177,14 @@ EMSCRIPTEN_KEEPALIVE char* qzt_web_view(double width, double height) {
                                    static_cast<float>(width), static_cast<float>(height)));
 }
 
+// The ticker texts after the last view: how many, and each one's object and place (CSS pixels,
+// the top left corner of its box). The page reads them after every frame to keep the ticker's
+// compositor animation where the ticker component has the text.
+EMSCRIPTEN_KEEPALIVE int qzt_web_tickers() { return app != nullptr ? static_cast<int>(app->view.ticker_count()) : 0; }
+EMSCRIPTEN_KEEPALIVE double qzt_web_ticker_object(int i) { return app->view.ticker_place(i).object; }
+EMSCRIPTEN_KEEPALIVE double qzt_web_ticker_x(int i) { return app->view.ticker_place(i).x; }
+EMSCRIPTEN_KEEPALIVE double qzt_web_ticker_y(int i) { return app->view.ticker_place(i).y; }
+
 // Where the bytes of document `object`'s body in the last view lie, and how many: good until
 // the next qzt_web_view.
 EMSCRIPTEN_KEEPALIVE const char* qzt_web_body(std::uint32_t object) {

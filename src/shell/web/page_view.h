@@ -4,8 +4,9 @@
 //
 // Only what changed goes over: the whole view when objects came, went or changed their kind or
 // place in the tree; the items that differ from the last view when only what they show or their
-// boxes changed (the balance's text once a second); the ticker texts' places when only they
-// moved; nothing when nothing drawn changed.
+// boxes changed (the balance's text once a second); nothing when nothing drawn changed. The
+// ticker texts' places are not part of a view: the page reads them after every frame
+// (ticker_place), since it hands their motion to the browser's compositor between frames.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +32,16 @@ class PageView {
   explicit PageView(const layout::TextMetrics& metrics) : metrics_(metrics) {}
 
   // After a frame: the JSON to hand to the page, or empty when it already shows the scene.
-  // `{"full": [items]}`, `{"changed": [items]}` or `{"tickers": [[object, x, y], ...]}`.
+  // `{"full": [items]}` or `{"changed": [items]}`.
   std::string update(platform::Scene& scene, const platform::PurchaseService* purchases, float width, float height);
+  // The ticker texts of the last update, in the order of the view, and where the scene has each:
+  // its object and the top left corner of its box, in CSS pixels.
+  struct TickerPlace {
+    std::uint32_t object;
+    float x, y;
+  };
+  std::size_t ticker_count() const { return layout_.ticker_texts.size(); }
+  TickerPlace ticker_place(std::size_t i) const;
   // A body longer than this is not in the view's JSON: the view gives its length
   // ("body_bytes"), and the page reads it with body() before it asks for the next view.
   static constexpr std::size_t kLongBody = 64 * 1024;
@@ -51,7 +60,6 @@ class PageView {
  private:
   std::string full(platform::Scene& scene, const platform::PurchaseService* purchases);
   std::string changes(nlohmann::json items);
-  std::string tickers();
 
   const layout::TextMetrics& metrics_;
   layout::RedrawPlanner planner_;
