@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,7 +37,7 @@
 extern "C" {
 // page/app.js: each log line; a purchase to confirm (the page shows the store's dialog); a link
 // to open in a new tab (0 when the browser opened none, which the page then says).
-void qzt_page_log(const char* line);
+void qzt_page_log(const char* line, std::size_t length);
 int qzt_page_open_link(const char* address);
 void qzt_page_confirm(const char* product_id, const char* title, const char* price);
 }
@@ -46,7 +47,10 @@ namespace {
 class PageLog final : public platform::LogSink {
  public:
   // Escaped as every sink escapes, so a document's line breaks stay inside its one line.
-  void write(std::string_view line) override { qzt_page_log(platform::text::escape_text(line).c_str()); }
+  void write(std::string_view line) override {
+    const std::string escaped = platform::text::escape_text(line);
+    qzt_page_log(escaped.c_str(), escaped.size());
+  }
 };
 
 struct WebApp {

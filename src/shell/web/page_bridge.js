@@ -110,8 +110,12 @@ mergeInto(LibraryManager.library, {
   qzt_page_text_lines: function(text, family, size, width) {
     return qztText.lines(UTF8ToString(text), family, size, width);
   },
-  qzt_page_log: function(line) {
-    if (Module['qztLog']) Module['qztLog'](UTF8ToString(line));
+  // A line of megabytes is decoded from its known length: UTF8ToString looks for its end a byte
+  // at a time first.
+  qzt_page_log: function(line, length) {
+    if (!Module['qztLog']) return;
+    Module['qztLog'](
+        length > 65536 ? new TextDecoder().decode(HEAPU8.subarray(line, line + length)) : UTF8ToString(line));
   },
   qzt_page_open_link: function(address) {
     const url = UTF8ToString(address);
