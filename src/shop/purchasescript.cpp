@@ -192,13 +192,15 @@ void Purchasescript::rent(std::size_t tier_index, std::string_view message) {
   prefs.set_string(tier.flag_key, "ON");
   receipt_date_label_.set_text(receipt_date());
   receipt_message_label_.set_text(receipt_message(message));
-  receipt_number_label_.set_text(receipt_number("GXM"));  // the pair drawn before this rental's countdown
+  // The pair drawn before this rental's countdown; the countdown draws the next one at once, so
+  // the history keeps the number the receipt shows, not the pair as it is when the entry is made.
+  const std::string receipt = receipt_number("GXM");
+  receipt_number_label_.set_text(receipt);
   prefs.set_float(tier.count_key, prefs.get_float(tier.count_key) + 1.0f);
   start_routine(rental_countdown(kCountdownSeconds), "BuyMinerE");
   card_registry_[index] = rt().scene().instantiate(card_templates_[tier_index], kCardPosition);
   prefs.set_float(state::kSlotKeys[index], tier.slot_code());
-  state::record_in_history(
-      prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt_number("GXM")});
+  state::record_in_history(prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt});
   prefs.save();
 }
 
