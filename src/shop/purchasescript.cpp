@@ -207,6 +207,11 @@ void Purchasescript::rent(std::size_t tier_index, std::string_view message) {
 void Purchasescript::OnPurchaseFailure(const Product& product, platform::FailureReason reason) {
   rt().log().write("Purchase of product " + product.id + " failed due to " +
                    std::string(platform::failure_reason_name(reason)));
+  // Kept with the next save that any operation makes: a failure grants nothing, so it saves
+  // nothing of its own.
+  state::record_in_history(rt().prefs(), {state::HistoryKind::FailedPurchase, rt().local_now(),
+                                          product.title.empty() ? product.id : product.title,
+                                          std::string(platform::failure_reason_name(reason))});
 }
 
 // --- top-ups --------------------------------------------------------------------------------------
