@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/layout/person_tap.h"
 #include "shell/window/draw_kit.h"
 
 namespace shell::window {
@@ -157,7 +158,7 @@ void UiSession::activate(std::uint32_t id) {
   }
   const Placed* p = layout_.find(id);
   if (p == nullptr) return;
-  if (p->visual == Visual::Button || p->visual == Visual::PurchaseButton) runtime_.post(platform::TapEvent{id});
+  if (p->visual == Visual::Button || p->visual == Visual::PurchaseButton) post_person_tap(runtime_, id);
   if (p->visual == Visual::Entry) activate_entry_ = id;
 }
 
@@ -199,6 +200,22 @@ void UiSession::key_down(Key key) {
     case Key::Activate:
       if (!entry_focused() && focus_.current()) activate(*focus_.current());
       return;
+    case Key::Submit: {
+      const std::optional<std::uint32_t> entry = entry_wanted_ ? entry_wanted_ : painter_.editing();
+      if (!entry || !runtime_.scene().alive(*entry)) return;
+      const std::string_view enter = style_of(runtime_.scene().at(*entry), "enter");
+      if (enter == "next") {
+        key_down(Key::Tab);
+        return;
+      }
+      const platform::ObjectRef button = runtime_.scene().find(enter);
+      if (enter.empty() || !button || !button.shown()) return;
+      // What was typed reached the app with the frame's edits, before this tap.
+      release_entry();
+      focus_.focus(button.index());
+      post_person_tap(runtime_, button.index());
+      return;
+    }
   }
 }
 

@@ -36,7 +36,9 @@ namespace shell::window {
 
 using namespace shell::layout;  // the layout and look the window shares with the web page
 
-enum class Key { Back, Tab, BackTab, Activate };
+// Submit: Enter in an entry, which does what the entry's `enter` style says (the next entry, or
+// a button's tap).
+enum class Key { Back, Tab, BackTab, Activate, Submit };
 
 class UiSession {
  public:

@@ -188,6 +188,10 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
           if (down) session.key_down((e.key.keysym.mod & KMOD_SHIFT) != 0 ? Key::BackTab : Key::Tab);
           return;
         }
+        if (session.entry_focused() && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+          if (down && e.key.repeat == 0) session.key_down(Key::Submit);
+          return;
+        }
         if (!session.entry_focused() && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
           if (down && e.key.repeat == 0) session.key_down(Key::Activate);
           return;
