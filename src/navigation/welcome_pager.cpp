@@ -14,8 +14,9 @@ constexpr std::array<std::size_t, 4> kFirstOfPage = {0, 3, 6, 9};
 
 std::string page_dots(int page, int pages) {
   std::string out;
-  for (int i = 0; i < pages; ++i) out += i == page ? "\u25CF" : "\u25CB";
-  return out + "  " + std::to_string(page + 1) + " of " + std::to_string(pages);
+  // A bullet for the page on view, a middle dot for the others: both in every font the app uses.
+  for (int i = 0; i < pages; ++i) out += std::string(i > 0 ? " " : "") + (i == page ? "\u2022" : "\u00B7");
+  return out + "   " + std::to_string(page + 1) + " of " + std::to_string(pages);
 }
 
 const platform::ComponentClass& WelcomePager::component_class() {

@@ -32,7 +32,7 @@ class WelcomePager : public platform::Component {
   int shown_ = -1;
 };
 
-// "●○○○  1 of 4"
+// "• · · ·   1 of 4"
 std::string page_dots(int page, int pages);
 
 }  // namespace app
