@@ -57,7 +57,10 @@ void WithdrawalConfirm::Confirm() {
 void WithdrawalConfirm::Cancel() { sheet.hide(); }
 
 void WithdrawalConfirm::update() {
-  if (sheet.active_self() && rt().input().key_down(platform::kBackKeyCode)) sheet.hide();
+  if (!sheet.active_self()) return;
+  // The back key cancels; so does the panel closing under the sheet (the end of a top-up's
+  // countdown), or the sheet would be open again with an old question when the panel reopens.
+  if (rt().input().key_down(platform::kBackKeyCode) || !sheet.shown()) sheet.hide();
 }
 
 void WithdrawalConfirm::withdraw() {

@@ -7,7 +7,7 @@
 // would refuse asks nothing: its refusal shows at once.
 //
 // The operations run when the sheet's buttons are tapped (the frame's input step); update()
-// (per frame) closes the sheet at a press of the back key.
+// (per frame) closes the sheet at a press of the back key or when the panel under it closes.
 
 #include <string>
 

@@ -77,6 +77,17 @@ TEST(WithdrawalConfirm, CancelAndTheBackKeyLeaveBalanceAndStoreAsTheyWere) {
   }
 }
 
+TEST(WithdrawalConfirm, ThePanelClosingUnderTheSheetClosesItForGood) {
+  ConfirmScreen c(20);
+  c.ask("12");
+  c.s.panel.hide();  // as the end of a top-up's countdown hides it
+  c.f.step();
+  c.s.panel.show();
+  c.f.step();
+  EXPECT_FALSE(c.sheet.shown()) << "the panel reopens without the old question";
+  EXPECT_EQ(c.balance(), 20.0f);
+}
+
 TEST(WithdrawalConfirm, WithdrawDeductsOnceAndShowsTheReceipt) {
   ConfirmScreen c(30);
   c.ask("12");
