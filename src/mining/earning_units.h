@@ -23,4 +23,12 @@ inline std::string units_text(std::int64_t units, const platform::text::Culture&
   return std::to_string(units / kUnitsPerQzt) + culture.decimal_separator() + fraction;
 }
 
+// "8.12", "0.00006", "10": as few decimals as the amount needs, never the exponent form.
+inline std::string amount_text(std::int64_t units, const platform::text::Culture& culture) {
+  std::string text = units_text(units, culture);
+  while (text.back() == '0') text.pop_back();
+  if (text.ends_with(culture.decimal_separator())) text.resize(text.size() - culture.decimal_separator().size());
+  return text;
+}
+
 }  // namespace app

@@ -5,7 +5,6 @@
 
 #include "mining/earning_units.h"
 #include "platform/runtime.h"
-#include "platform/text/numbers.h"
 #include "state/history.h"
 #include "state/keys.h"
 
@@ -31,8 +30,9 @@ std::string progress_text(float balance, std::int64_t earning_units, const platf
   if (earning_units <= 0 || !(balance < 10.0f)) return {};
   const auto held = static_cast<std::int64_t>(std::llround(static_cast<double>(balance) * kUnitsPerQzt));
   const std::int64_t seconds = ceil_div(kMinimumUnits - std::max<std::int64_t>(held, 0), earning_units);
-  return platform::text::float_text(balance, culture) + " QZT to the 10 QZT minimum — about " + duration_text(seconds) +
-         " at " + units_text(earning_units, culture) + " QZT a second";
+  // The balance as a plain decimal: "0.00006", where its label shows the exponent form.
+  return amount_text(std::max<std::int64_t>(held, 0), culture) + " QZT to the 10 QZT minimum — about " +
+         duration_text(seconds) + " at " + units_text(earning_units, culture) + " QZT a second";
 }
 
 const platform::ComponentClass& MiningProgress::component_class() {

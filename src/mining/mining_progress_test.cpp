@@ -22,6 +22,7 @@ TEST(ProgressText, SaysHowFarAndHowLongToTheMinimum) {
       {0, 1, "0 QZT to the 10 QZT minimum — about 12 days at 0.00001 QZT a second"},
       {9.99f, 64, "9.99 QZT to the 10 QZT minimum — about 1 min at 0.00064 QZT a second"},
       {9.9f, 10, "9.9 QZT to the 10 QZT minimum — about 17 min at 0.00010 QZT a second"},
+      {0.00006f, 2, "0.00006 QZT to the 10 QZT minimum — about 6 days at 0.00002 QZT a second"},
       {10, 4, ""},  // enough for a withdrawal
       {5, 0, ""},   // no miners: the empty state points to the shop
   };
