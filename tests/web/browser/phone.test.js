@@ -99,6 +99,27 @@ test('a rental and a top-up through the store\'s sheet', async () => {
   assert.equal(sheet.menu, false);
   await shot(page, 'shop_sheet.png');
   await sheetBuy(page);
+  // The receipt's message wraps at its blanks and never inside the address but at its "@"; its
+  // text is the app's, whole.
+  const breaks = await page.$eval(at('paymentE'), el => {
+    const text = el.textContent;
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    const tops = [];
+    for (let node = walker.nextNode(); node; node = walker.nextNode())
+      for (let i = 0; i < node.length; ++i) {
+        const range = document.createRange();
+        range.setStart(node, i);
+        range.setEnd(node, i + 1);
+        tops.push(range.getClientRects()[0]?.top ?? null);
+      }
+    const bad = [];
+    for (let i = 1; i < text.length; ++i)
+      if (tops[i] !== null && tops[i - 1] !== null && tops[i] > tops[i - 1] + 1 && text[i - 1] !== ' ' && text[i] !== '@')
+        bad.push(text.slice(Math.max(0, i - 8), i) + '|' + text.slice(i, i + 8));
+    return {text, bad};
+  });
+  assert.match(breaks.text, /with Google ID: ada@example\.org with name Ada Byron$/);
+  assert.deepEqual(breaks.bad, []);
   await page.waitForFunction(() => /15 of 16 slots free/.test(document.body.textContent));
   await gone(page, 'Success');
   // The main screen shows the way to the minimum, and each tick's gain rises from the balance.

@@ -167,7 +167,7 @@ class QztScreenView {
         }
         break;
       case 'label': case 'ticker': {
-        if (el.textContent !== item.text) el.textContent = item.text;
+        if (el.textContent !== item.text) this.setBreakableText(el, item.text);
         el.classList.toggle('ellipsis', item.overflow === 'ellipsis');
         // A refusal is drawn as one (colour and a mark) and read out as it comes.
         el.classList.toggle('error', !!item.error);
@@ -252,6 +252,22 @@ class QztScreenView {
         break;
       }
     }
+  }
+
+  // A label's text with a break opportunity before each "@" (a <wbr>, which adds nothing to the
+  // text a screen reader or a copy gets): an e-mail address breaks at its "@" or not at all, as
+  // the layout measured it.
+  setBreakableText(el, text) {
+    if (!text.includes('@')) {
+      el.textContent = text;
+      return;
+    }
+    const parts = [];
+    text.split(/(?=@)/).forEach((piece, i) => {
+      if (i > 0) parts.push(document.createElement('wbr'));
+      parts.push(piece);
+    });
+    el.replaceChildren(...parts);
   }
 
   // The element of a kind ('label', 'entry', ...) that shows the object of that name.
