@@ -33,7 +33,7 @@ class IndexedDbStore final : public DurablePrefStore {
  private:
   IndexedDbStore() : DurablePrefStore("indexeddb") {}
   // Stages the changed values for the save that save() then hands over.
-  bool write_changes(const Keys& changed, std::string& why) override;
+  ErrorOr<void> write_changes(const Keys& changed) override;
 
   std::map<std::int32_t, std::vector<std::string>> in_flight_;  // save number -> its keys
 };

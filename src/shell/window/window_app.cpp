@@ -71,10 +71,10 @@ platform::ErrorOr<void> display_available() {
   return {};
 }
 
-platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtime, platform::PurchaseService* purchases,
-                                                       const WindowOptions& options, WindowStats* stats_out) {
+platform::ErrorOr<WindowEnd> run_window(platform::Runtime& runtime, platform::PurchaseService* purchases,
+                                        const WindowOptions& options, WindowStats* stats_out) {
   std::string error;
-  const auto failed = [&error] { return WindowFailure{WindowFailure::Kind::Failed, error}; };
+  const auto failed = [&error] { return platform::Error{error}; };
   // SDL would otherwise put the window surface on a software OpenGL context, at twice the cost.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -86,7 +86,8 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   SdlWindow sdl;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return WindowFailure{WindowFailure::Kind::NoDisplay, std::string("cannot open the display: ") + SDL_GetError()};
+    return platform::Error::of(platform::ErrorKind::Unavailable,
+                               std::string("cannot open the display: ") + SDL_GetError());
   }
   sdl.video = true;
 
