@@ -157,7 +157,8 @@ test('a withdrawal with its receipt, and its notice at the relay', async () => {
   // Typed as it is: nothing filters the text on the way to the app. Enter asks first.
   await page.$eval(at('amount'), el => el.select());
   await page.keyboard.type('10');
-  const balance = await textOf(page, 'balance2');
+  const qzt = async () => parseFloat(await textOf(page, 'balance2'));  // the miner adds to it meanwhile
+  const balance = await qzt();
   await page.keyboard.press('Enter');
   await reachable(page, 'WithdrawSheetOK');
   assert.equal(await textOf(page, 'WithdrawSheetQuestion'), 'Withdraw 10 QZT to wallet QZT1wallet (tag 77)?');
@@ -166,7 +167,8 @@ test('a withdrawal with its receipt, and its notice at the relay', async () => {
   // Cancel: nothing leaves the balance, and nothing is posted.
   await tap(page, 'WithdrawSheetCancel');
   await gone(page, 'WithdrawSheetOK');
-  assert.equal(await textOf(page, 'balance2'), balance);
+  const kept = await qzt();
+  assert.ok(kept >= balance && kept < balance + 1, `${balance} QZT before, ${kept} QZT after Cancel`);
   assert.ok(!fs.existsSync(path.join(server.state, 'notices.jsonl')) ||
             fs.readFileSync(path.join(server.state, 'notices.jsonl'), 'utf8').trim() === '');
   // Withdraw: once.
