@@ -107,7 +107,10 @@ platform::ErrorOr<WindowEnd> run_window(platform::Runtime& runtime, platform::Pu
     error = std::string("cannot open the window: ") + SDL_GetError();
     return failed();
   }
-  SDL_SetWindowMinimumSize(sdl.window, runtime.screen_width() / 2, runtime.screen_height() / 2);
+  // The screen is laid out for the window's size at the display's scale, so text keeps its size;
+  // the window is never narrower or shorter than the smallest phone screen it is laid out for.
+  SDL_SetWindowMinimumSize(sdl.window, static_cast<int>(std::lround(UiSession::kMinimumScreen.w * scale)),
+                           static_cast<int>(std::lround(UiSession::kMinimumScreen.h * scale)));
 
   UiSession session(runtime, purchases);
   session.dialog().set_test_menu(options.purchase_test_menu ? PurchaseDialog::TestMenu::Offered
@@ -126,7 +129,7 @@ platform::ErrorOr<WindowEnd> run_window(platform::Runtime& runtime, platform::Pu
     int ww = 1, wh = 1;
     SDL_GetWindowSize(sdl.window, &ww, &wh);
     pointer_scale = static_cast<float>(surface->w) / static_cast<float>(std::max(1, ww));
-    error = session.set_display(surface->w, surface->h);
+    error = session.set_display(surface->w, surface->h, scale * pointer_scale);
     if (!error.empty()) return false;
     session.take_fonts_changed();  // a new renderer uploads the atlas anyway
     return true;
