@@ -42,7 +42,7 @@ endfunction()
 
 # The runtime with the browser's culture (Intl) in place of ICU's.
 qzt_web_sources(platform_core platform)
-qzt_web_sources(platform_text platform/text culture.cpp icu_symbols.cpp)
+qzt_web_sources(platform_text platform/text icu_symbols.cpp)
 add_library(qzt_platform ${platform_core} ${platform_text} ${PROJECT_SOURCE_DIR}/src/platform/web/intl_culture.cpp)
 qzt_target(qzt_platform)
 target_link_options(qzt_platform PUBLIC "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/platform/web/intl_culture.js")

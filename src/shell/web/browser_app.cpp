@@ -95,21 +95,23 @@ EMSCRIPTEN_KEEPALIVE char* qzt_web_start(const char* culture_name, const char* b
   qzt_web_load();
   const auto& source = *screen_read;
   if (!source) return copy_out(source.error().text());
-  platform::RuntimeConfig config;
-  config.prefs = state->store.get();
-  config.log = &state->log;
-  config.random = state->random.get();
-  const auto culture = platform::text::Culture::named(culture_name);
-  config.culture = culture ? *culture : platform::text::Culture::invariant_en_us();
-  config.clock = platform::ClockMode::System;  // the browser's clock and time zone
-  config.settings = {{"content-base", base}, {"relay-base", base}};
+  shell::AppStart start;
+  start.prefs = state->store.get();
+  start.log = &state->log;
+  start.random = state->random.get();
+  start.clock = platform::ClockMode::System;  // the browser's clock and time zone
+  shell::Settings settings;
+  // A culture the browser names but Intl does not know: the numbers and dates of en-US.
+  if (platform::text::Culture::named(culture_name)) settings.culture = culture_name;
+  settings.content_base = base;
+  settings.relay_base = base;
 
   shell::AppServices services;
   services.make_http = []() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
     return std::unique_ptr<platform::HttpClient>(std::make_unique<platform::web::WebHttpClient>());
   };
   services.make_purchases = shell::simulated_purchases;
-  auto session = shell::AppSession::start(source.value(), std::move(config), screen::app_catalogue(), services);
+  auto session = shell::AppSession::start(source.value(), start, settings, screen::app_catalogue(), services);
   if (!session) return copy_out(session.error().message);
   state->session = std::move(session).value();
   if (auto* purchases = state->session->purchases())
