@@ -1,5 +1,7 @@
 #include "shell/app_session.h"
 
+#include "shell/base_address.h"
+
 #include "shell/app_version.h"
 
 namespace shell {
@@ -34,7 +36,12 @@ platform::ErrorOr<std::unique_ptr<AppSession>> AppSession::start(const screen::S
     config.virtual_seconds = given.virtual_seconds;
   }
   config.settings = app_settings(settings);
-  config.open_link = services.open_link;
+  // A link of the screen to a document of the content server (the About links) is written at
+  // the default base address: a front end opens it at the content server the app really uses.
+  if (services.open_link)
+    config.open_link = [open = services.open_link, base = settings.content_base](const std::string& address) {
+      open(at_content_base(address, base));
+    };
   if (source.width > 0) config.screen_width = source.width;
   if (source.height > 0) config.screen_height = source.height;
   session->runtime_ = std::make_unique<platform::Runtime>(std::move(config));

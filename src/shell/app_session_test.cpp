@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace shell {
 namespace {
@@ -167,6 +168,31 @@ TEST(AppSessionTest, TheRuntimeIsConfiguredFromTheSettingsTheStartAndTheServices
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message, "setting culture names no known culture: \"xx-NOPE\"");
   EXPECT_TRUE(refused.error().is(platform::ErrorKind::Invalid));
+}
+
+TEST(AppSessionTest, ALinkToADocumentOpensAtTheContentServerInUse) {
+  // The About links are written at the default base address; a window that started its own
+  // partner server on another port, or a page served from elsewhere, opens them there.
+  auto source = screen::read_screen_text(
+      R"({"objects": [{"name": "Root", "children": [
+          {"name": "Terms", "kind": "button", "text": "Terms",
+           "on_tap": {"open": "https://127.0.0.1:8443/vantorminer/terms/terms.txt"}},
+          {"name": "Elsewhere", "kind": "button", "text": "Elsewhere", "on_tap": {"open": "https://example.org/x"}}]}]})",
+      "main.json");
+  ASSERT_TRUE(source) << source.error().text();
+  Start start;
+  start.settings.content_base = "https://127.0.0.1:41234";
+  std::vector<std::string> opened;
+  AppServices services;
+  services.open_link = [&opened](const std::string& address) { opened.push_back(address); };
+  const screen::ComponentCatalogue catalogue{&Gadget::component_class()};
+  auto app = AppSession::start(source.value(), start.config(), start.settings, catalogue, services);
+  ASSERT_TRUE(app) << app.error().message;
+  platform::Runtime& runtime = app.value()->runtime();
+  for (const char* name : {"Terms", "Elsewhere"}) runtime.post(platform::TapEvent{runtime.scene().find(name).index()});
+  runtime.run_frame(0);
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"https://127.0.0.1:41234/vantorminer/terms/terms.txt", "https://example.org/x"}));
 }
 
 TEST(AppSessionTest, AScreenThatCannotBeBuiltIsAnErrorNamingThePlace) {

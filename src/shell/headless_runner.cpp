@@ -7,9 +7,9 @@
 #include "platform/bounded_file.h"
 #include "platform/free_memory.h"
 #include "platform/runtime.h"
+#include "platform/text/escaped_text.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
-#include "shell/escaped_text.h"
 #include "shell/gated_http_client.h"
 #include "shell/pref_text.h"
 #include "shell/scenario_script.h"
@@ -37,7 +37,7 @@ class ScriptLog final : public platform::LogSink {
  public:
   explicit ScriptLog(TextOut& out) : out_(out) {}
   void write(std::string_view line) override {
-    out_ << "log: " << escape_text(line) << '\n';
+    out_ << "log: " << platform::text::escape_text(line) << '\n';
     out_.flush();
     lines_.emplace_back(line);
   }

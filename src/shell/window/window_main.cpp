@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/folders.h"
 #include "screen/screen_loader.h"
@@ -129,7 +131,13 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   start.random = &random;
   start.clock = platform::ClockMode::System;
   AppServices windowed = services;
-  windowed.open_link = [&log](const std::string& address) { window::open_in_browser(address, log); };
+  // A link opens in the desktop's browser (at the content server in use: AppSession sees to
+  // that); one that cannot be opened says so in the window.
+  std::optional<window::Notice> link_failed;
+  windowed.open_link = [&log, &link_failed](const std::string& address) {
+    if (auto shown = window::open_in_browser(address, log); !shown)
+      link_failed = window::link_notice(address, shown.error());
+  };
   // The documents' fetches are watched, so the window can say why they did not load.
   FetchWatch* watch = nullptr;
   windowed.decorate_http = [&watch](std::unique_ptr<platform::HttpClient> inner) {
@@ -150,7 +158,10 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.started = started;
   options.report_stats = std::getenv("QZT_WINDOW_STATS") != nullptr;
   options.purchase_test_menu = settings.purchase_test_menu;
-  options.take_notice = [watch] { return watch->take_notice(); };
+  options.take_notice = [watch, &link_failed]() -> std::optional<window::Notice> {
+    if (link_failed) return std::exchange(link_failed, std::nullopt);
+    return watch->take_notice();
+  };
   options.raise_requested = [&raise_listener] { return raise_listener.take_request(); };
   options.stop_requested = [&signals] { return signals.requested(); };
   const auto end = run_window(app->runtime(), app->purchases(), options);
