@@ -37,7 +37,7 @@ class HeadlessRunnerTest : public ::testing::Test {
     o.app_settings["relay-base"] = "https://relay.test";
     return o;
   }
-  Outcome run(const std::string& script, shell::HeadlessOptions o = defaults()) {
+  Outcome run(const std::string& script, const shell::HeadlessOptions& o = defaults()) {
     ScriptInput in(script);
     shell::StringTextOut out, err;
     Outcome r;

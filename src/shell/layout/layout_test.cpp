@@ -63,6 +63,7 @@ TEST_F(LayoutTest, GridPlacesClonesBesideTheirTemplateInCreationOrder) {
   scene.at(tpl).has_rect = true;
   scene.at(tpl).rect = {0, 0, 96, 60};
   std::vector<std::uint32_t> cards;
+  cards.reserve(5);
   for (int i = 0; i < 5; ++i) cards.push_back(scene.instantiate(scene.ref(tpl), {0, 0, 0}).index());
   const Layout l = run();
   const float cell = (380 - 3 * 10) / 4.0f;
