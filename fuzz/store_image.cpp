@@ -68,28 +68,24 @@ std::string image_of(const PrefMap& values) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  PrefMap values{{"untouched", std::int32_t{7}}};
-  const PrefMap before = values;
-  const std::string problem = platform::store::read_store_image(bytes, values);
+  const auto first = platform::store::read_store_image(bytes);
 
   // SQLite may word its diagnosis of one damaged file in two ways from one read to the next
   // (corpus: damaged_worded_two_ways); whether the file is refused, and the values, must not change.
-  PrefMap again = before;
-  const std::string second = platform::store::read_store_image(bytes, again);
-  FUZZ_CHECK(second.empty() == problem.empty(), "a second read answered otherwise: \"%s\", then \"%s\"",
-             problem.c_str(), second.c_str());
-  if (!problem.empty()) {
-    FUZZ_CHECK(one_line(problem), "the reason is not one line of text");
-    FUZZ_CHECK(same_values(values, before), "a refused file changed the values: %s", problem.c_str());
+  const auto second = platform::store::read_store_image(bytes);
+  FUZZ_CHECK(second.ok() == first.ok(), "a second read answered otherwise: \"%s\", then \"%s\"",
+             first ? "" : first.error().message.c_str(), second ? "" : second.error().message.c_str());
+  if (!first) {
+    FUZZ_CHECK(one_line(first.error().message), "the reason is not one line of text");
     return 0;
   }
-  FUZZ_CHECK(same_values(values, again), "a second read gave other values");
-  FUZZ_CHECK(platform::store::check_file_header(bytes.substr(0, 100), size).empty(), "read past a bad header");
+  const PrefMap& values = first.value();
+  FUZZ_CHECK(same_values(values, second.value()), "a second read gave other values");
+  FUZZ_CHECK(platform::store::check_file_header(bytes.substr(0, 100), size).ok(), "read past a bad header");
 
-  PrefMap back;
   const std::string written = image_of(values);
-  const std::string reread = platform::store::read_store_image(written, back);
-  FUZZ_CHECK(reread.empty(), "the values read do not read back: %s", reread.c_str());
-  FUZZ_CHECK(same_values(values, back), "the values read came back changed");
+  const auto reread = platform::store::read_store_image(written);
+  FUZZ_CHECK(reread.ok(), "the values read do not read back: %s", reread ? "" : reread.error().message.c_str());
+  FUZZ_CHECK(same_values(values, reread.value()), "the values read came back changed");
   return 0;
 }

@@ -1,7 +1,5 @@
 #include "platform/bounded_file.h"
 
-#include <optional>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,27 +18,27 @@ std::string too_large(std::size_t limit) {
   return "it is larger than " + std::to_string(limit) + " bytes";
 }
 
-std::optional<std::string> read_file_upto(const std::string& path, std::string& error, std::size_t limit) {
+}  // namespace
+
+ErrorOr<std::string> read_bounded_file(const std::string& path, std::size_t limit) {
   // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
+  if (fd < 0) return Error::of(errno == ENOENT ? ErrorKind::NotFound : ErrorKind::Failed, std::strerror(errno));
   struct stat st {};
-  std::optional<std::string> text;
+  ErrorOr<std::string> text = Error{};
   if (::fstat(fd, &st) != 0) {
-    error = std::strerror(errno);
+    text = Error{std::strerror(errno)};
   } else if (S_ISDIR(st.st_mode)) {
-    error = "it is a folder";
+    text = Error::of(ErrorKind::Invalid, "it is a folder");
   } else if (!S_ISREG(st.st_mode)) {
-    error = "it is not a regular file";
+    text = Error::of(ErrorKind::Invalid, "it is not a regular file");
   } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
-    error = too_large(limit);
+    text = Error::of(ErrorKind::TooLarge, too_large(limit));
   } else {
     // The file may grow while it is read: read at most one byte past the limit.
     std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
     std::size_t have = 0;
+    int read_error = 0;
     for (;;) {
       if (have == bytes.size()) {
         if (bytes.size() > limit) break;
@@ -49,14 +47,17 @@ std::optional<std::string> read_file_upto(const std::string& path, std::string& 
       const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
-        error = std::strerror(errno);
+        read_error = errno;
         break;
       }
       if (got == 0) break;
       have += static_cast<std::size_t>(got);
     }
-    if (error.empty() && have > limit) error = too_large(limit);
-    if (error.empty()) {
+    if (read_error != 0) {
+      text = Error{std::strerror(read_error)};
+    } else if (have > limit) {
+      text = Error::of(ErrorKind::TooLarge, too_large(limit));
+    } else {
       bytes.resize(have);
       text = std::move(bytes);
     }
@@ -65,39 +66,17 @@ std::optional<std::string> read_file_upto(const std::string& path, std::string& 
   return text;
 }
 
-std::optional<std::string> read_stream_upto(std::FILE* in, std::string& error, std::size_t limit) {
+ErrorOr<std::string> read_bounded_stream(std::FILE* in, std::size_t limit) {
   std::string text;
   char chunk[64 * 1024];
   for (;;) {
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, in);
     text.append(chunk, got);
-    if (text.size() > limit) {
-      error = too_large(limit);
-      return std::nullopt;
-    }
+    if (text.size() > limit) return Error::of(ErrorKind::TooLarge, too_large(limit));
     if (got < sizeof chunk) break;
   }
-  if (std::ferror(in)) {
-    error = "read error";
-    return std::nullopt;
-  }
+  if (std::ferror(in)) return Error{"read error"};
   return text;
-}
-
-}  // namespace
-
-ErrorOr<std::string> read_bounded_file(const std::string& path, std::size_t limit) {
-  std::string error;
-  std::optional<std::string> text = read_file_upto(path, error, limit);
-  if (!text) return Error{error};
-  return std::move(*text);
-}
-
-ErrorOr<std::string> read_bounded_stream(std::FILE* in, std::size_t limit) {
-  std::string error;
-  std::optional<std::string> text = read_stream_upto(in, error, limit);
-  if (!text) return Error{error};
-  return std::move(*text);
 }
 
 }  // namespace platform

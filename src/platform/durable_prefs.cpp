@@ -4,8 +4,8 @@ namespace platform {
 
 SaveResult DurablePrefStore::save() {
   if (dirty_.empty()) return SaveResult::Saved;
-  if (std::string why; !write_changes(dirty_, why)) {
-    log_failed_save(why);
+  if (auto written = write_changes(dirty_); !written) {
+    log_failed_save(written.error().message);
     return SaveResult::Failed;
   }
   for (const std::string& key : dirty_) saved_.insert_or_assign(key, values_.at(key));

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_or.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 
@@ -25,9 +26,9 @@ class DurablePrefStore : public MapPrefStore {
   using Keys = std::set<std::string, std::less<>>;
   // `name` stands for the store in the log line of a failed save (its file's path).
   explicit DurablePrefStore(std::string name) : name_(std::move(name)) {}
-  // Writes the values of every key in `changed` (a store may write all of its values); on
-  // failure `why` says what went wrong in a few words.
-  virtual bool write_changes(const Keys& changed, std::string& why) = 0;
+  // Writes the values of every key in `changed` (a store may write all of its values); the
+  // error says what went wrong in a few words.
+  virtual ErrorOr<void> write_changes(const Keys& changed) = 0;
   // The values as read when the store was opened are what was saved.
   void mark_all_saved() { saved_ = values_; }
   // "preference store NAME: save failed, N changed values kept for the next save: WHY".

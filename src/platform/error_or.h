@@ -25,6 +25,7 @@ enum class ErrorKind : std::uint8_t {
   Failed,       // nothing more specific to say
   Invalid,      // a value or text that cannot be used as given
   NotFound,     // a file, key or object that is not there
+  Unavailable,  // something this run needs is missing from the machine (a display)
   InUse,        // held by another running instance or process
   Refused,      // the other side or the system said no (permissions, a refused connection)
   Damaged,      // stored data that is not what it must be
@@ -33,6 +34,7 @@ enum class ErrorKind : std::uint8_t {
   Untrusted,    // a certificate or peer that could not be verified
   TimedOut,     // no answer in the time allowed
   Cancelled,    // stopped on purpose before it ended
+  Unexpected,   // found otherwise than expected (a scenario's expectation not met)
 };
 
 // What went wrong: its kind, and for a person to read: "cannot create folder /x: Permission
@@ -93,10 +95,14 @@ class [[nodiscard]] ErrorOr<void, E> {
 // (which returns an ErrorOr of any type), else yields its value:
 //   Config config = TRY(read_config(path));
 // A GNU statement expression, which GCC and clang both take (`__extension__` keeps -Wpedantic
-// quiet about it).
-#define TRY(expression)                                \
-  __extension__({                                      \
-    auto&& try_result_ = (expression);                 \
-    if (!try_result_.ok()) return try_result_.error(); \
-    std::move(try_result_).release_value();            \
+// quiet about it). Each use names its result apart, so that a TRY inside another does not
+// shadow it.
+#define TRY(expression) QZT_TRY_AS_(expression, QZT_TRY_NAME_(__COUNTER__))
+#define QZT_TRY_NAME_(n) QZT_TRY_JOIN_(try_result_, n)
+#define QZT_TRY_JOIN_(a, b) a##b
+#define QZT_TRY_AS_(expression, result)      \
+  __extension__({                            \
+    auto&& result = (expression);            \
+    if (!result.ok()) return result.error(); \
+    std::move(result).release_value();       \
   })

@@ -29,6 +29,20 @@ ErrorOr<std::string> after_check(bool good) {
   return std::string("went on");
 }
 
+ErrorOr<int> doubled(int n) {
+  if (n > 4) return Error::of(ErrorKind::TooLarge, "over 4");
+  return 2 * n;
+}
+
+// A TRY inside another: the inner failure returns first, and the outer never runs.
+ErrorOr<int> doubled_digit(char c) { return TRY(doubled(TRY(parse_digit(c)))) + 1; }
+
+TEST(ErrorOr, ATryInsideAnotherPassesOnWhicheverFailsFirst) {
+  EXPECT_EQ(doubled_digit('3').value(), 7);
+  EXPECT_TRUE(doubled_digit('x').error().is(ErrorKind::Invalid));
+  EXPECT_TRUE(doubled_digit('7').error().is(ErrorKind::TooLarge));
+}
+
 TEST(ErrorOr, TryYieldsTheValueOrReturnsTheErrorWithItsKind) {
   ASSERT_TRUE(sum_of_two("34"));
   EXPECT_EQ(sum_of_two("34").value(), 7);

@@ -1,8 +1,10 @@
 #pragma once
 // The HTTP client seen by the app: requests that a routine awaits, polled by the frame loop.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -12,6 +14,26 @@ struct FormField {
   std::string value;
 };
 
+// Why a transfer failed, for a caller to decide by; the error description says it for people.
+enum class HttpFailure : std::uint8_t {
+  None,             // it succeeded
+  Status,           // an answer came with an HTTP error status; the body is the answer's
+  Unreachable,      // the host name could not be resolved, or nothing took the connection
+  Untrusted,        // the peer's certificate could not be verified for its name
+  TimedOut,         // no whole answer in the time the client allows
+  Dropped,          // the connection broke off before a whole answer came
+  TooLarge,         // the answer is larger than the client takes
+  RedirectRefused,  // a redirect the address rules do not allow, too many of them, or one for a POST
+  Cancelled,        // the client shut down before the transfer ended
+  Invalid,          // an address the client does not take
+  Failed,           // anything else: the client's own set-up, a local error storing the answer
+};
+
+// "unreachable", ...: the names a client written in another language reports a failure by.
+std::string_view http_failure_name(HttpFailure failure);
+// The failure of that name; Failed for a name that is none of them.
+HttpFailure http_failure_named(std::string_view name);
+
 // One request's outcome. The client fills it in while polling; `done` turns true once.
 struct HttpRequest {
   std::string method;  // "GET" or "POST"
@@ -20,9 +42,10 @@ struct HttpRequest {
   // Completed without a connection error, without an HTTP error status and without an error in
   // handling the received data.
   bool success = false;
-  long status = 0;    // the HTTP status, 0 when no answer arrived
-  std::string body;   // the answer's body as UTF-8 text; empty when no answer arrived
-  std::string error;  // a description a person can read; empty on success
+  HttpFailure failure = HttpFailure::None;  // None exactly when `success`, once done
+  long status = 0;                          // the HTTP status, 0 when no answer arrived
+  std::string body;                         // the answer's body as UTF-8 text; empty when no answer arrived
+  std::string error;                        // a description a person can read; empty on success
 };
 
 class HttpClient {

@@ -20,10 +20,6 @@ using platform::ObjectKind;
 
 constexpr int kMaxDepth = 64;  // deeper trees are a mistake, and recursion must stay bounded
 
-struct Failure {
-  LoadError error;
-};
-
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string type_name(const json& j) {
@@ -63,79 +59,82 @@ class Builder {
   Builder(const ScreenSource& source, const ComponentCatalogue& catalogue, platform::Runtime& runtime)
       : source_(source), catalogue_(catalogue), runtime_(runtime), scene_(runtime.scene()) {}
 
-  LoadedScreen build() {
+  Loaded<LoadedScreen> build() {
     out_.width = source_.width > 0 ? source_.width : runtime_.screen_width();
     out_.height = source_.height > 0 ? source_.height : runtime_.screen_height();
     // Objects already in the scene count when a name must be unique.
     for (std::uint32_t i = 0; i < scene_.slot_count(); ++i)
       if (scene_.alive(i)) names_[scene_.at(i).name].push_back(i);
 
-    for (file_ = 0; file_ < source_.files.size(); ++file_) check_top_level();
-    for (file_ = 0; file_ < source_.files.size(); ++file_) read_cameras();
-    for (file_ = 0; file_ < source_.files.size(); ++file_) read_products();
-    for (file_ = 0; file_ < source_.files.size(); ++file_) read_objects();
-    if (source_.project_info) add_project_info(*source_.project_info);
-    for (file_ = 0; file_ < source_.files.size(); ++file_) read_components();
-    for (const PendingBinding& b : taps_) bind_tap(b);
-    for (const PendingBinding& b : purchases_) bind_purchase(b);
+    for (file_ = 0; file_ < source_.files.size(); ++file_) TRY(check_top_level());
+    for (file_ = 0; file_ < source_.files.size(); ++file_) TRY(read_cameras());
+    for (file_ = 0; file_ < source_.files.size(); ++file_) TRY(read_products());
+    for (file_ = 0; file_ < source_.files.size(); ++file_) TRY(read_objects());
+    if (source_.project_info) TRY(add_project_info(*source_.project_info));
+    for (file_ = 0; file_ < source_.files.size(); ++file_) TRY(read_components());
+    for (const PendingBinding& b : taps_) TRY(bind_tap(b));
+    for (const PendingBinding& b : purchases_) TRY(bind_purchase(b));
     return std::move(out_);
   }
 
  private:
   // --- errors and typed access ----------------------------------------------------------------
-  [[noreturn]] void fail(const std::string& place, std::string message) const {
-    throw Failure{LoadError{source_.files[file_].name, place, std::move(message)}};
+  // Every step returns the first thing that cannot be used; TRY passes it up to build().
+  LoadError fail(const std::string& place, std::string message) const {
+    return LoadError{source_.files[file_].name, place, std::move(message)};
   }
   const json& document() const { return source_.files[file_].document; }
 
-  void check_keys(const json& j, const std::string& place, std::initializer_list<std::string_view> allowed) const {
+  Loaded<void> check_keys(const json& j, const std::string& place,
+                          std::initializer_list<std::string_view> allowed) const {
     for (const auto& item : j.items()) {
       bool known = false;
       for (std::string_view key : allowed) known = known || item.key() == key;
-      if (!known) fail(child_place(place, item.key()), "unknown key " + in_quotes(item.key()));
+      if (!known) return fail(child_place(place, item.key()), "unknown key " + in_quotes(item.key()));
     }
+    return {};
   }
-  const json& object_at(const json& j, const std::string& place, std::string_view what) const {
-    if (!j.is_object()) fail(place, std::string(what) + " must be an object, not " + type_name(j));
-    return j;
+  Loaded<const json*> object_at(const json& j, const std::string& place, std::string_view what) const {
+    if (!j.is_object()) return fail(place, std::string(what) + " must be an object, not " + type_name(j));
+    return &j;
   }
-  const json& list_at(const json& j, const std::string& place) const {
-    if (!j.is_array()) fail(place, "must be a list, not " + type_name(j));
-    return j;
+  Loaded<const json*> list_at(const json& j, const std::string& place) const {
+    if (!j.is_array()) return fail(place, "must be a list, not " + type_name(j));
+    return &j;
   }
-  const json& required(const json& j, std::string_view key, const std::string& place) const {
+  Loaded<const json*> required(const json& j, std::string_view key, const std::string& place) const {
     const auto it = j.find(key);
-    if (it == j.end()) fail(place, "missing " + in_quotes(key));
-    return *it;
+    if (it == j.end()) return fail(place, "missing " + in_quotes(key));
+    return &*it;
   }
-  const std::string& text_of(const json& j, const std::string& place) const {
-    if (!j.is_string()) fail(place, "must be a string, not " + type_name(j));
+  Loaded<std::string> text_of(const json& j, const std::string& place) const {
+    if (!j.is_string()) return fail(place, "must be a string, not " + type_name(j));
     return j.get_ref<const std::string&>();
   }
-  const std::string& name_of(const json& j, const std::string& place) const {
-    const std::string& s = text_of(j, place);
-    if (s.empty()) fail(place, "must not be empty");
+  Loaded<std::string> name_of(const json& j, const std::string& place) const {
+    const std::string& s = TRY(text_of(j, place));
+    if (s.empty()) return fail(place, "must not be empty");
     return s;
   }
-  bool flag_of(const json& j, const std::string& place) const {
-    if (!j.is_boolean()) fail(place, "must be true or false, not " + type_name(j));
+  Loaded<bool> flag_of(const json& j, const std::string& place) const {
+    if (!j.is_boolean()) return fail(place, "must be true or false, not " + type_name(j));
     return j.get<bool>();
   }
-  float number_of(const json& j, const std::string& place) const {
-    if (!j.is_number()) fail(place, "must be a number, not " + type_name(j));
+  Loaded<float> number_of(const json& j, const std::string& place) const {
+    if (!j.is_number()) return fail(place, "must be a number, not " + type_name(j));
     const double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) fail(place, "is out of range");
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return fail(place, "is out of range");
     return static_cast<float>(d);
   }
-  platform::Vec3 vec3_of(const json& j, const std::string& place) const {
-    if (!j.is_array() || j.size() != 3) fail(place, "must be a list of three numbers [x, y, z]");
-    return {number_of(j[0], child_place(place, 0)), number_of(j[1], child_place(place, 1)),
-            number_of(j[2], child_place(place, 2))};
+  Loaded<platform::Vec3> vec3_of(const json& j, const std::string& place) const {
+    if (!j.is_array() || j.size() != 3) return fail(place, "must be a list of three numbers [x, y, z]");
+    return platform::Vec3{TRY(number_of(j[0], child_place(place, 0))), TRY(number_of(j[1], child_place(place, 1))),
+                          TRY(number_of(j[2], child_place(place, 2)))};
   }
 
   // The one live object named `name`; with `before`, among objects created before that index.
-  std::uint32_t unique_object(const std::string& name, const std::string& place, std::string_view role,
-                              std::uint32_t before = UINT32_MAX) const {
+  Loaded<std::uint32_t> unique_object(const std::string& name, const std::string& place, std::string_view role,
+                                      std::uint32_t before = UINT32_MAX) const {
     std::uint32_t found = UINT32_MAX;
     std::size_t count = 0;
     if (const auto it = names_.find(name); it != names_.end())
@@ -144,140 +143,153 @@ class Builder {
           if (count++ == 0) found = index;
         }
     if (count == 0)
-      fail(place, before == UINT32_MAX ? "no object is named " + in_quotes(name)
-                                       : "no object of an earlier file is named " + in_quotes(name));
+      return fail(place, before == UINT32_MAX ? "no object is named " + in_quotes(name)
+                                              : "no object of an earlier file is named " + in_quotes(name));
     if (count > 1)
-      fail(place, in_quotes(name) + " names " + std::to_string(count) + " objects; " + std::string(role) +
-                      " must name exactly one");
+      return fail(place, in_quotes(name) + " names " + std::to_string(count) + " objects; " + std::string(role) +
+                             " must name exactly one");
     return found;
   }
 
-  const platform::ComponentClass& catalogued(const std::string& name, const std::string& place) const {
+  Loaded<const platform::ComponentClass*> catalogued(const std::string& name, const std::string& place) const {
     const platform::ComponentClass* klass = catalogue_.find(name);
-    if (klass == nullptr) fail(place, "unknown component class " + in_quotes(name));
-    return *klass;
+    if (klass == nullptr) return fail(place, "unknown component class " + in_quotes(name));
+    return klass;
   }
   // The first component of the class on the screen (a binding means the first of its class).
-  int first_component(const std::string& class_name, const std::string& place) const {
-    catalogued(class_name, place);
+  Loaded<int> first_component(const std::string& class_name, const std::string& place) const {
+    TRY(catalogued(class_name, place));
     for (std::size_t i = 0; i < runtime_.component_count(); ++i)
       if (runtime_.component(i).component_class().name == class_name) return static_cast<int>(i);
-    fail(place, "no " + class_name + " component is on the screen");
+    return fail(place, "no " + class_name + " component is on the screen");
   }
 
   // --- top level --------------------------------------------------------------------------------
-  void check_top_level() const {
+  Loaded<void> check_top_level() const {
     if (file_ == 0)
-      check_keys(document(), "", {"include", "screen", "project_info", "cameras", "products", "objects", "components"});
-    else check_keys(document(), "", {"cameras", "products", "objects", "components"});
+      TRY(check_keys(document(), "",
+                     {"include", "screen", "project_info", "cameras", "products", "objects", "components"}));
+    else TRY(check_keys(document(), "", {"cameras", "products", "objects", "components"}));
+    return {};
   }
 
-  void read_cameras() {
+  Loaded<void> read_cameras() {
     const auto it = document().find("cameras");
-    if (it == document().end()) return;
-    const json& list = list_at(*it, "/cameras");
+    if (it == document().end()) return {};
+    const json& list = *TRY(list_at(*it, "/cameras"));
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string place = child_place("/cameras", i);
-      const json& j = object_at(list[i], place, "a camera");
-      check_keys(j, place, {"name", "position", "half_height"});
+      const json& j = *TRY(object_at(list[i], place, "a camera"));
+      TRY(check_keys(j, place, {"name", "position", "half_height"}));
       platform::Camera camera;
-      camera.name = name_of(required(j, "name", place), place + "/name");
-      if (cameras_.contains(camera.name)) fail(place + "/name", "a second camera named " + in_quotes(camera.name));
-      camera.position = vec3_of(required(j, "position", place), place + "/position");
-      camera.half_height = number_of(required(j, "half_height", place), place + "/half_height");
-      if (!(camera.half_height > 0)) fail(place + "/half_height", "must be above 0");
+      camera.name = TRY(name_of(*TRY(required(j, "name", place)), place + "/name"));
+      if (cameras_.contains(camera.name))
+        return fail(place + "/name", "a second camera named " + in_quotes(camera.name));
+      camera.position = TRY(vec3_of(*TRY(required(j, "position", place)), place + "/position"));
+      camera.half_height = TRY(number_of(*TRY(required(j, "half_height", place)), place + "/half_height"));
+      if (!(camera.half_height > 0)) return fail(place + "/half_height", "must be above 0");
       // The camera maps the runtime's pixels: the window shell sizes the runtime to its window.
       camera.pixel_width = runtime_.screen_width();
       camera.pixel_height = runtime_.screen_height();
       cameras_[camera.name] = static_cast<int>(scene_.cameras().size());
       scene_.cameras().push_back(std::move(camera));
     }
+    return {};
   }
 
-  void read_products() {
+  Loaded<void> read_products() {
     const auto it = document().find("products");
-    if (it == document().end()) return;
-    const json& list = list_at(*it, "/products");
+    if (it == document().end()) return {};
+    const json& list = *TRY(list_at(*it, "/products"));
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string place = child_place("/products", i);
-      const json& j = object_at(list[i], place, "a product");
-      check_keys(j, place, {"id", "title", "price"});
+      const json& j = *TRY(object_at(list[i], place, "a product"));
+      TRY(check_keys(j, place, {"id", "title", "price"}));
       platform::Product product;
-      product.id = name_of(required(j, "id", place), place + "/id");
-      product.title = text_of(required(j, "title", place), place + "/title");
-      product.price = text_of(required(j, "price", place), place + "/price");
+      product.id = TRY(name_of(*TRY(required(j, "id", place)), place + "/id"));
+      product.title = TRY(text_of(*TRY(required(j, "title", place)), place + "/title"));
+      product.price = TRY(text_of(*TRY(required(j, "price", place)), place + "/price"));
+      // The purchase service records an id between tabs and line breaks.
+      if (product.id.find_first_of("\t\n") != std::string::npos)
+        return fail(place + "/id", "must not hold a tab or a line break");
       for (const platform::Product& p : out_.products)
-        if (p.id == product.id) fail(place + "/id", "a second product " + in_quotes(product.id));
+        if (p.id == product.id) return fail(place + "/id", "a second product " + in_quotes(product.id));
       out_.products.push_back(std::move(product));
     }
+    return {};
   }
 
   // --- objects ----------------------------------------------------------------------------------
-  void read_objects() {
+  Loaded<void> read_objects() {
     const auto it = document().find("objects");
-    if (it == document().end()) return;
-    const json& list = list_at(*it, "/objects");
+    if (it == document().end()) return {};
+    const json& list = *TRY(list_at(*it, "/objects"));
     const auto first_of_file = static_cast<std::uint32_t>(scene_.slot_count());
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string place = child_place("/objects", i);
-      const json& j = object_at(list[i], place, "an object");
+      const json& j = *TRY(object_at(list[i], place, "an object"));
       std::uint32_t parent = UINT32_MAX;
       if (const auto p = j.find("parent"); p != j.end()) {
-        if (file_ == 0) fail(place + "/parent", "only a fragment's top-level objects may name a parent");
-        parent = unique_object(name_of(*p, place + "/parent"), place + "/parent", "a parent", first_of_file);
+        if (file_ == 0) return fail(place + "/parent", "only a fragment's top-level objects may name a parent");
+        parent = TRY(unique_object(TRY(name_of(*p, place + "/parent")), place + "/parent", "a parent", first_of_file));
       }
-      create_object(j, place, parent, 0);
+      TRY(create_object(j, place, parent, 0));
     }
+    return {};
   }
 
-  void create_object(const json& j, const std::string& place, std::uint32_t parent, int depth) {
-    object_at(j, place, "an object");
-    if (depth >= kMaxDepth) fail(place, "objects are nested deeper than " + std::to_string(kMaxDepth));
-    check_keys(j, place,
-               {"name", "kind", "parent", "shown", "text", "position", "rotation", "scale", "rect", "canvas", "camera",
-                "style", "on_tap", "purchase", "children"});
+  Loaded<void> create_object(const json& j, const std::string& place, std::uint32_t parent, int depth) {
+    TRY(object_at(j, place, "an object"));
+    if (depth >= kMaxDepth) return fail(place, "objects are nested deeper than " + std::to_string(kMaxDepth));
+    TRY(check_keys(j, place,
+                   {"name", "kind", "parent", "shown", "text", "position", "rotation", "scale", "rect", "canvas",
+                    "camera", "style", "on_tap", "purchase", "children"}));
     if (depth > 0 && j.contains("parent"))
-      fail(place + "/parent", "only a fragment's top-level objects may name a parent");
+      return fail(place + "/parent", "only a fragment's top-level objects may name a parent");
 
     platform::Object o;
-    o.name = name_of(required(j, "name", place), place + "/name");
+    o.name = TRY(name_of(*TRY(required(j, "name", place)), place + "/name"));
     if (const auto it = j.find("kind"); it != j.end()) {
-      const std::string& kind = text_of(*it, place + "/kind");
+      const std::string& kind = TRY(text_of(*it, place + "/kind"));
       const auto parsed = platform::kind_from_name(kind);
-      if (!parsed) fail(place + "/kind", "unknown kind " + in_quotes(kind));
+      if (!parsed) return fail(place + "/kind", "unknown kind " + in_quotes(kind));
       o.kind = *parsed;
     }
-    if (const auto it = j.find("shown"); it != j.end()) o.active = flag_of(*it, place + "/shown");
-    if (const auto it = j.find("text"); it != j.end()) o.text = text_of(*it, place + "/text");
-    if (const auto it = j.find("position"); it != j.end()) o.transform.position = vec3_of(*it, place + "/position");
-    if (const auto it = j.find("rotation"); it != j.end()) o.transform.rotation_z = number_of(*it, place + "/rotation");
-    if (const auto it = j.find("scale"); it != j.end()) o.transform.scale = vec3_of(*it, place + "/scale");
+    if (const auto it = j.find("shown"); it != j.end()) o.active = TRY(flag_of(*it, place + "/shown"));
+    if (const auto it = j.find("text"); it != j.end()) o.text = TRY(text_of(*it, place + "/text"));
+    if (const auto it = j.find("position"); it != j.end())
+      o.transform.position = TRY(vec3_of(*it, place + "/position"));
+    if (const auto it = j.find("rotation"); it != j.end())
+      o.transform.rotation_z = TRY(number_of(*it, place + "/rotation"));
+    if (const auto it = j.find("scale"); it != j.end()) o.transform.scale = TRY(vec3_of(*it, place + "/scale"));
     if (const auto it = j.find("rect"); it != j.end()) {
-      if (!it->is_array() || it->size() != 4) fail(place + "/rect", "must be a list [x, y, width, height]");
+      if (!it->is_array() || it->size() != 4) return fail(place + "/rect", "must be a list [x, y, width, height]");
       const std::string r = place + "/rect";
-      o.rect = {number_of((*it)[0], child_place(r, 0)), number_of((*it)[1], child_place(r, 1)),
-                number_of((*it)[2], child_place(r, 2)), number_of((*it)[3], child_place(r, 3))};
-      if (o.rect.width < 0 || o.rect.height < 0) fail(r, "width and height must not be below 0");
+      o.rect = {TRY(number_of((*it)[0], child_place(r, 0))), TRY(number_of((*it)[1], child_place(r, 1))),
+                TRY(number_of((*it)[2], child_place(r, 2))), TRY(number_of((*it)[3], child_place(r, 3)))};
+      if (o.rect.width < 0 || o.rect.height < 0) return fail(r, "width and height must not be below 0");
       o.has_rect = true;
     }
-    if (const auto it = j.find("canvas"); it != j.end()) o.canvas = flag_of(*it, place + "/canvas");
+    if (const auto it = j.find("canvas"); it != j.end()) o.canvas = TRY(flag_of(*it, place + "/canvas"));
     if (const auto it = j.find("camera"); it != j.end()) {
-      if (!o.canvas) fail(place + "/camera", "only a canvas renders through a camera");
-      const std::string& camera = name_of(*it, place + "/camera");
+      if (!o.canvas) return fail(place + "/camera", "only a canvas renders through a camera");
+      const std::string& camera = TRY(name_of(*it, place + "/camera"));
       const auto c = cameras_.find(camera);
-      if (c == cameras_.end()) fail(place + "/camera", "no camera is named " + in_quotes(camera));
+      if (c == cameras_.end()) return fail(place + "/camera", "no camera is named " + in_quotes(camera));
       o.camera = c->second;
     }
-    if (const auto it = j.find("style"); it != j.end()) read_style(*it, place + "/style", o);
+    if (const auto it = j.find("style"); it != j.end()) TRY(read_style(*it, place + "/style", o));
 
     const bool has_tap = j.contains("on_tap");
     const bool has_purchase = j.contains("purchase");
     if (has_tap && o.kind != ObjectKind::Button)
-      fail(place + "/on_tap", "only a button has \"on_tap\"; this is a " + std::string(platform::kind_name(o.kind)));
+      return fail(place + "/on_tap",
+                  "only a button has \"on_tap\"; this is a " + std::string(platform::kind_name(o.kind)));
     if (has_purchase && o.kind != ObjectKind::PurchaseButton)
-      fail(place + "/purchase",
-           "only a purchase_button has \"purchase\"; this is a " + std::string(platform::kind_name(o.kind)));
-    if (o.kind == ObjectKind::PurchaseButton && !has_purchase) fail(place, "a purchase_button needs \"purchase\"");
+      return fail(place + "/purchase",
+                  "only a purchase_button has \"purchase\"; this is a " + std::string(platform::kind_name(o.kind)));
+    if (o.kind == ObjectKind::PurchaseButton && !has_purchase)
+      return fail(place, "a purchase_button needs \"purchase\"");
 
     const std::uint32_t index = scene_.create(std::move(o), parent);
     names_[scene_.at(index).name].push_back(index);
@@ -288,35 +300,37 @@ class Builder {
     }
 
     if (const auto it = j.find("children"); it != j.end()) {
-      const json& children = list_at(*it, place + "/children");
+      const json& children = *TRY(list_at(*it, place + "/children"));
       for (std::size_t i = 0; i < children.size(); ++i)
-        create_object(children[i], child_place(place + "/children", i), index, depth + 1);
+        TRY(create_object(children[i], child_place(place + "/children", i), index, depth + 1));
     }
+    return {};
   }
 
-  void read_style(const json& j, const std::string& place, platform::Object& o) const {
-    object_at(j, place, "\"style\"");
+  Loaded<void> read_style(const json& j, const std::string& place, platform::Object& o) const {
+    TRY(object_at(j, place, "\"style\""));
     for (const auto& [key, value] : j.items()) {
       const std::string at = child_place(place, key);
       if (value.is_string()) o.style[key] = value.get<std::string>();
       else if (value.is_number()) o.style[key] = value.dump();
-      else fail(at, "a style value must be a string or a number, not " + type_name(value));
+      else return fail(at, "a style value must be a string or a number, not " + type_name(value));
     }
+    return {};
   }
 
   // --- project information ------------------------------------------------------------------------
   // Data only: the file's icon, title and sections become objects of the panel the main file
   // names, each section a card with a heading, a text and a link button; the version follows the
   // title. The layout flag is kept in the file and given no behaviour.
-  [[noreturn]] void fail_in(const ScreenFile& file, const std::string& place, std::string message) const {
-    throw Failure{LoadError{file.name, place, std::move(message)}};
+  static LoadError fail_in(const ScreenFile& file, const std::string& place, std::string message) {
+    return LoadError{file.name, place, std::move(message)};
   }
-  const std::string& info_text(const ScreenFile& file, const json& j, std::string_view key,
-                               const std::string& place) const {
+  static Loaded<std::string> info_text(const ScreenFile& file, const json& j, std::string_view key,
+                                       const std::string& place) {
     const auto it = j.find(key);
-    if (it == j.end()) fail_in(file, place, "missing " + in_quotes(key));
+    if (it == j.end()) return fail_in(file, place, "missing " + in_quotes(key));
     if (!it->is_string())
-      fail_in(file, child_place(place, std::string(key)), "must be a string, not " + type_name(*it));
+      return fail_in(file, child_place(place, std::string(key)), "must be a string, not " + type_name(*it));
     return it->get_ref<const std::string&>();
   }
   std::uint32_t info_object(std::string name, ObjectKind kind, std::uint32_t parent, std::string text,
@@ -331,26 +345,26 @@ class Builder {
     return index;
   }
 
-  void add_project_info(const ScreenFile& file) {
+  Loaded<void> add_project_info(const ScreenFile& file) {
     const json& j = file.document;
-    if (!j.is_object()) fail_in(file, "", "the top level must be an object");
+    if (!j.is_object()) return fail_in(file, "", "the top level must be an object");
     for (const auto& item : j.items()) {
       const std::string& key = item.key();
       if (key != "icon" && key != "title" && key != "sections" && key != "loaded_layout")
-        fail_in(file, child_place("", key), "unknown key " + in_quotes(key));
+        return fail_in(file, child_place("", key), "unknown key " + in_quotes(key));
     }
-    const std::string& icon = info_text(file, j, "icon", "");
-    const std::string& title = info_text(file, j, "title", "");
+    const std::string& icon = TRY(info_text(file, j, "icon", ""));
+    const std::string& title = TRY(info_text(file, j, "title", ""));
     const auto flag = j.find("loaded_layout");
-    if (flag == j.end()) fail_in(file, "", "missing \"loaded_layout\"");
-    if (!flag->is_boolean()) fail_in(file, "/loaded_layout", "must be true or false, not " + type_name(*flag));
+    if (flag == j.end()) return fail_in(file, "", "missing \"loaded_layout\"");
+    if (!flag->is_boolean()) return fail_in(file, "/loaded_layout", "must be true or false, not " + type_name(*flag));
     const auto sections = j.find("sections");
-    if (sections == j.end()) fail_in(file, "", "missing \"sections\"");
-    if (!sections->is_array()) fail_in(file, "/sections", "must be a list, not " + type_name(*sections));
+    if (sections == j.end()) return fail_in(file, "", "missing \"sections\"");
+    if (!sections->is_array()) return fail_in(file, "/sections", "must be a list, not " + type_name(*sections));
 
     file_ = 0;  // the panel is named by the main file
     const std::uint32_t panel =
-        unique_object(source_.project_info_panel, "/project_info/panel", "the project information's panel");
+        TRY(unique_object(source_.project_info_panel, "/project_info/panel", "the project information's panel"));
     const std::uint32_t header =
         info_object("AboutHeader", ObjectKind::Panel, panel, "", {{"layout", "row"}, {"height", "80"}, {"gap", "14"}});
     info_object("AboutIcon", ObjectKind::Panel, header, "",
@@ -364,11 +378,11 @@ class Builder {
     for (std::size_t i = 0; i < sections->size(); ++i) {
       const std::string place = child_place("/sections", i);
       const json& section = (*sections)[i];
-      if (!section.is_object()) fail_in(file, place, "a section must be an object, not " + type_name(section));
+      if (!section.is_object()) return fail_in(file, place, "a section must be an object, not " + type_name(section));
       for (const auto& item : section.items()) {
         const std::string& key = item.key();
         if (key != "heading" && key != "text" && key != "link_text" && key != "link_address")
-          fail_in(file, child_place(place, key), "unknown key " + in_quotes(key));
+          return fail_in(file, child_place(place, key), "unknown key " + in_quotes(key));
       }
       const std::string name = "AboutSection" + std::to_string(i + 1);
       const std::uint32_t card = info_object(name, ObjectKind::Panel, panel, "",
@@ -378,16 +392,17 @@ class Builder {
                                               {"align", "left"},
                                               {"padding", "14"},
                                               {"gap", "6"}});
-      info_object(name + "Heading", ObjectKind::Label, card, info_text(file, section, "heading", place),
+      info_object(name + "Heading", ObjectKind::Label, card, TRY(info_text(file, section, "heading", place)),
                   {{"role", "heading"}});
-      info_object(name + "Text", ObjectKind::Label, card, info_text(file, section, "text", place), {{"role", "body"}});
-      const std::string& link_text = info_text(file, section, "link_text", place);
-      const std::string& address = info_text(file, section, "link_address", place);
+      info_object(name + "Text", ObjectKind::Label, card, TRY(info_text(file, section, "text", place)),
+                  {{"role", "body"}});
+      const std::string& link_text = TRY(info_text(file, section, "link_text", place));
+      const std::string& address = TRY(info_text(file, section, "link_address", place));
       if (link_text.empty() != address.empty())
-        fail_in(file, place, "\"link_text\" and \"link_address\" are both given or both empty");
+        return fail_in(file, place, "\"link_text\" and \"link_address\" are both given or both empty");
       if (address.empty()) continue;
       if (!platform::is_link_address(address))
-        fail_in(file, place + "/link_address", in_quotes(address) + " is not an http or https address");
+        return fail_in(file, place + "/link_address", in_quotes(address) + " is not an http or https address");
       const std::uint32_t link =
           info_object(name + "Link", ObjectKind::Button, card, link_text, {{"role", "secondary"}});
       platform::ButtonBinding binding;
@@ -395,130 +410,142 @@ class Builder {
       binding.address = address;
       scene_.at(link).button = std::move(binding);
     }
+    return {};
   }
 
   // --- components -------------------------------------------------------------------------------
-  void read_components() {
+  Loaded<void> read_components() {
     const auto it = document().find("components");
-    if (it == document().end()) return;
-    const json& list = list_at(*it, "/components");
+    if (it == document().end()) return {};
+    const json& list = *TRY(list_at(*it, "/components"));
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string place = child_place("/components", i);
-      const json& j = object_at(list[i], place, "a component");
-      check_keys(j, place, {"class", "object", "fields", "values"});
+      const json& j = *TRY(object_at(list[i], place, "a component"));
+      TRY(check_keys(j, place, {"class", "object", "fields", "values"}));
       const platform::ComponentClass& klass =
-          catalogued(name_of(required(j, "class", place), place + "/class"), place + "/class");
-      const std::uint32_t on = unique_object(name_of(required(j, "object", place), place + "/object"),
-                                             place + "/object", "a component's object");
+          *TRY(catalogued(TRY(name_of(*TRY(required(j, "class", place)), place + "/class")), place + "/class"));
+      const std::uint32_t on = TRY(unique_object(TRY(name_of(*TRY(required(j, "object", place)), place + "/object")),
+                                                 place + "/object", "a component's object"));
       platform::Component& component = runtime_.component(static_cast<std::size_t>(runtime_.add_component(klass, on)));
       // Unwired fields too: a MissingObject then names the field that was left out.
       for (const platform::FieldSpec& field : klass.fields)
         if (field.ref) field.ref(component).set_label(field.name);
-      if (const auto f = j.find("fields"); f != j.end()) wire_fields(*f, place + "/fields", klass, component);
-      if (const auto v = j.find("values"); v != j.end()) set_values(*v, place + "/values", klass, component);
+      if (const auto f = j.find("fields"); f != j.end()) TRY(wire_fields(*f, place + "/fields", klass, component));
+      if (const auto v = j.find("values"); v != j.end()) TRY(set_values(*v, place + "/values", klass, component));
     }
+    return {};
   }
 
-  void wire_fields(const json& j, const std::string& place, const platform::ComponentClass& klass,
-                   platform::Component& component) const {
-    object_at(j, place, "\"fields\"");
+  Loaded<void> wire_fields(const json& j, const std::string& place, const platform::ComponentClass& klass,
+                           platform::Component& component) const {
+    TRY(object_at(j, place, "\"fields\""));
     for (const auto& [name, value] : j.items()) {
       const std::string at = child_place(place, name);
       const platform::FieldSpec* field = klass.field(name);
-      if (field == nullptr) fail(at, klass.name + " has no field " + in_quotes(name));
-      const std::uint32_t index = unique_object(name_of(value, at), at, "a wired field");
+      if (field == nullptr) return fail(at, klass.name + " has no field " + in_quotes(name));
+      const std::uint32_t index = TRY(unique_object(TRY(name_of(value, at)), at, "a wired field"));
       const ObjectKind kind = scene_.at(index).kind;
       bool accepted = field->kinds.empty();
       for (ObjectKind k : field->kinds) accepted = accepted || k == kind;
       if (!accepted)
-        fail(at, "field " + in_quotes(name) + " of " + klass.name + " takes a " + kinds_text(field->kinds) + "; " +
-                     in_quotes(value.get<std::string>()) + " is a " + std::string(platform::kind_name(kind)));
+        return fail(at, "field " + in_quotes(name) + " of " + klass.name + " takes a " + kinds_text(field->kinds) +
+                            "; " + in_quotes(value.get<std::string>()) + " is a " +
+                            std::string(platform::kind_name(kind)));
       if (!field->ref) continue;  // checked, and of no use to the class
       platform::ObjectRef& ref = field->ref(component);
       ref = scene_.ref(index);
       ref.set_label(name);
     }
+    return {};
   }
 
-  void set_values(const json& j, const std::string& place, const platform::ComponentClass& klass,
-                  platform::Component& component) const {
-    object_at(j, place, "\"values\"");
+  Loaded<void> set_values(const json& j, const std::string& place, const platform::ComponentClass& klass,
+                          platform::Component& component) const {
+    TRY(object_at(j, place, "\"values\""));
     for (const auto& [name, value] : j.items()) {
       const std::string at = child_place(place, name);
       const platform::ValueSpec* setter = klass.value(name);
-      if (setter == nullptr) fail(at, klass.name + " has no value " + in_quotes(name));
+      if (setter == nullptr) return fail(at, klass.name + " has no value " + in_quotes(name));
       platform::FieldValue v;
       if (value.is_boolean()) v = value.get<bool>();
       else if (value.is_number_integer() && !(value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX))
         v = value.get<std::int64_t>();
       else if (value.is_number()) v = value.get<double>();
       else if (value.is_string()) v = value.get<std::string>();
-      else fail(at, "a value must be true/false, a number or a string, not " + type_name(value));
+      else return fail(at, "a value must be true/false, a number or a string, not " + type_name(value));
       if (!setter->set(component, v))
-        fail(at, "value " + value.dump() + " has the wrong type or range for " + in_quotes(name));
+        return fail(at, "value " + value.dump() + " has the wrong type or range for " + in_quotes(name));
     }
+    return {};
   }
 
-  std::string link_address(const json& j, const std::string& place) const {
-    const std::string& address = text_of(j, place);
-    if (!platform::is_link_address(address)) fail(place, in_quotes(address) + " is not an http or https address");
+  Loaded<std::string> link_address(const json& j, const std::string& place) const {
+    const std::string& address = TRY(text_of(j, place));
+    if (!platform::is_link_address(address))
+      return fail(place, in_quotes(address) + " is not an http or https address");
     return address;
   }
 
   // --- bindings ---------------------------------------------------------------------------------
-  void bind_tap(const PendingBinding& b) {
+  Loaded<void> bind_tap(const PendingBinding& b) {
     file_ = b.file;
-    const json& j = object_at(*b.node, b.place, "\"on_tap\"");
-    check_keys(j, b.place, {"component", "operation", "show", "hide", "open"});
+    const json& j = *TRY(object_at(*b.node, b.place, "\"on_tap\""));
+    TRY(check_keys(j, b.place, {"component", "operation", "show", "hide", "open"}));
     platform::ButtonBinding binding;
     const bool op = j.contains("component") || j.contains("operation");
     const int forms =
         (op ? 1 : 0) + (j.contains("show") ? 1 : 0) + (j.contains("hide") ? 1 : 0) + (j.contains("open") ? 1 : 0);
     if (forms != 1)
-      fail(b.place,
-           "must be one of {\"component\", \"operation\"}, {\"show\": NAME}, {\"hide\": NAME} or {\"open\": ADDRESS}");
+      return fail(
+          b.place,
+          "must be one of {\"component\", \"operation\"}, {\"show\": NAME}, {\"hide\": NAME} or {\"open\": ADDRESS}");
     if (j.contains("open")) {
       binding.kind = platform::ButtonBinding::Kind::OpenLink;
-      binding.address = link_address(j.at("open"), b.place + "/open");
+      binding.address = TRY(link_address(j.at("open"), b.place + "/open"));
     } else if (op) {
-      const std::string& class_name = name_of(required(j, "component", b.place), b.place + "/component");
-      const std::string& operation = name_of(required(j, "operation", b.place), b.place + "/operation");
+      const std::string& class_name = TRY(name_of(*TRY(required(j, "component", b.place)), b.place + "/component"));
+      const std::string& operation = TRY(name_of(*TRY(required(j, "operation", b.place)), b.place + "/operation"));
       binding.kind = platform::ButtonBinding::Kind::Operation;
-      binding.component = first_component(class_name, b.place + "/component");
+      binding.component = TRY(first_component(class_name, b.place + "/component"));
       const platform::OperationSpec* entry = catalogue_.find(class_name)->operation(operation);
-      if (entry == nullptr) fail(b.place + "/operation", class_name + " has no operation " + in_quotes(operation));
+      if (entry == nullptr)
+        return fail(b.place + "/operation", class_name + " has no operation " + in_quotes(operation));
       if (entry->access == platform::Access::Private)
-        fail(b.place + "/operation",
-             class_name + "." + operation + " is private; a button calls only public operations");
+        return fail(b.place + "/operation",
+                    class_name + "." + operation + " is private; a button calls only public operations");
       binding.operation = operation;
     } else {
       const bool show = j.contains("show");
       const std::string key = show ? "show" : "hide";
       binding.kind = show ? platform::ButtonBinding::Kind::ShowPanel : platform::ButtonBinding::Kind::HidePanel;
-      binding.target = unique_object(name_of(j.at(key), b.place + "/" + key), b.place + "/" + key, "a button's target");
+      binding.target =
+          TRY(unique_object(TRY(name_of(j.at(key), b.place + "/" + key)), b.place + "/" + key, "a button's target"));
     }
     scene_.at(b.object).button = std::move(binding);
+    return {};
   }
 
-  void bind_purchase(const PendingBinding& b) {
+  Loaded<void> bind_purchase(const PendingBinding& b) {
     file_ = b.file;
-    const json& j = object_at(*b.node, b.place, "\"purchase\"");
-    check_keys(j, b.place, {"product", "component", "complete", "failure"});
+    const json& j = *TRY(object_at(*b.node, b.place, "\"purchase\""));
+    TRY(check_keys(j, b.place, {"product", "component", "complete", "failure"}));
     platform::PurchaseBinding binding;
-    binding.product = name_of(required(j, "product", b.place), b.place + "/product");
+    binding.product = TRY(name_of(*TRY(required(j, "product", b.place)), b.place + "/product"));
     bool known = false;
     for (const platform::Product& p : out_.products) known = known || p.id == binding.product;
-    if (!known) fail(b.place + "/product", "no product " + in_quotes(binding.product) + " is in the catalogue");
-    const std::string& class_name = name_of(required(j, "component", b.place), b.place + "/component");
-    binding.component = first_component(class_name, b.place + "/component");
+    if (!known) return fail(b.place + "/product", "no product " + in_quotes(binding.product) + " is in the catalogue");
+    const std::string& class_name = TRY(name_of(*TRY(required(j, "component", b.place)), b.place + "/component"));
+    binding.component = TRY(first_component(class_name, b.place + "/component"));
     const platform::ComponentClass& klass = *catalogue_.find(class_name);
-    binding.complete_handler = name_of(required(j, "complete", b.place), b.place + "/complete");
+    binding.complete_handler = TRY(name_of(*TRY(required(j, "complete", b.place)), b.place + "/complete"));
     if (klass.purchase_handler(binding.complete_handler) == nullptr)
-      fail(b.place + "/complete", class_name + " has no purchase handler " + in_quotes(binding.complete_handler));
-    binding.failure_handler = name_of(required(j, "failure", b.place), b.place + "/failure");
+      return fail(b.place + "/complete",
+                  class_name + " has no purchase handler " + in_quotes(binding.complete_handler));
+    binding.failure_handler = TRY(name_of(*TRY(required(j, "failure", b.place)), b.place + "/failure"));
     if (klass.failure_handler(binding.failure_handler) == nullptr)
-      fail(b.place + "/failure", class_name + " has no failure handler " + in_quotes(binding.failure_handler));
+      return fail(b.place + "/failure", class_name + " has no failure handler " + in_quotes(binding.failure_handler));
     scene_.at(b.object).purchase = std::move(binding);
+    return {};
   }
 
   const ScreenSource& source_;
@@ -537,11 +564,7 @@ class Builder {
 
 Loaded<LoadedScreen> build_screen(const ScreenSource& source, const ComponentCatalogue& catalogue,
                                   platform::Runtime& runtime) {
-  try {
-    return Builder(source, catalogue, runtime).build();
-  } catch (const Failure& failure) {
-    return failure.error;
-  }
+  return Builder(source, catalogue, runtime).build();
 }
 
 Loaded<LoadedScreen> load_screen(const std::filesystem::path& main_file, const ComponentCatalogue& catalogue,

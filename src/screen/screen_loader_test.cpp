@@ -270,6 +270,8 @@ const std::vector<std::string> kTexts = {
     R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json", "panel": "Root"}})",     // 38
     R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json", "panel": "About"}})",    // 39
     R"({"objects": [{"name": "Root"}], "project_info": {"file": "screen/part.json"}})",                      // 40
+    R"({"products": [{"id": "coins\t5", "title": "A", "price": "1"}]})",                                     // 41
+    R"({"products": [{"id": "coins\n5", "title": "A", "price": "1"}]})",                                     // 42
 };
 
 // A valid project information file, and variants with one fault each.
@@ -315,6 +317,11 @@ const BadScreen kBadScreens[] = {
     {"purchase button without purchase", kTexts[23].c_str(), nullptr, "main.json", "/objects/0",
      "a purchase_button needs"},
     {"duplicate product", kTexts[26].c_str(), nullptr, "main.json", "/products/1/id", "a second product \"a\""},
+    // The purchase record keeps ids between tabs and lines: such an id would end the app.
+    {"product id with a tab", kTexts[41].c_str(), nullptr, "main.json", "/products/0/id",
+     "must not hold a tab or a line break"},
+    {"product id with a line break", kTexts[42].c_str(), nullptr, "main.json", "/products/0/id",
+     "must not hold a tab or a line break"},
     {"unknown component class", kTexts[9].c_str(), nullptr, "main.json", "/components/0/class",
      "unknown component class \"Gizmo\""},
     {"unknown field", kTexts[10].c_str(), nullptr, "main.json", "/components/0/fields/lable",

@@ -15,7 +15,8 @@ struct FakeOpener {
   bool fail = false;
   platform::ErrorOr<std::unique_ptr<platform::PrefStore>> operator()(const std::string& path, platform::Log&) const {
     *opened = path;
-    if (fail) return platform::Error{"it is not a store"};
+    // Of a kind the window decides by: a store in use means the app runs already.
+    if (fail) return platform::Error::of(platform::ErrorKind::InUse, "it is in use");
     return std::unique_ptr<platform::PrefStore>(std::make_unique<platform::MemoryPrefStore>());
   }
 };
@@ -40,7 +41,7 @@ TEST(StorePolicyTest, TheSettingTheFrontEndAndTheBuildDecideWhichStoreOpens) {
       {"named file, build without a backend", "/tmp/p.db", WithoutStoreSetting::DefaultFile, false, false, "",
        "setting store: this build has no durable store; run without --store for an in-memory one"},
       {"the backend refuses", "/tmp/p.db", WithoutStoreSetting::InMemory, true, true, "/tmp/p.db",
-       "setting store (/tmp/p.db) cannot be opened: it is not a store"},
+       "setting store (/tmp/p.db) cannot be opened: it is in use"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,6 +57,7 @@ TEST(StorePolicyTest, TheSettingTheFrontEndAndTheBuildDecideWhichStoreOpens) {
     } else {
       ASSERT_FALSE(store);
       EXPECT_EQ(store.error().message, c.error);
+      EXPECT_EQ(store.error().is(platform::ErrorKind::InUse), c.backend_fails) << "the backend's kind goes on";
     }
   }
   ::unsetenv("XDG_DATA_HOME");

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <string>
+#include <utility>
+
+#include "platform/loopback_host.h"
 
 namespace shell {
 
@@ -13,24 +17,6 @@ std::string lower(std::string_view s) {
   std::transform(out.begin(), out.end(), out.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
-}
-
-bool is_loopback_ipv4(std::string_view host) {
-  int octets = 0;
-  int first = -1;
-  std::size_t at = 0;
-  while (at <= host.size()) {
-    const std::size_t dot = std::min(host.find('.', at), host.size());
-    const std::string_view part = host.substr(at, dot - at);
-    int value = -1;
-    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (part.empty() || part.size() > 3 || ec != std::errc() || end != part.data() + part.size() || value > 255)
-      return false;
-    if (octets == 0) first = value;
-    ++octets;
-    at = dot + 1;
-  }
-  return octets == 4 && first == 127;
 }
 
 bool valid_reg_name(std::string_view host) {
@@ -48,30 +34,31 @@ bool valid_ipv6(std::string_view inner) {
 
 }  // namespace
 
-std::optional<std::string> base_address_fault(std::string_view address) {
+platform::ErrorOr<void> check_base_address(std::string_view address) {
+  auto fault = [](std::string message) {
+    return platform::Error::of(platform::ErrorKind::Invalid, std::move(message));
+  };
   const std::size_t sep = address.find("://");
-  if (sep == std::string_view::npos) return "must be an https:// address such as https://example.org";
+  if (sep == std::string_view::npos) return fault("must be an https:// address such as https://example.org");
   const std::string scheme = lower(address.substr(0, sep));
-  if (scheme != "https" && scheme != "http") return "must be an https:// address, not " + scheme + "://";
+  if (scheme != "https" && scheme != "http") return fault("must be an https:// address, not " + scheme + "://");
   const std::string_view rest = address.substr(sep + 3);
-  if (rest.find('@') != std::string_view::npos) return "must not carry a user name or password";
+  if (rest.find('@') != std::string_view::npos) return fault("must not carry a user name or password");
   if (const std::size_t p = rest.find_first_of("/?#"); p != std::string_view::npos)
-    return "must be an origin only (scheme, host and port): remove \"" + std::string(rest.substr(p)) + "\"";
+    return fault("must be an origin only (scheme, host and port): remove \"" + std::string(rest.substr(p)) + "\"");
 
   std::string_view host = rest;
   std::string_view port;
   bool has_port = false;
-  bool ipv6 = false;
   if (!rest.empty() && rest.front() == '[') {
     const std::size_t close = rest.find(']');
-    if (close == std::string_view::npos) return "has an IPv6 host without its closing ]";
+    if (close == std::string_view::npos) return fault("has an IPv6 host without its closing ]");
     host = rest.substr(1, close - 1);
     const std::string_view after = rest.substr(close + 1);
-    if (!after.empty() && after.front() != ':') return "has text after the IPv6 host";
+    if (!after.empty() && after.front() != ':') return fault("has text after the IPv6 host");
     has_port = !after.empty();
     if (has_port) port = after.substr(1);
-    ipv6 = true;
-    if (!valid_ipv6(host)) return "has a bad IPv6 host";
+    if (!valid_ipv6(host)) return fault("has a bad IPv6 host");
   } else {
     const std::size_t colon = rest.find(':');
     if (colon != std::string_view::npos) {
@@ -79,20 +66,21 @@ std::optional<std::string> base_address_fault(std::string_view address) {
       port = rest.substr(colon + 1);
       has_port = true;
     }
-    if (!valid_reg_name(host)) return host.empty() ? "has no host" : "has a bad host \"" + std::string(host) + "\"";
+    if (!valid_reg_name(host))
+      return fault(host.empty() ? "has no host" : "has a bad host \"" + std::string(host) + "\"");
   }
   if (has_port) {
     int value = 0;
     const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
     if (port.empty() || port.size() > 5 || ec != std::errc() || end != port.data() + port.size() || value < 1 ||
         value > 65535)
-      return "has a bad port \"" + std::string(port) + "\" (1 to 65535)";
+      return fault("has a bad port \"" + std::string(port) + "\" (1 to 65535)");
   }
   if (scheme == "http") {
-    const bool loopback = ipv6 ? lower(host) == "::1" : lower(host) == "localhost" || is_loopback_ipv4(host);
-    if (!loopback) return "may use http:// only for a loopback host (127.0.0.0/8, [::1], localhost); use https://";
+    if (!platform::is_loopback_host(host))
+      return fault("may use http:// only for a loopback host (127.0.0.0/8, [::1], localhost); use https://");
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace shell

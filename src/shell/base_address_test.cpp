@@ -8,8 +8,10 @@ namespace {
 TEST(BaseAddress, AcceptsAnHttpsOriginAndPlainHttpOnlyOnLoopback) {
   for (const char* good : {"https://content.example", "https://content.example:8443", "HTTPS://Example.ORG",
                            "https://127.0.0.1:8443", "https://[2001:db8::1]:443", "http://127.0.0.1:8080",
-                           "http://127.200.3.4", "http://localhost:9000", "http://LOCALHOST", "http://[::1]:8000"})
-    EXPECT_EQ(base_address_fault(good), std::nullopt) << good;
+                           "http://127.200.3.4", "http://localhost:9000", "http://LOCALHOST", "http://[::1]:8000"}) {
+    const auto checked = check_base_address(good);
+    EXPECT_TRUE(checked) << good << ": " << (checked ? "" : checked.error().message);
+  }
 }
 
 TEST(BaseAddress, RefusesAnythingButAnOriginNamingWhatIsWrong) {
@@ -43,9 +45,10 @@ TEST(BaseAddress, RefusesAnythingButAnOriginNamingWhatIsWrong) {
       {"http://[::2]", "loopback"},
   };
   for (const Case& c : cases) {
-    const auto fault = base_address_fault(c.address);
-    ASSERT_TRUE(fault.has_value()) << c.address;
-    EXPECT_NE(fault->find(c.fault), std::string::npos) << c.address << ": " << *fault;
+    const auto checked = check_base_address(c.address);
+    ASSERT_FALSE(checked) << c.address;
+    EXPECT_TRUE(checked.error().is(platform::ErrorKind::Invalid)) << c.address;
+    EXPECT_NE(checked.error().message.find(c.fault), std::string::npos) << c.address << ": " << checked.error().message;
   }
 }
 

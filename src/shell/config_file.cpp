@@ -29,28 +29,31 @@ std::optional<std::filesystem::path> config_file_path(const char* xdg_config_hom
   return std::nullopt;
 }
 
-platform::ErrorOr<ConfigValues, ConfigError> read_config_file(const std::filesystem::path& path) {
+platform::ErrorOr<ConfigValues> read_config_file(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return ConfigValues{};
   const platform::ErrorOr<std::string> text = platform::read_bounded_file(path.string());
-  if (!text) return ConfigError{"cannot read the config file " + path.string() + ": " + text.error().message};
+  if (!text)
+    return platform::Error::of(text.error().kind,
+                               "cannot read the config file " + path.string() + ": " + text.error().message);
   return parse_config_text(text.value(), path.string());
 }
 
-platform::ErrorOr<ConfigValues, ConfigError> parse_config_text(std::string_view text, const std::string& name) {
+platform::ErrorOr<ConfigValues> parse_config_text(std::string_view text, const std::string& name) {
   toml::table table;
   try {
     table = toml::parse(text, name);
   } catch (const toml::parse_error& e) {
-    return ConfigError{name + ":" + std::to_string(e.source().begin.line) + ":" +
-                       std::to_string(e.source().begin.column) + ": " + std::string(e.description())};
+    return platform::Error::of(platform::ErrorKind::Invalid, name + ":" + std::to_string(e.source().begin.line) + ":" +
+                                                                 std::to_string(e.source().begin.column) + ": " +
+                                                                 std::string(e.description()));
   }
   ConfigValues values;
   for (auto&& [key, node] : table) {
     const std::string k(key.str());
     bool known = false;
     for (const SettingName& s : kLayeredSettings) known = known || s.name == k;
-    if (!known) return ConfigError{name + ": unknown setting \"" + k + "\""};
+    if (!known) return platform::Error::of(platform::ErrorKind::Invalid, name + ": unknown setting \"" + k + "\"");
     if (const auto* s = node.as_string()) {
       values[k] = s->get();
     } else if (const auto* i = node.as_integer()) {
@@ -61,11 +64,13 @@ platform::ErrorOr<ConfigValues, ConfigError> parse_config_text(std::string_view 
       values[k] = ec == std::errc() ? std::string(buf, end) : std::string("nan");
     } else if (const auto* dt = node.as_date_time()) {
       const toml::date_time& t = dt->get();
-      if (t.offset) return ConfigError{name + ": " + k + " is local time and takes no offset"};
+      if (t.offset)
+        return platform::Error::of(platform::ErrorKind::Invalid,
+                                   name + ": " + k + " is local time and takes no offset");
       values[k] = padded(t.date.year, 4) + "-" + two(t.date.month) + "-" + two(t.date.day) + "T" + two(t.time.hour) +
                   ":" + two(t.time.minute) + ":" + two(t.time.second);
     } else {
-      return ConfigError{name + ": " + k + " must be a string or a number"};
+      return platform::Error::of(platform::ErrorKind::Invalid, name + ": " + k + " must be a string or a number");
     }
   }
   return values;

@@ -19,15 +19,12 @@ namespace shell {
 // Where the config file is, from XDG_CONFIG_HOME or HOME; nothing when neither is set.
 std::optional<std::filesystem::path> config_file_path(const char* xdg_config_home, const char* home);
 
-struct ConfigError {
-  std::string message;
-};
 using ConfigValues = std::map<std::string, std::string, std::less<>>;
 
 // The values by setting name, as text. A missing file gives none; a file that cannot be read or
 // parsed, an unknown key or a value of an unusable type is an error naming the file.
-platform::ErrorOr<ConfigValues, ConfigError> read_config_file(const std::filesystem::path& path);
+platform::ErrorOr<ConfigValues> read_config_file(const std::filesystem::path& path);
 // The same for a file's text.
-platform::ErrorOr<ConfigValues, ConfigError> parse_config_text(std::string_view text, const std::string& name);
+platform::ErrorOr<ConfigValues> parse_config_text(std::string_view text, const std::string& name);
 
 }  // namespace shell

@@ -43,6 +43,7 @@ void GatedHttpClient::settle(double seconds) {
     if (!h.transfer->done) return false;
     platform::HttpRequest& app = *h.app;
     app.success = h.transfer->success;
+    app.failure = h.transfer->failure;
     app.status = h.transfer->status;
     app.body = std::move(h.transfer->body);
     app.error = std::move(h.transfer->error);

@@ -41,6 +41,7 @@ TEST(GatedHttpClient, OutcomesReachTheAppOnlyAtSettleHoweverOftenItPolls) {
   EXPECT_EQ(doc->body, "first\nsecond");
   EXPECT_TRUE(form->done);
   EXPECT_FALSE(form->success);
+  EXPECT_EQ(form->failure, platform::HttpFailure::Unreachable) << "the kind goes over with the words";
   EXPECT_EQ(form->error, "Connection refused");
   EXPECT_FALSE(gate.client.busy());
 }

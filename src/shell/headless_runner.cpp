@@ -22,13 +22,11 @@ namespace {
 // Frame times stay within 64-bit nanoseconds: k * 1e9 must not overflow.
 constexpr std::int64_t kMaxFrameIndex = 9'000'000'000;
 
-struct Failed {
-  std::string expected;
-  std::string found;
-};
-struct Unusable {
-  std::string reason;
-};
+// A script that cannot be run as written (exit status 2), as against an expectation that the
+// app did not meet (exit status 1, an error of kind Unexpected).
+platform::Error unusable(std::string reason) {
+  return platform::Error::of(platform::ErrorKind::Invalid, std::move(reason));
+}
 
 // Writes each log line to standard output as it comes and keeps it for `expect log`. The text
 // is escaped as `dump` escapes texts, so an entry holding line breaks (a fetched document) stays
@@ -93,21 +91,17 @@ class Runner {
       io_.err << script_name_ << ":" << error.line << ": " << error.source << "\n  error: " << error.reason << "\n";
       return 2;
     }
-    if (const std::string error = open_store(); !error.empty()) return stop(error);
+    if (auto opened = open_store(); !opened) return stop(opened.error().message);
     random_.emplace(options_.seed ? platform::Random(*options_.seed) : platform::Random::from_system());
 
     for (const Command& command : parsed.value().commands) {
-      try {
-        execute(command);
-      } catch (const Failed& f) {
+      if (auto done = execute(command); !done) {
         io_.out.flush();
-        io_.err << script_name_ << ":" << command.line << ": " << command.source << "\n  expected: " << f.expected
-                << "\n  found: " << f.found << "\n";
-        return 1;
-      } catch (const Unusable& u) {
-        io_.out.flush();
-        io_.err << script_name_ << ":" << command.line << ": " << command.source << "\n  error: " << u.reason << "\n";
-        return 2;
+        const platform::Error& error = done.error();
+        const bool unmet = error.is(platform::ErrorKind::Unexpected);
+        io_.err << script_name_ << ":" << command.line << ": " << command.source << "\n  " << (unmet ? "" : "error: ")
+                << error.message << "\n";
+        return unmet ? 1 : 2;
       }
     }
     if (options_.at_end && session_)
@@ -124,23 +118,22 @@ class Runner {
     return 2;
   }
 
-  std::string open_store() {
-    auto store = services_.store_for(options_.store, log_, WithoutStoreSetting::InMemory);
-    if (!store) return store.error().message;
-    store_ = std::move(store).value();
+  platform::ErrorOr<void> open_store() {
+    store_ = TRY(services_.store_for(options_.store, log_, WithoutStoreSetting::InMemory));
     return {};
   }
 
   // --- the app's lives --------------------------------------------------------------------------
-  void start_session() {
-    build_session();
-    run_frames(1);
+  platform::ErrorOr<void> start_session() {
+    TRY(build_session());
+    TRY(run_frames(1));
     platform::return_free_memory();  // the screen's parsed files are gone now
+    return {};
   }
 
-  void build_session() {
+  platform::ErrorOr<void> build_session() {
     auto source = screen::read_screen(options_.screen);
-    if (!source) throw Unusable{source.error().text()};
+    if (!source) return unusable(source.error().text());
     platform::RuntimeConfig config;
     config.prefs = store_.get();
     config.log = &log_;
@@ -151,25 +144,26 @@ class Runner {
     config.virtual_local_time = [this](platform::TimeNs time) { return local_time(time); };
     config.settings = options_.app_settings;
     auto app = AppSession::start(source.value(), std::move(config), catalogue_, services_);
-    if (!app) throw Unusable{app.error().message};
+    if (!app) return unusable(app.error().message);
     auto s = std::make_unique<Session>();
     s->app = std::move(app).value();
     s->http = last_gate_;
     if (options_.on_start) options_.on_start(s->app->runtime(), s->app->purchases());
     s->teardown = options_.on_teardown;
     session_ = std::move(s);
+    return {};
   }
 
-  void restart_session() {
+  platform::ErrorOr<void> restart_session() {
     frames_before_ += session_->frame - 1;  // the new start's frame 0 comes at the old one's last frame
     session_.reset();
     if (auto* memory = dynamic_cast<platform::MemoryPrefStore*>(store_.get())) {
       memory->discard_unsaved();
     } else {
       store_.reset();  // a killed process keeps only what its last save wrote
-      if (const std::string error = open_store(); !error.empty()) throw Unusable{error};
+      if (auto opened = open_store(); !opened) return unusable(opened.error().message);
     }
-    start_session();
+    return start_session();
   }
 
   platform::TimeNs frame_time(std::int64_t k) const { return k * platform::kNsPerSecond / options_.fps; }
@@ -210,197 +204,195 @@ class Runner {
     return out;
   }
 
-  void run_frames(std::int64_t n) {
+  platform::ErrorOr<void> run_frames(std::int64_t n) {
     Session& s = *session_;
     platform::Runtime& rt = s.app->runtime();
     if (n > kMaxFramesPerCommand || s.frame + n > kMaxFrameIndex)
-      throw Unusable{"virtual time would run past " + std::to_string(kMaxFrameIndex) + " frames"};
+      return unusable("virtual time would run past " + std::to_string(kMaxFrameIndex) + " frames");
     for (std::int64_t i = 0; i < n && !rt.ended(); ++i) rt.run_frame(frame_time(s.frame++));
     if (rt.ended() && !s.end_saved) {
       s.end_saved = true;
       store_->save();  // the platform saves at an orderly end
     }
+    return {};
   }
 
   // The only place network outcomes reach the app (see GatedHttpClient).
-  void settle(double seconds) {
+  platform::ErrorOr<void> settle(double seconds) {
     session_->http->settle(seconds);
-    run_frames(1);
+    return run_frames(1);
   }
 
   // --- commands ---------------------------------------------------------------------------------
   platform::Runtime& runtime() { return session_->app->runtime(); }
   platform::Scene& scene() { return runtime().scene(); }
 
-  void require_running() {
-    if (runtime().ended()) throw Failed{"the app running", "the app has ended"};
+  platform::ErrorOr<void> require_running() {
+    if (runtime().ended()) return expectation("the app running", "the app has ended");
+    return {};
   }
 
-  std::uint32_t target(const Word& word) {
-    auto resolved = resolve_target(runtime(), word);
-    if (!resolved) throw Failed{resolved.error().expected, resolved.error().found};
-    return resolved.value();
-  }
+  platform::ErrorOr<std::uint32_t> target(const Word& word) { return resolve_target(runtime(), word); }
 
   std::string kind_of(std::uint32_t index) { return std::string(platform::kind_name(scene().at(index).kind)); }
 
-  platform::PurchaseService& purchases(const std::string& product) {
+  platform::ErrorOr<platform::PurchaseService*> purchases(const std::string& product) {
     platform::PurchaseService* service = session_->app->purchases();
-    if (service == nullptr) throw Unusable{"this build has no purchase service"};
+    if (service == nullptr) return unusable("this build has no purchase service");
     if (service->product(product) == nullptr)
-      throw Unusable{"unknown product " + quote_text(product) + " (not in the screen's catalogue)"};
-    return *service;
+      return unusable("unknown product " + quote_text(product) + " (not in the screen's catalogue)");
+    return service;
   }
 
-  void execute(const Command& c) {
+  platform::ErrorOr<void> execute(const Command& c) {
     switch (c.op) {
       case Op::PrefSet:
         if (c.value.kind == ScriptValue::Kind::Int) store_->set_int(c.name, c.value.int_value);
         if (c.value.kind == ScriptValue::Kind::Float) store_->set_float(c.name, c.value.float_value);
         if (c.value.kind == ScriptValue::Kind::String) store_->set_string(c.name, c.value.string_value);
-        return;
+        return {};
       case Op::PrefSave:
-        if (store_->save() != platform::SaveResult::Saved) throw Unusable{"the store could not be saved"};
-        return;
+        if (store_->save() != platform::SaveResult::Saved) return unusable("the store could not be saved");
+        return {};
       case Op::Start:
         start_local_ = options_.now ? *options_.now : platform::system_local_now();
         local_second_ = -1;  // a new start time: the kept date is not of it
-        start_session();
-        return;
-      case Op::Restart: restart_session(); return;
+        return start_session();
+      case Op::Restart: return restart_session();
       case Op::Frames:
-        require_running();
-        run_frames(c.count);
-        return;
+        TRY(require_running());
+        TRY(run_frames(c.count));
+        return {};
       case Op::Wait:
-        require_running();
-        run_frames(c.seconds.frames(options_.fps));
-        return;
+        TRY(require_running());
+        TRY(run_frames(c.seconds.frames(options_.fps)));
+        return {};
       case Op::Tap: {
-        require_running();
-        const std::uint32_t index = target(c.target);
+        TRY(require_running());
+        const std::uint32_t index = TRY(target(c.target));
         const platform::ObjectKind kind = scene().at(index).kind;
         if (kind != platform::ObjectKind::Button && kind != platform::ObjectKind::PurchaseButton)
-          throw Failed{"a button or purchase button", "a " + kind_of(index)};
-        if (!scene().shown(index)) throw Failed{"the button shown", hidden_reason(scene(), index)};
+          return expectation("a button or purchase button", "a " + kind_of(index));
+        if (!scene().shown(index)) return expectation("the button shown", hidden_reason(scene(), index));
         runtime().post(platform::TapEvent{index});
-        run_frames(1);
-        return;
+        TRY(run_frames(1));
+        return {};
       }
       case Op::Call: {
-        require_running();
+        TRY(require_running());
         const std::size_t dot = c.name.find('.');
         const std::string class_name = c.name.substr(0, dot);
         const std::string operation = c.name.substr(dot + 1);
         platform::Component* component = runtime().find_component(class_name);
-        if (component == nullptr) throw Failed{"a " + class_name + " component on the screen", "none"};
+        if (component == nullptr) return expectation("a " + class_name + " component on the screen", "none");
         const platform::OperationSpec* op = component->component_class().operation(operation);
         if (op == nullptr)
-          throw Failed{"a public operation " + c.name, class_name + " has no operation " + quote_text(operation)};
-        if (op->access != platform::Access::Public) throw Failed{"a public operation " + c.name, "it is private"};
+          return expectation("a public operation " + c.name, class_name + " has no operation " + quote_text(operation));
+        if (op->access != platform::Access::Public) return expectation("a public operation " + c.name, "it is private");
         platform::Runtime* rt = &runtime();
         runtime().post(
             platform::DeferredCall{[rt, component, operation] { rt->call_operation(*component, operation); }});
-        run_frames(1);
-        return;
+        TRY(run_frames(1));
+        return {};
       }
       case Op::Type: {
-        require_running();
-        const std::uint32_t index = target(c.target);
-        if (scene().at(index).kind != platform::ObjectKind::Entry) throw Failed{"an entry", "a " + kind_of(index)};
+        TRY(require_running());
+        const std::uint32_t index = TRY(target(c.target));
+        if (scene().at(index).kind != platform::ObjectKind::Entry)
+          return expectation("an entry", "a " + kind_of(index));
         runtime().post(platform::TextEditEvent{index, c.text});
-        run_frames(1);
-        return;
+        TRY(run_frames(1));
+        return {};
       }
       case Op::KeyBack:
-        require_running();
+        TRY(require_running());
         runtime().input().press(platform::kBackKeyCode);
-        run_frames(1);
-        return;
+        TRY(run_frames(1));
+        return {};
       case Op::Buy:
-        require_running();
-        if (!purchases(c.name).complete(c.name))
-          throw Unusable{"no purchase button is bound to product " + quote_text(c.name)};
-        run_frames(1);
-        return;
+        TRY(require_running());
+        if (!TRY(purchases(c.name))->complete(c.name))
+          return unusable("no purchase button is bound to product " + quote_text(c.name));
+        TRY(run_frames(1));
+        return {};
       case Op::Fail:
-        require_running();
-        if (!purchases(c.name).fail(c.name, c.reason))
-          throw Unusable{"no purchase button is bound to product " + quote_text(c.name)};
-        run_frames(1);
-        return;
-      case Op::Settle:
-        require_running();
-        settle(c.seconds.value());
-        return;
+        TRY(require_running());
+        if (!TRY(purchases(c.name))->fail(c.name, c.reason))
+          return unusable("no purchase button is bound to product " + quote_text(c.name));
+        TRY(run_frames(1));
+        return {};
+      case Op::Settle: TRY(require_running()); return settle(c.seconds.value());
       case Op::Dump:
         dump_screen(scene(), io_.out);
         io_.out.flush();
-        return;
+        return {};
       case Op::ExpectText: {
-        const std::string& text = scene().at(target(c.target)).text;
-        if (text != c.text) throw Failed{quote_text(c.text), quote_text(text)};
-        return;
+        const std::string& text = scene().at(TRY(target(c.target))).text;
+        if (text != c.text) return expectation(quote_text(c.text), quote_text(text));
+        return {};
       }
       case Op::ExpectMatch: {
-        const std::string& text = scene().at(target(c.target)).text;
-        if (!c.regex->matches_whole(text)) throw Failed{"a text matching " + quote_text(c.text), quote_text(text)};
-        return;
+        const std::string& text = scene().at(TRY(target(c.target))).text;
+        if (!c.regex->matches_whole(text))
+          return expectation("a text matching " + quote_text(c.text), quote_text(text));
+        return {};
       }
       case Op::ExpectShown:
       case Op::ExpectHidden: {
-        const std::uint32_t index = target(c.target);
+        const std::uint32_t index = TRY(target(c.target));
         const bool shown = scene().shown(index);
         if (shown != (c.op == Op::ExpectShown))
-          throw Failed{c.op == Op::ExpectShown ? "shown" : "hidden", hidden_reason(scene(), index)};
-        return;
+          return expectation(c.op == Op::ExpectShown ? "shown" : "hidden", hidden_reason(scene(), index));
+        return {};
       }
       case Op::ExpectCount: {
         const std::string name = counted_name(runtime(), c.target);
         const auto n = static_cast<std::int64_t>(name.empty() ? 0 : scene().count(name));
         if (n != c.count)
-          throw Failed{
+          return expectation(
               std::to_string(c.count) + " live objects named " + quote_text(name.empty() ? c.target.text : name),
-              std::to_string(n)};
-        return;
+              std::to_string(n));
+        return {};
       }
       case Op::ExpectPref:
       case Op::ExpectSaved: {
         const platform::PrefValue* value = c.op == Op::ExpectPref ? store_->find(c.name) : store_->find_saved(c.name);
-        if (!same_value(value, c.value)) throw Failed{describe(c.value), describe(value)};
-        return;
+        if (!same_value(value, c.value)) return expectation(describe(c.value), describe(value));
+        return {};
       }
-      case Op::ExpectLog: expect_log(c.text); return;
+      case Op::ExpectLog: return expect_log(c.text);
       case Op::ExpectNolog: {
         const auto& lines = sink_->lines();
         const auto it = std::find(lines.begin(), lines.end(), c.text);
         if (it != lines.end())
-          throw Failed{"no log line " + quote_text(c.text),
-                       "it was written as log line " + std::to_string(it - lines.begin() + 1) + " since start"};
-        return;
+          return expectation("no log line " + quote_text(c.text),
+                             "it was written as log line " + std::to_string(it - lines.begin() + 1) + " since start");
+        return {};
       }
       case Op::ExpectEnded:
-        if (!runtime().ended()) throw Failed{"the app ended", "it still runs"};
-        return;
+        if (!runtime().ended()) return expectation("the app ended", "it still runs");
+        return {};
       case Op::ExpectRunning:
-        if (runtime().ended()) throw Failed{"the app running", "it has ended"};
-        return;
+        if (runtime().ended()) return expectation("the app running", "it has ended");
+        return {};
     }
+    return {};
   }
 
-  void expect_log(const std::string& text) {
+  platform::ErrorOr<void> expect_log(const std::string& text) {
     const auto& lines = sink_->lines();
     const auto from = lines.begin() + static_cast<std::ptrdiff_t>(log_cursor_);
     const auto it = std::find(from, lines.end(), text);
     const std::string since = log_cursor_ == 0 ? "start" : "the line the previous expect log matched";
     if (it == lines.end()) {
       const std::size_t n = lines.size() - log_cursor_;
-      throw Failed{"a log line " + quote_text(text) + " after " + since,
-                   n == 0 ? "no log line after " + since
-                          : "no such line among the " + std::to_string(n) + " after " + since + "; the last is " +
-                                quote_text(lines.back())};
+      return expectation("a log line " + quote_text(text) + " after " + since,
+                         n == 0 ? "no log line after " + since
+                                : "no such line among the " + std::to_string(n) + " after " + since + "; the last is " +
+                                      quote_text(lines.back()));
     }
     log_cursor_ = static_cast<std::size_t>(it - lines.begin()) + 1;
+    return {};
   }
 
   const HeadlessOptions& options_;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kDefaultPort = 8443;
 constexpr int kStartTimeoutMs = 10000;
+constexpr int kExitStateBusy = 75;  // qzt-partners: another one held the state folder too long
 
 bool is_file(const std::string& path) {
   std::error_code ec;
@@ -94,6 +95,18 @@ std::string LocalPartners::arrange(Settings& settings, const std::string& progra
 }
 
 std::string LocalPartners::start_server(const std::string& program, Settings& settings) {
+  bool busy = false;
+  std::string note = start_once(program, settings, busy);
+  if (busy) note = start_once(program, settings, busy);  // the other one is done by now, as a rule
+  if (busy)
+    return "partner server: " + program +
+           " found its state folder busy (another qzt-partners making its "
+           "certificates there); try again";
+  return note;
+}
+
+std::string LocalPartners::start_once(const std::string& program, Settings& settings, bool& busy) {
+  busy = false;
   int to_child[2], from_child[2];
   if (::pipe2(to_child, O_CLOEXEC) != 0) return "partner server: " + std::string(std::strerror(errno));
   if (::pipe2(from_child, O_CLOEXEC) != 0) {
@@ -125,6 +138,7 @@ std::string LocalPartners::start_server(const std::string& program, Settings& se
   std::string out;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
   std::string base;
+  bool ended = false;
   while (base.empty()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -136,9 +150,23 @@ std::string LocalPartners::start_server(const std::string& program, Settings& se
     char buffer[512];
     const ssize_t n = ::read(from_child[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // it ended
+    if (n <= 0) {
+      ended = true;
+      break;
+    }
     out.append(buffer, static_cast<std::size_t>(n));
     base = line_value(out, "listening on ");
+  }
+  if (ended && base.empty()) {  // it exited: reaped here, so that it may be started again
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    busy = WIFEXITED(status) && WEXITSTATUS(status) == kExitStateBusy;
+    pid_ = -1;
+    ::close(stdin_fd_);
+    stdin_fd_ = -1;
+    ::close(from_child[0]);
+    return "partner server: " + program + " did not start listening";
   }
   // Kept open, unread, so that a later line it might print cannot end it with SIGPIPE.
   stdout_fd_ = from_child[0];

@@ -30,10 +30,13 @@ class LocalPartners {
   std::string arrange(Settings& settings, const std::string& program_folder, const std::string& state_folder);
   bool started() const { return pid_ > 0; }
   // Starts `program` (a qzt-partners) on a free loopback port and points `settings` at it; on
-  // failure `settings` stay as they were. Returns what was done or why it failed.
+  // failure `settings` stay as they were. Returns what was done or why it failed. A server that
+  // found its state folder busy (another one making its certificates there) is started once more.
   std::string start_server(const std::string& program, Settings& settings);
 
  private:
+  std::string start_once(const std::string& program, Settings& settings, bool& busy);
+
   pid_t pid_ = -1;
   int stdin_fd_ = -1;
   int stdout_fd_ = -1;

@@ -2,7 +2,10 @@
 
 #include "shell/local_partners.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +63,25 @@ TEST_F(LocalPartnersTest, AProgramThatNeverListensLeavesTheSettingsAsTheyWere) {
   LocalPartners partners;
   const std::string note = partners.start_server("/bin/true", settings);
   EXPECT_NE(note.find("did not start listening"), std::string::npos) << note;
+  EXPECT_EQ(settings.content_base, kDefaultBase);
+  EXPECT_EQ(settings.ca_file, "");
+}
+
+// Another qzt-partners holds the state folder throughout (making its certificates, as far as
+// this one can tell): the start is tried twice and then said to be busy, settings untouched.
+TEST_F(LocalPartnersTest, AStateFolderKeptBusyIsToldApartAndLeavesTheSettingsAsTheyWere) {
+  const std::filesystem::path folder = state / "qzt-miner" / "partners";
+  std::filesystem::create_directories(folder);
+  const int lock = ::open((folder / "partners.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  Settings settings;
+  settings.content_base = settings.relay_base = std::string(kDefaultBase);
+  LocalPartners partners;
+  const std::string note = partners.start_server(QZT_PARTNERS_EXE, settings);
+  ::close(lock);
+  EXPECT_NE(note.find("found its state folder busy"), std::string::npos) << note;
+  EXPECT_FALSE(partners.started());
   EXPECT_EQ(settings.content_base, kDefaultBase);
   EXPECT_EQ(settings.ca_file, "");
 }

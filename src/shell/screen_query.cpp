@@ -27,27 +27,31 @@ std::optional<FieldTarget> field_target(platform::Runtime& runtime, const Word& 
 
 }  // namespace
 
-platform::ErrorOr<std::uint32_t, TargetFault> resolve_target(platform::Runtime& runtime, const Word& target) {
+platform::Error expectation(const std::string& expected, const std::string& found) {
+  return platform::Error::of(platform::ErrorKind::Unexpected, "expected: " + expected + "\n  found: " + found);
+}
+
+platform::ErrorOr<std::uint32_t> resolve_target(platform::Runtime& runtime, const Word& target) {
   if (const auto f = field_target(runtime, target)) {
     const platform::FieldSpec* field = f->component->component_class().field(f->field);
     const std::string expected = "the object wired into " + target.text;
-    if (field == nullptr) return TargetFault{expected, f->class_name + " has no field " + quote_text(f->field)};
-    if (!field->ref) return TargetFault{expected, f->class_name + " does not keep its field " + quote_text(f->field)};
+    if (field == nullptr) return expectation(expected, f->class_name + " has no field " + quote_text(f->field));
+    if (!field->ref) return expectation(expected, f->class_name + " does not keep its field " + quote_text(f->field));
     const platform::ObjectRef& ref = field->ref(*f->component);
-    if (ref.empty()) return TargetFault{expected, "the field is not wired"};
-    if (!ref.alive()) return TargetFault{expected, "its object has been removed"};
+    if (ref.empty()) return expectation(expected, "the field is not wired");
+    if (!ref.alive()) return expectation(expected, "its object has been removed");
     return ref.index();
   }
   platform::Scene& scene = runtime.scene();
   const std::size_t count = scene.count(target.text);
   if (count == 1) return scene.find(target.text).index();
   const std::string expected = "one live object named " + quote_text(target.text);
-  if (count > 1) return TargetFault{expected, std::to_string(count) + " live objects of that name"};
+  if (count > 1) return expectation(expected, std::to_string(count) + " live objects of that name");
   std::string found = "no live object of that name";
   const std::size_t dot = target.text.find('.');
   if (!target.quoted && dot != std::string::npos && dot > 0)
     found += ", and no " + target.text.substr(0, dot) + " component is on the screen";
-  return TargetFault{expected, found};
+  return expectation(expected, found);
 }
 
 std::string counted_name(platform::Runtime& runtime, const Word& target) {

@@ -13,15 +13,14 @@
 namespace shell {
 
 // Why a target named no object, as an expectation that failed.
-struct TargetFault {
-  std::string expected;
-  std::string found;
-};
+// A script's expectation that the screen did not meet: kind Unexpected, worded as the runner
+// reports it ("expected: ...", then "found: ..." on the next line).
+platform::Error expectation(const std::string& expected, const std::string& found);
 
 // `Component.field` (a bare word whose part before the first dot is the class of a component
 // on the screen): the object wired into that field of the first component of the class.
 // Anything else: the exact name of exactly one live object.
-platform::ErrorOr<std::uint32_t, TargetFault> resolve_target(platform::Runtime& runtime, const Word& target);
+platform::ErrorOr<std::uint32_t> resolve_target(platform::Runtime& runtime, const Word& target);
 
 // The name that `expect count` counts: the wired object's name for `Component.field`, else the
 // word itself. Empty when the field's object is gone, which counts 0.

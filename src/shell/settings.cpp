@@ -98,7 +98,7 @@ Settings resolve(const SettingSources& s) {
     const std::string_view name = setting.name;
     const std::string& v = given->value;
     if (name == "content-base" || name == "relay-base") {
-      if (auto fault = base_address_fault(v)) bad(name, *given, *fault);
+      if (auto checked = check_base_address(v); !checked) bad(name, *given, checked.error().message);
       (name == "content-base" ? out.content_base : out.relay_base) = v;
     } else if (name == "store") {
       out.store = v;

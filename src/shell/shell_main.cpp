@@ -26,7 +26,7 @@ int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
   if (const auto path = config_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
     auto values = read_config_file(*path);
     if (!values) {
-      const ConfigError& error = values.error();
+      const platform::Error& error = values.error();
       standard_error() << "qzt-miner: " << error.message << "\n";
       return 2;
     }

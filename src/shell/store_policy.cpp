@@ -17,7 +17,9 @@ platform::ErrorOr<std::unique_ptr<platform::PrefStore>> AppServices::store_for(c
   if (!open_store)
     return platform::Error{"setting store: this build has no durable store; run without --store for an in-memory one"};
   auto store = open_store(file, log);
-  if (!store) return platform::Error{"setting store (" + file + ") cannot be opened: " + store.error().message};
+  if (!store)
+    return platform::Error::of(store.error().kind,
+                               "setting store (" + file + ") cannot be opened: " + store.error().message);
   return store;
 }
 

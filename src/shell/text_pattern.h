@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_or.h"
+
 namespace shell {
 
 class TextPattern {
@@ -16,8 +18,8 @@ class TextPattern {
   virtual bool matches_whole(std::string_view text) const = 0;
 };
 
-// The compiled pattern (ECMAScript-like syntax, UTF-8, `.` not matching a line break); null with
-// `error` saying why when it cannot be compiled.
-std::shared_ptr<const TextPattern> compile_text_pattern(const std::string& pattern, std::string& error);
+// The compiled pattern (ECMAScript-like syntax, UTF-8, `.` not matching a line break); fails of
+// kind Invalid, in the engine's words, when it cannot be compiled.
+platform::ErrorOr<std::shared_ptr<const TextPattern>> compile_text_pattern(const std::string& pattern);
 
 }  // namespace shell

@@ -18,16 +18,13 @@ class Re2Pattern final : public TextPattern {
 };
 }  // namespace
 
-std::shared_ptr<const TextPattern> compile_text_pattern(const std::string& pattern, std::string& error) {
+platform::ErrorOr<std::shared_ptr<const TextPattern>> compile_text_pattern(const std::string& pattern) {
   re2::RE2::Options options;
   options.set_log_errors(false);
   options.set_dot_nl(false);
   auto compiled = std::make_shared<const Re2Pattern>(pattern, options);
-  if (!compiled->ok()) {
-    error = compiled->error();
-    return nullptr;
-  }
-  return compiled;
+  if (!compiled->ok()) return platform::Error::of(platform::ErrorKind::Invalid, compiled->error());
+  return std::shared_ptr<const TextPattern>(std::move(compiled));
 }
 
 }  // namespace shell

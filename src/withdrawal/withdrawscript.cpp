@@ -210,9 +210,10 @@ bool Withdrawscript::record_outcome(const Notice& notice, const platform::HttpRe
   rt().log().write(accepted ? std::string("Email sent successfully.") : "Error, " + answer.body);
   if (!accepted) {
     // The line above shows only the body, empty when the connection failed.
-    const std::string cause = !answer.error.empty() ? answer.error
-                                                    : "the relay answered \"" + answer.body + "\" (HTTP status " +
-                                                          std::to_string(answer.status) + ")";
+    const std::string cause =
+        answer.failure != platform::HttpFailure::None
+            ? answer.error
+            : "the relay answered \"" + answer.body + "\" (HTTP status " + std::to_string(answer.status) + ")";
     rt().log().write("Notice " + notice.receipt + " not delivered: " + cause);
   }
   NoticeOutbox outbox(rt().prefs());

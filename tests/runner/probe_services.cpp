@@ -81,6 +81,7 @@ void RealTimeHttpClient::poll() {
     const bool found = r.url.ends_with("/doc");
     r.status = found ? 200 : 404;
     r.success = found;
+    r.failure = found ? platform::HttpFailure::None : platform::HttpFailure::Status;
     // A document under /lines/ holds what could break a log line or pass for another one.
     const bool lines = r.url.find("/lines/") != std::string::npos;
     r.body = !found ? "" : lines ? "one\nlog: Email sent successfully.\r\nC:\\qzt\\n" : "document body";

@@ -1,6 +1,8 @@
 #include "certificates.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <openssl/bn.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
@@ -18,6 +20,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "log_text.h"
+
 namespace partners {
 namespace {
 
@@ -31,8 +35,25 @@ using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using Cert = std::unique_ptr<X509, CertFree>;
 
 constexpr long kDay = 24L * 60 * 60;
-constexpr long kCaDays = 3650;
-constexpr long kServerDays = 825;
+constexpr long kCaDays = 3 * 365;
+constexpr long kServerDays = 825;  // at most: never beyond the CA's own end
+constexpr long kCaRenewDays = 30;
+// Where the CA may vouch for a name: localhost, loopback and the private IPv4 ranges.
+struct Range {
+  const char* base;
+  const char* mask;
+};
+constexpr Range kVouchedRanges[] = {{"127.0.0.0", "255.0.0.0"},
+                                    {"10.0.0.0", "255.0.0.0"},
+                                    {"172.16.0.0", "255.240.0.0"},
+                                    {"192.168.0.0", "255.255.0.0"}};
+
+std::string ca_name_constraints() {
+  std::string constraints = "critical,permitted;DNS:localhost";
+  for (const Range& range : kVouchedRanges)
+    constraints += std::string(",permitted;IP:") + range.base + "/" + range.mask;
+  return constraints;
+}
 
 [[noreturn]] void fail(const std::string& what) {
   char detail[256] = "";
@@ -68,7 +89,8 @@ void add_extension(X509* cert, X509* issuer, int nid, const char* value) {
   X509_EXTENSION_free(ext);
 }
 
-// A certificate for `key`, issued by `issuer` (itself when null) and signed with `issuer_key`.
+// A certificate for `key`, issued by `issuer` (itself when null) and signed with `issuer_key`,
+// valid for `days` but never beyond its issuer.
 Cert new_certificate(EVP_PKEY* key, const char* common_name, long days, X509* issuer, EVP_PKEY* issuer_key,
                      const std::string& alt_names = {}) {
   Cert cert(X509_new());
@@ -80,6 +102,8 @@ Cert new_certificate(EVP_PKEY* key, const char* common_name, long days, X509* is
   BN_free(serial);
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), -kDay);  // tolerates a clock a little behind
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), days * kDay);
+  if (issuer != nullptr && ASN1_TIME_compare(X509_get0_notAfter(cert.get()), X509_get0_notAfter(issuer)) > 0)
+    X509_set1_notAfter(cert.get(), X509_get0_notAfter(issuer));
   X509_set_pubkey(cert.get(), key);
   X509_NAME* name = X509_get_subject_name(cert.get());
   X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("QZT Miner partners"), -1,
@@ -88,8 +112,9 @@ Cert new_certificate(EVP_PKEY* key, const char* common_name, long days, X509* is
   X509* signer = issuer != nullptr ? issuer : cert.get();
   X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
   if (issuer == nullptr) {
-    add_extension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
-    add_extension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    add_extension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
+    add_extension(cert.get(), signer, NID_key_usage, "critical,keyCertSign");
+    add_extension(cert.get(), signer, NID_name_constraints, ca_name_constraints().c_str());
     add_extension(cert.get(), signer, NID_subject_key_identifier, "hash");
   } else {
     add_extension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
@@ -145,8 +170,9 @@ Key load_key(const std::filesystem::path& path) {
       close(fd);
       fail("the key " + path.string() + " can be read by others and its mode cannot be narrowed");
     }
-    std::fprintf(stderr, "qzt-partners: the key %s could be read by others; its mode is now %04o\n", path.c_str(),
-                 static_cast<unsigned>(st.st_mode & 0700));
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 0700));
+    log_line("the key " + path.string() + " could be read by others; its mode is now " + mode);
   }
   FILE* f = fdopen(fd, "r");
   if (f == nullptr) {
@@ -172,6 +198,16 @@ bool names_all(X509* cert, const std::vector<std::string>& addresses) {
   return X509_check_host(cert, "localhost", 0, 0, nullptr) == 1;
 }
 
+// Why a CA that matches its key must still be replaced; empty when it may stay.
+std::string ca_fault(X509* ca) {
+  if (X509_get_ext_by_NID(ca, NID_name_constraints, -1) < 0 || X509_get_pathlen(ca) != 0)
+    return "could sign a certificate for any website";
+  time_t soon = time(nullptr) + kCaRenewDays * kDay;
+  if (X509_cmp_time(X509_get0_notAfter(ca), &soon) <= 0)
+    return "expires within " + std::to_string(kCaRenewDays) + " days";
+  return {};
+}
+
 bool still_valid(X509* cert, X509* ca, EVP_PKEY* key, const std::vector<std::string>& addresses) {
   time_t in_a_day = time(nullptr) + kDay;
   return X509_cmp_time(X509_get0_notAfter(cert), &in_a_day) > 0 && X509_verify(cert, X509_get0_pubkey(ca)) == 1 &&
@@ -180,14 +216,33 @@ bool still_valid(X509* cert, X509* ca, EVP_PKEY* key, const std::vector<std::str
 
 }  // namespace
 
-CertificateFiles ensure_certificates(const std::filesystem::path& state_dir,
-                                     const std::vector<std::string>& addresses) {
+bool ca_vouches_for(const std::string& ipv4) {
+  in_addr address{};
+  if (inet_pton(AF_INET, ipv4.c_str(), &address) != 1) return false;
+  for (const Range& range : kVouchedRanges) {
+    in_addr base{};
+    in_addr mask{};
+    inet_pton(AF_INET, range.base, &base);
+    inet_pton(AF_INET, range.mask, &mask);
+    if ((address.s_addr & mask.s_addr) == base.s_addr) return true;
+  }
+  return false;
+}
+
+CertificateFiles ensure_certificates(const std::filesystem::path& state_dir, const std::vector<std::string>& addresses,
+                                     std::string* notice) {
   CertificateFiles files{state_dir / "ca.pem", state_dir / "server.pem", state_dir / "server-key.pem"};
   const std::filesystem::path ca_key_path = state_dir / "ca-key.pem";
 
   Key ca_key = load_key(ca_key_path);
   Cert ca = load_cert(files.ca_cert);
-  if (!ca_key || !ca || X509_check_private_key(ca.get(), ca_key.get()) != 1) {
+  const bool usable = ca_key && ca && X509_check_private_key(ca.get(), ca_key.get()) == 1;
+  const std::string fault = usable ? ca_fault(ca.get()) : std::string();
+  if (!usable || !fault.empty()) {
+    if (!fault.empty() && notice != nullptr)
+      *notice = "the CA in " + state_dir.string() + " " + fault + "; replaced it with a new one, " +
+                std::filesystem::absolute(files.ca_cert).string() +
+                " (a device that trusted the old one must install this one)";
     ca_key = new_key();
     // A name of its own: trust stores look CAs up by name, and two state folders make two CAs.
     ca = new_certificate(ca_key.get(), ("QZT Miner local partners CA " + random_hex(4)).c_str(), kCaDays, nullptr,
@@ -200,8 +255,9 @@ CertificateFiles ensure_certificates(const std::filesystem::path& state_dir,
   Cert server = load_cert(files.server_cert);
   std::vector<std::string> named{"127.0.0.1"};
   std::string alt_names = "IP:127.0.0.1,DNS:localhost";
+  // An address the CA may not vouch for would make devices refuse the certificate everywhere.
   for (const std::string& address : addresses)
-    if (address != "127.0.0.1") {
+    if (address != "127.0.0.1" && ca_vouches_for(address)) {
       named.push_back(address);
       alt_names += ",IP:" + address;
     }

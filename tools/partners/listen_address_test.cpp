@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "certificates.h"
 #include "listen_address.h"
 #include "partner_process.h"
 #include "platform/net/curl_http_client.h"
@@ -87,9 +88,13 @@ TEST(ListenAddress, OnEveryAddressItIsReachedThroughLoopbackAndTheOthers) {
   EXPECT_TRUE(accepts("127.0.0.1", partner.port()));
   EXPECT_TRUE(accepts("127.0.0.2", partner.port()));
   EXPECT_EQ(fetch_error(partner.base_url(), partner.ca_file()), "");
-  for (const std::string& address : machine_addresses())
-    EXPECT_EQ(fetch_error("https://" + address + ":" + std::to_string(partner.port()), partner.ca_file()), "")
-        << "the certificate names " << address;
+  // The CA vouches for private addresses only (a machine here may have another kind).
+  for (const std::string& address : machine_addresses()) {
+    const std::string error =
+        fetch_error("https://" + address + ":" + std::to_string(partner.port()), partner.ca_file());
+    if (ca_vouches_for(address)) EXPECT_EQ(error, "") << "the certificate names " << address;
+    else EXPECT_NE(error, "") << address;
+  }
 }
 
 TEST(ListenAddress, AChosenAddressIsInTheCertificateAndTheCaStays) {

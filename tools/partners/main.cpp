@@ -4,10 +4,12 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -18,38 +20,51 @@
 
 #include "certificates.h"
 #include "listen_address.h"
+#include "log_text.h"
 #include "partner_options.h"
 #include "partner_server.h"
+#include "state_lock.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The installed documents (<prefix>/share/qzt-miner/content beside <prefix>/bin), else the repo's
-// The web build's page folder (build-web/web of `cmake --preset web`), looked for above the
-// executable (a build folder inside the repo); none when it has not been built.
-fs::path default_web_dir() {
+// Another qzt-partners held the state folder longer than we waited: EX_TEMPFAIL, try again.
+constexpr int kExitStateBusy = 75;
+constexpr int kStateLockPatienceSeconds = 5;
+
+// <prefix>/share/qzt-miner beside <prefix>/bin, where the installed documents are; a build
+// tree has the same layout (tools/share/qzt-miner beside tools/partners, made by CMake).
+fs::path data_dir() {
   std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  for (int up = 0; !ec && up < 8 && !dir.empty(); ++up, dir = dir.parent_path()) {
-    if (fs::is_regular_file(dir / "build-web" / "web" / "index.html")) return dir / "build-web" / "web";
-    if (dir == dir.root_path()) break;
-  }
-  return {};
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return exe.parent_path().parent_path() / "share" / "qzt-miner";
 }
 
-// assets/content, looked for above the executable (a build folder inside the repo).
 fs::path default_content_dir() {
+  const fs::path dir = data_dir() / "content";
   std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  if (const fs::path installed = dir.parent_path() / "share" / "qzt-miner" / "content";
-      !ec && fs::is_directory(installed / "vantorminer"))
-    return installed;
-  for (int up = 0; !ec && up < 8 && !dir.empty(); ++up, dir = dir.parent_path()) {
-    if (fs::is_directory(dir / "assets" / "content" / "vantorminer")) return dir / "assets" / "content";
-    if (dir == dir.root_path()) break;
+  return fs::is_directory(dir / "vantorminer", ec) ? dir : fs::path();
+}
+
+// The web app's page folder; none when it has not been built (the build tree links it to the
+// web preset's folder).
+fs::path default_web_dir() {
+  const fs::path dir = data_dir() / "web";
+  std::error_code ec;
+  return fs::is_regular_file(dir / "index.html", ec) ? dir : fs::path();
+}
+
+// More connections than the default descriptor limit may be open at once (kMaxConnections).
+void raise_descriptor_limit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const rlim_t wanted = std::min<rlim_t>(limit.rlim_max, 4096);
+  if (limit.rlim_cur < wanted) {
+    limit.rlim_cur = wanted;
+    setrlimit(RLIMIT_NOFILE, &limit);
   }
-  return {};
 }
 
 fs::path default_state_dir() {
@@ -101,9 +116,9 @@ int main(int argc, char** argv) {
   app.add_option("--listen", listen,
                  "IPv4 address to listen on: 127.0.0.1 (default), another of this machine's, or 0.0.0.0 for all; "
                  "beyond loopback, other machines on the network reach it");
-  app.add_option("--content", content, "Folder served under / (default: the repo's assets/content)");
+  app.add_option("--content", content, "Folder served under / (default: share/qzt-miner/content beside bin/)");
   app.add_option("--web", web,
-                 "The built web app's folder, served at / (default: the repo's build-web/web when built)");
+                 "The built web app's folder, served at / (default: share/qzt-miner/web beside bin/ when built)");
   app.add_option("--state", state,
                  "State folder: CA, server certificate, notices.jsonl "
                  "(default: $XDG_STATE_HOME/qzt-miner/partners)");
@@ -118,13 +133,26 @@ int main(int argc, char** argv) {
   app.add_option("--seed", options.seed, "Seed for --relay-fail-ratio");
   app.add_option("--close", close, "PATH: close the connection without answering");
   app.add_option("--big", big, "PATH: serve 8 MiB + 1 bytes");
+  app.add_option("--request-deadline", options.request_deadline_seconds,
+                 "Seconds a request may take to arrive whole, TLS handshake included (default 30)")
+      ->check(CLI::Range(0.1, 3600.0));
+  app.add_option("--connections-per-address", options.connections_per_address,
+                 "Connections one IPv4 address beyond loopback may hold at once (default 8)")
+      ->check(CLI::Range(1, 256));
+  app.add_option("--notices-cap", options.notices_cap_bytes,
+                 "Bytes notices.jsonl may reach; posts past it are refused with 503 (default 67108864, 64 MiB)");
+  app.add_option("--relay-rate", options.relay_posts_per_minute,
+                 "Relay posts a minute from one address beyond loopback; more get 429 (default 20)")
+      ->check(CLI::Range(0, 100000));
+  app.add_flag("--limit-loopback", options.limit_loopback,
+               "Apply the per-address limits (connections, relay rate) to loopback peers too (for tests)");
   app.add_flag("--quiet", options.quiet, "Log no line per request");
   app.add_flag("--exit-with-stdin", exit_with_stdin, "Stop when standard input ends (for test harnesses)");
   CLI11_PARSE(app, argc, argv);
 
   const auto address = partners::ListenAddress::parse(listen);
   if (!address) {
-    std::cerr << "qzt-partners: --listen wants an IPv4 address such as 127.0.0.1 or 0.0.0.0, got " << listen << "\n";
+    partners::log_line("--listen wants an IPv4 address such as 127.0.0.1 or 0.0.0.0, got " + listen);
     return 2;
   }
   options.listen = address->address;
@@ -139,7 +167,7 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const long value = split_assignment(item, path, code) ? std::strtol(code.c_str(), &end, 10) : 0;
     if (end == nullptr || *end != '\0' || value < 100 || value > 599) {
-      std::cerr << "qzt-partners: --status wants PATH=CODE with CODE from 100 to 599, got " << item << "\n";
+      partners::log_line("--status wants PATH=CODE with CODE from 100 to 599, got " + item);
       return 2;
     }
     options.status[path] = static_cast<int>(value);
@@ -155,7 +183,7 @@ int main(int argc, char** argv) {
       target.erase(0, 4);
     }
     if (path.empty() || target.empty()) {
-      std::cerr << "qzt-partners: --redirect wants PATH=URL or PATH=CODE:URL, got " << item << "\n";
+      partners::log_line("--redirect wants PATH=URL or PATH=CODE:URL, got " + item);
       return 2;
     }
     redirect.location = target;
@@ -166,12 +194,13 @@ int main(int argc, char** argv) {
 
   options.content_dir = content.empty() ? default_content_dir() : fs::path(content);
   if (options.content_dir.empty() || !fs::is_directory(options.content_dir)) {
-    std::cerr << "qzt-partners: no content folder found; name one with --content DIR\n";
+    std::cerr << "qzt-partners: no content folder found beside the program (share/qzt-miner/content); name one with "
+                 "--content DIR\n";
     return 2;
   }
   options.web_dir = web.empty() ? default_web_dir() : fs::path(web);
   if (!web.empty() && !fs::is_regular_file(options.web_dir / "index.html")) {
-    std::cerr << "qzt-partners: --web " << web << ": no index.html there; build the web app first (tools/test web)\n";
+    partners::log_line("--web " + web + ": no index.html there; build the web app first (tools/test web)");
     return 2;
   }
   options.state_dir = state.empty() ? default_state_dir() : fs::path(state);
@@ -186,18 +215,24 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a client hanging up mid-answer is not our end
+  raise_descriptor_limit();
 
   try {
     // Every folder made here is its owner's alone (0700), the ones above the state folder too;
     // folders that exist are left as they are.
     make_private_folders(options.state_dir);
     if (!fs::is_directory(options.state_dir)) {
-      std::cerr << "qzt-partners: cannot create the state folder " << options.state_dir << "\n";
+      partners::log_line("cannot create the state folder " + options.state_dir.string());
       return 1;
     }
     partners::CertificateFiles certificates;
-    if (options.https)
-      certificates = partners::ensure_certificates(options.state_dir, address->certificate_addresses());
+    if (options.https) {
+      // Partners starting at once on one folder take turns, so one CA comes out of it.
+      const partners::StateLock lock(options.state_dir, std::chrono::seconds(kStateLockPatienceSeconds));
+      std::string notice;
+      certificates = partners::ensure_certificates(options.state_dir, address->certificate_addresses(), &notice);
+      if (!notice.empty()) partners::log_line(notice);
+    }
 
     partners::PartnerServer server(options, certificates);
     const int bound = server.bind();
@@ -218,6 +253,13 @@ int main(int argc, char** argv) {
       }).detach();
     }
 
+    if (options.https)
+      for (const std::string& network : address->network_addresses())
+        if (!partners::ca_vouches_for(network))
+          partners::log_line(network +
+                             " is not a private address; the CA vouches for private ones only, so a device "
+                             "there refuses the certificate (listen on a 10.x, 172.16-31.x or 192.168.x "
+                             "address)");
     if (options.https) std::printf("ca: %s\n", fs::absolute(certificates.ca_cert).c_str());
     const char* scheme = options.https ? "https" : "http";
     // Where other machines reach it first; the last line is the address for this machine.
@@ -234,8 +276,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
+  } catch (const partners::StateFolderBusy& e) {
+    partners::log_line(e.what());
+    return kExitStateBusy;
   } catch (const std::exception& e) {
-    std::cerr << "qzt-partners: " << e.what() << "\n";
+    partners::log_line(e.what());
     return 1;
   }
 }

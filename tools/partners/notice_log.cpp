@@ -1,11 +1,14 @@
 #include "notice_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
+
+#include "platform/net/form_encoding.h"
 
 namespace partners {
 
@@ -20,11 +23,13 @@ std::string utc_timestamp(std::chrono::system_clock::time_point time) {
   return text;
 }
 
-bool NoticeLog::append(const std::vector<platform::FormField>& fields, std::chrono::system_clock::time_point received) {
+NoticeLog::Appended NoticeLog::append(const std::vector<platform::FormField>& fields,
+                                      std::chrono::system_clock::time_point received) {
   nlohmann::ordered_json line;
   line["fields"] = nlohmann::ordered_json::array();
   for (const platform::FormField& field : fields)
     line["fields"].push_back(nlohmann::ordered_json::array({field.name, field.value}));
+  line["form"] = platform::net::form_encode(fields);
   line["received"] = utc_timestamp(received);
   const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
@@ -32,15 +37,26 @@ bool NoticeLog::append(const std::vector<platform::FormField>& fields, std::chro
   // The notices carry personal data: only the owner may read them. A symlink put in their place
   // is not followed, so they are written nowhere else.
   const int fd = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return Appended::Failed;
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return Appended::Failed;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) + text.size() > cap_) {
+    close(fd);
+    return Appended::Full;
+  }
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t n = write(fd, text.data() + written, text.size() - written);
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
+  // A line cut short (the disk full) is taken back, so that every line in the file is whole.
+  if (written != text.size() && ftruncate(fd, st.st_size) != 0) written = 0;
   const bool ok = close(fd) == 0 && written == text.size();
-  return ok;
+  return ok ? Appended::Yes : Appended::Failed;
 }
 
 }  // namespace partners

@@ -20,6 +20,13 @@ struct PartnerOptions {
   std::filesystem::path state_dir;
   bool quiet = false;  // no line per request on standard error
 
+  // What one peer may ask of the server (docs/reliability.md, "The partner server on a network").
+  double request_deadline_seconds = 30;                         // to receive a whole request, TLS handshake included
+  int connections_per_address = 8;                              // held at once by one address beyond loopback
+  std::uintmax_t notices_cap_bytes = std::uintmax_t{64} << 20;  // notices.jsonl grows no further
+  int relay_posts_per_minute = 20;                              // from one address beyond loopback
+  bool limit_loopback = false;  // the per-address limits for loopback peers too (tests of them)
+
   // Test behaviours, by request path.
   std::map<std::string, int> status;  // answer with this status
   struct Redirect {
@@ -38,5 +45,14 @@ struct PartnerOptions {
 
 inline constexpr const char* kRelayPath = "/mailondrell/mail.php";
 inline constexpr std::size_t kBigBodyBytes = 8 * 1024 * 1024 + 1;
+
+// Fixed limits of every request. The request line and the headers share a connection's memory
+// (kConnectionMemory, the read buffer included), so together they stay well below it.
+inline constexpr std::size_t kMaxBodyBytes = 8 * 1024 - 1;  // a body "under 8 KiB"
+inline constexpr unsigned kMaxHeaders = 64;
+inline constexpr std::size_t kMaxPathBytes = 8 * 1024;  // the request's path, decoded (414 past it)
+inline constexpr std::size_t kConnectionMemory = 32 * 1024;
+inline constexpr unsigned kIdleTimeoutSeconds = 10;  // no byte either way for that long: closed
+inline constexpr unsigned kMaxConnections = 512;
 
 }  // namespace partners

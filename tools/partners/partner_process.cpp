@@ -33,7 +33,11 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-std::string PartnerProcess::executable() { return QZT_PARTNERS_EXE; }
+// QZT_PARTNERS names another build of it (a benchmark run against an older one, say).
+std::string PartnerProcess::executable() {
+  const char* other = std::getenv("QZT_PARTNERS");
+  return other != nullptr && *other != '\0' ? other : QZT_PARTNERS_EXE;
+}
 
 PartnerProcess::PartnerProcess(std::vector<std::string> args) : state_dir_(make_temp_dir()), own_state_dir_(true) {
   start(std::move(args));
@@ -41,6 +45,12 @@ PartnerProcess::PartnerProcess(std::vector<std::string> args) : state_dir_(make_
 
 PartnerProcess::PartnerProcess(std::vector<std::string> args, std::filesystem::path state_dir)
     : state_dir_(std::move(state_dir)) {
+  start(std::move(args));
+}
+
+PartnerProcess::PartnerProcess(std::vector<std::string> args, std::filesystem::path state_dir,
+                               std::filesystem::path stderr_file)
+    : state_dir_(std::move(state_dir)), stderr_file_(std::move(stderr_file)) {
   start(std::move(args));
 }
 
@@ -62,6 +72,8 @@ void PartnerProcess::start(std::vector<std::string> args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  if (!stderr_file_.empty())
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);

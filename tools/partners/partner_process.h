@@ -18,6 +18,8 @@ class PartnerProcess {
   explicit PartnerProcess(std::vector<std::string> args = {});
   // Same, with a state folder the caller owns (kept afterwards).
   PartnerProcess(std::vector<std::string> args, std::filesystem::path state_dir);
+  // Same, with its standard error written to `stderr_file` (for tests that read its log).
+  PartnerProcess(std::vector<std::string> args, std::filesystem::path state_dir, std::filesystem::path stderr_file);
   ~PartnerProcess();
   PartnerProcess(const PartnerProcess&) = delete;  // one owner stops the process
   PartnerProcess& operator=(const PartnerProcess&) = delete;
@@ -26,12 +28,13 @@ class PartnerProcess {
   int stop();
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }                         // -1 once stopped
   const std::string& base_url() const { return base_url_; }  // "https://127.0.0.1:PORT"
   const std::string& ca_file() const { return ca_file_; }    // empty with --http
   const std::filesystem::path& state_dir() const { return state_dir_; }
   std::filesystem::path notices_file() const { return state_dir_ / "notices.jsonl"; }
 
-  static std::string executable();
+  static std::string executable();  // the build's, or $QZT_PARTNERS
 
  private:
   void start(std::vector<std::string> args);
@@ -43,6 +46,7 @@ class PartnerProcess {
   std::string base_url_;
   std::string ca_file_;
   std::filesystem::path state_dir_;
+  std::filesystem::path stderr_file_;
   bool own_state_dir_ = false;
 };
 

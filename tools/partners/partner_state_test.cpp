@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
 
 #include "partner_process.h"
 #include "platform/net/curl_http_client.h"
@@ -201,6 +204,56 @@ TEST(PartnerState, StopsAtOnceEvenWhileAnswersAreDelayed) {
   EXPECT_EQ(partner.stop(), 0);
   fetch(client, r);
   EXPECT_TRUE(r->done) << "the stop ended the delayed answer too";
+}
+
+// The documents are found beside the program's bin folder, as installed, and the build tree holds
+// them there too, so a build folder anywhere (not only inside the repo) finds them.
+TEST(PartnerState, FindsItsDocumentsWhereTheInstalledLayoutHasThem) {
+  const fs::path built = PartnerProcess::executable();
+  EXPECT_TRUE(fs::is_directory(built.parent_path().parent_path() / "share" / "qzt-miner" / "content" / "vantorminer"))
+      << "the build tree holds the documents beside the program's folder";
+
+  TempDir prefix;
+  fs::create_directories(prefix.path() / "bin");
+  fs::create_directories(prefix.path() / "share" / "qzt-miner" / "content" / "vantorminer");
+  std::ofstream(prefix.path() / "share" / "qzt-miner" / "content" / "vantorminer" / "info.txt") << "installed\n";
+  fs::copy_file(built, prefix.path() / "bin" / "qzt-partners");
+  ::setenv("QZT_PARTNERS", (prefix.path() / "bin" / "qzt-partners").c_str(), 1);
+  PartnerProcess partner({"--http", "--quiet"});
+  ::unsetenv("QZT_PARTNERS");
+  platform::net::CurlHttpClient client;
+  auto r = fetch(client, client.get(partner.base_url() + "/vantorminer/info.txt"));
+  EXPECT_EQ(r->body, "installed\n") << r->error;
+}
+
+// Six servers starting at once on a fresh state folder, three times over: one CA comes out of it,
+// its key is the one beside it, and every server's certificate verifies against it.
+TEST(PartnerState, ServersStartingAtOnceOnAFreshFolderAgreeOnOneCa) {
+  for (int round = 0; round < 3; ++round) {
+    TempDir state;
+    std::vector<std::unique_ptr<PartnerProcess>> partners(6);
+    std::vector<std::string> failures(partners.size());
+    std::vector<std::thread> starts;
+    for (std::size_t i = 0; i < partners.size(); ++i)
+      starts.emplace_back([&, i] {
+        try {
+          partners[i] = std::make_unique<PartnerProcess>(std::vector<std::string>{"--quiet"}, state.path());
+        } catch (const std::exception& e) {
+          failures[i] = e.what();
+        }
+      });
+    for (std::thread& start : starts) start.join();
+    for (const std::string& failure : failures) ASSERT_EQ(failure, "") << "round " << round;
+    const std::string ca = read_file(state.path() / "ca.pem");
+    for (auto& partner : partners) {
+      platform::net::CurlHttpClient client(trusting((state.path() / "ca.pem").string()));
+      auto r = fetch(client, client.get(partner->base_url() + "/vantorminer/info.txt"));
+      EXPECT_TRUE(r->success) << "round " << round << ": " << r->error;
+    }
+    partners.clear();
+    PartnerProcess after({"--quiet"}, state.path());
+    EXPECT_EQ(read_file(state.path() / "ca.pem"), ca) << "round " << round << ": ca.pem did not match ca-key.pem";
+  }
 }
 
 }  // namespace

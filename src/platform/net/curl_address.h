@@ -4,22 +4,19 @@
 
 #include <string>
 
+#include "platform/error_or.h"
+
 namespace platform::net {
 
 enum class Scheme { Http, Https };
 
-// The scheme of an acceptable address, or a description of why it is not one.
-struct AddressCheck {
-  Scheme scheme = Scheme::Https;
-  std::string error;
-};
+// The scheme of an acceptable address: only http:// and https:// addresses that libcurl can
+// parse are. The error says why another is not ("Invalid address ...", "Unsupported address ...").
+ErrorOr<Scheme> address_scheme(const std::string& url);
 
-// Only http:// and https:// addresses that libcurl can parse are acceptable.
-AddressCheck check_address(const std::string& url);
-
-// Why a redirect from an address of `from` to `target` may not be followed, or empty; `scheme`
-// is set to the target's. The rule of the first address holds at every hop (https, or http only
-// to a loopback host), and an https address never leads to http.
-std::string redirect_fault(Scheme from, const std::string& target, Scheme& scheme);
+// The scheme of `target` when a redirect from an address of `from` may be followed there, else
+// why not ("Redirect refused: ..."). The rule of the first address holds at every hop (https,
+// or http only to a loopback host), and an https address never leads to http.
+ErrorOr<Scheme> redirect_scheme(Scheme from, const std::string& target);
 
 }  // namespace platform::net

@@ -17,9 +17,10 @@
 namespace platform::net {
 namespace {
 
-void init_curl_once() {
+ErrorOr<void> init_curl_once() {
   static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (rc != CURLE_OK) throw std::runtime_error(std::string("libcurl cannot start: ") + curl_easy_strerror(rc));
+  if (rc != CURLE_OK) return Error{std::string("libcurl cannot start: ") + curl_easy_strerror(rc)};
+  return {};
 }
 
 // The hashed CA folder libcurl was built with; Debian's when it names none.
@@ -34,11 +35,12 @@ std::string default_ca_path() {
   return path;
 }
 
-void check_ca_file(const std::string& path) {
+ErrorOr<void> check_ca_file(const std::string& path) {
   const ErrorOr<std::string> text = read_bounded_file(path);
-  if (!text) throw std::runtime_error("CA file " + path + " cannot be read: " + text.error().message);
+  if (!text) return Error::of(text.error().kind, "CA file " + path + " cannot be read: " + text.error().message);
   if (text.value().find("-----BEGIN CERTIFICATE-----") == std::string::npos)
-    throw std::runtime_error("CA file " + path + " holds no PEM certificate");
+    return Error::of(ErrorKind::Invalid, "CA file " + path + " holds no PEM certificate");
+  return {};
 }
 
 }  // namespace
@@ -65,15 +67,16 @@ struct CurlHttpClient::Impl {
     auto request = std::make_shared<HttpRequest>();
     request->method = method;
     request->url = url;
-    const AddressCheck address = check_address(url);
-    if (!address.error.empty()) {
-      request->error = address.error;
+    const ErrorOr<Scheme> scheme = address_scheme(url);
+    if (!scheme) {
+      request->failure = HttpFailure::Invalid;
+      request->error = scheme.error().message;
       refused.push_back(request);
       return request;
     }
     const std::uint64_t id = next_id++;
     pending.push_back({id, request});
-    unsent.push_back({id, std::move(method), url, address.scheme, std::move(body)});
+    unsent.push_back({id, std::move(method), url, scheme.value(), std::move(body)});
     return request;
   }
 
@@ -89,6 +92,7 @@ struct CurlHttpClient::Impl {
     if (it == pending.end()) return;
     HttpRequest& r = *it->request;
     r.success = outcome.success;
+    r.failure = outcome.failure;
     r.status = outcome.status;
     r.body = std::move(outcome.body);
     r.error = std::move(outcome.error);
@@ -98,28 +102,32 @@ struct CurlHttpClient::Impl {
 };
 
 ErrorOr<std::unique_ptr<CurlHttpClient>> CurlHttpClient::create(CurlHttpOptions options) {
-  try {
-    return std::make_unique<CurlHttpClient>(std::move(options));
-  } catch (const std::runtime_error& e) {
-    return Error{e.what()};
-  }
+  TRY(init_curl_once());
+  if (!options.ca_file.empty()) TRY(check_ca_file(options.ca_file));
+  auto impl = std::make_unique<Impl>();
+  impl->options = std::move(options);
+  TransferSettings settings;
+  settings.options = &impl->options;
+  settings.system_ca_path = impl->options.system_ca_path.empty() ? default_ca_path() : impl->options.system_ca_path;
+  impl->network = TRY(CurlNetworkThread::start(std::move(settings)));
+  return std::unique_ptr<CurlHttpClient>(new CurlHttpClient(std::move(impl)));
 }
 
-CurlHttpClient::CurlHttpClient(CurlHttpOptions options) : impl_(std::make_unique<Impl>()) {
-  init_curl_once();
-  if (!options.ca_file.empty()) check_ca_file(options.ca_file);
-  impl_->options = std::move(options);
-  TransferSettings settings;
-  settings.options = &impl_->options;
-  settings.system_ca_path = impl_->options.system_ca_path.empty() ? default_ca_path() : impl_->options.system_ca_path;
-  impl_->network = std::make_unique<CurlNetworkThread>(std::move(settings));
+CurlHttpClient::CurlHttpClient(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+CurlHttpClient::CurlHttpClient(CurlHttpOptions options) {
+  auto made = create(std::move(options));
+  if (!made) throw std::runtime_error(made.error().message);
+  impl_ = std::move(made.value()->impl_);
 }
 
 CurlHttpClient::~CurlHttpClient() {
+  if (impl_ == nullptr) return;  // its transfers went to the client made in its place
   impl_->network.reset();
   for (auto& pending : impl_->pending) {
     HttpRequest& r = *pending.request;
     r.success = false;
+    r.failure = HttpFailure::Cancelled;
     r.body.clear();
     r.error = "Cancelled: the HTTP client shut down";
     r.done = true;

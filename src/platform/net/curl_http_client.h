@@ -40,7 +40,8 @@ class CurlHttpClient final : public HttpClient {
  public:
   // Fails when libcurl cannot start or `ca_file` is not a readable PEM file.
   static ErrorOr<std::unique_ptr<CurlHttpClient>> create(CurlHttpOptions options = {});
-  // As create(), throwing std::runtime_error instead: for tests and benchmarks that stop there.
+  // As create(), throwing std::runtime_error instead: only for tests and benchmarks, which stop
+  // there.
   explicit CurlHttpClient(CurlHttpOptions options = {});
   ~CurlHttpClient() override;                      // transfers still running end as failed ("Cancelled ...")
   CurlHttpClient(const CurlHttpClient&) = delete;  // owns libcurl handles
@@ -55,6 +56,7 @@ class CurlHttpClient final : public HttpClient {
 
  private:
   struct Impl;
+  explicit CurlHttpClient(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

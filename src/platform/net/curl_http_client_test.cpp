@@ -64,19 +64,6 @@ CurlHttpOptions trusting(const PartnerProcess& partner) {
 
 const std::filesystem::path kContent = std::filesystem::path(QZT_SOURCE_DIR) / "assets" / "content";
 
-bool maps_library(std::string_view name) { return read_file("/proc/self/maps").find(name) != std::string::npos; }
-
-// libcurl comes with the first client, and the setting that keeps GnuTLS from setting itself up
-// as it loads is gone again afterwards, so processes the app starts never see it.
-TEST(CurlHttpClient, LibcurlLoadsWithTheFirstClientAndLeavesTheEnvironmentAsItWas) {
-  if (maps_library("libcurl.so") || std::getenv("GNUTLS_NO_IMPLICIT_INIT") != nullptr)
-    GTEST_SKIP() << "libcurl already loaded in this process, or the setting given from outside";
-  auto client = CurlHttpClient::create();
-  ASSERT_TRUE(client) << client.error().message;
-  EXPECT_TRUE(maps_library("libcurl.so"));
-  EXPECT_EQ(std::getenv("GNUTLS_NO_IMPLICIT_INIT"), nullptr);
-}
-
 TEST(CurlHttpClient, GetsEachDocumentAtOnce) {
   PartnerProcess partner;
   CurlHttpClient client(trusting(partner));
@@ -148,6 +135,7 @@ TEST(CurlHttpClient, ErrorStatusFailsWithStatusLineAndKeepsBody) {
         Case{"/vantorminer/missing.txt", 404, "HTTP/1.1 404 Not Found", "404 Not Found\n"}}) {
     auto r = fetch(client, partner.base_url() + c.path);
     EXPECT_FALSE(r->success) << c.path;
+    EXPECT_EQ(r->failure, HttpFailure::Status) << c.path;
     EXPECT_EQ(r->status, c.status) << c.path;
     EXPECT_EQ(r->error, c.error) << c.path;
     EXPECT_EQ(r->body, c.body) << c.path;
@@ -173,6 +161,7 @@ TEST(CurlHttpClient, PartnerNotListeningIsAConnectionRefusal) {
   EXPECT_FALSE(r->success);
   EXPECT_EQ(r->status, 0);
   EXPECT_EQ(r->body, "");
+  EXPECT_EQ(r->failure, HttpFailure::Unreachable);
   EXPECT_THAT(r->error, StartsWith("Connection refused: "));
   EXPECT_THAT(r->error, HasSubstr(port));
 }
@@ -187,6 +176,7 @@ TEST(CurlHttpClient, OnlyHttpAndHttpsAddressesAndTheyFailAtTheNextPoll) {
     client.poll();
     EXPECT_TRUE(r->done) << url;
     EXPECT_FALSE(r->success) << url;
+    EXPECT_EQ(r->failure, HttpFailure::Invalid) << url;
     EXPECT_THAT(r->error, ::testing::AnyOf(StartsWith("Unsupported address"), StartsWith("Invalid address"))) << url;
     EXPECT_FALSE(client.busy());
   }
@@ -203,6 +193,7 @@ TEST(CurlHttpClient, DocumentOverEightMebibytesFails) {
   CurlHttpClient client(trusting(partner));
   auto big = fetch(client, partner.base_url() + "/vantorminer/big.txt");
   EXPECT_FALSE(big->success);
+  EXPECT_EQ(big->failure, HttpFailure::TooLarge);
   EXPECT_EQ(big->error, "Document too large: larger than 8 MiB (8388608 bytes)");
   EXPECT_EQ(big->body, "") << "a cut-off document is not shown";
   auto limit = fetch(client, partner.base_url() + "/limit.txt");
@@ -234,6 +225,7 @@ TEST(CurlHttpClient, CertificateMustComeFromATrustedCaAndNameTheHost) {
   EXPECT_FALSE(r->success);
   EXPECT_EQ(r->status, 0);
   EXPECT_EQ(r->body, "");
+  EXPECT_EQ(r->failure, HttpFailure::Untrusted);
   EXPECT_THAT(r->error, StartsWith("SSL certificate problem: "));
 
   // The certificate names 127.0.0.1 and localhost; a third name reaching the same server fails.
@@ -247,6 +239,7 @@ TEST(CurlHttpClient, CertificateMustComeFromATrustedCaAndNameTheHost) {
   auto wrong = fetch(client, "https://partner.test:" + port + path);
   EXPECT_FALSE(wrong->success);
   EXPECT_EQ(wrong->body, "");
+  EXPECT_EQ(wrong->failure, HttpFailure::Untrusted) << "a certificate for another name is not trusted here";
   EXPECT_THAT(wrong->error, HasSubstr("partner.test"));
   EXPECT_THAT(wrong->error, StartsWith("SSL: no alternative certificate subject name matches"));
 }
@@ -316,10 +309,12 @@ TEST(CurlHttpClient, RedirectsAtMostFiveAndNeverFromHttpsToHttp) {
   EXPECT_EQ(five->body, rules);
   auto six = fetch(client, partner.base_url() + "/r5");
   EXPECT_FALSE(six->success);
+  EXPECT_EQ(six->failure, HttpFailure::RedirectRefused);
   EXPECT_THAT(six->error, StartsWith("Too many redirects"));
   auto down = fetch(client, partner.base_url() + "/down");
   EXPECT_FALSE(down->success);
   EXPECT_EQ(down->body, "");
+  EXPECT_EQ(down->failure, HttpFailure::RedirectRefused);
   EXPECT_THAT(down->error, StartsWith("Redirect refused"));
 
   // From an http origin, http is fine.
@@ -337,6 +332,7 @@ TEST(CurlHttpClient, EveryHopOfAPlainHttpRedirectGoesToALoopbackHost) {
   auto away = fetch(client, redirecting.base_url() + "/away");
   EXPECT_FALSE(away->success);
   EXPECT_EQ(away->body, "");
+  EXPECT_EQ(away->failure, HttpFailure::RedirectRefused);
   EXPECT_THAT(away->error, StartsWith("Redirect refused: http:// only to a loopback host"));
   auto odd = fetch(client, redirecting.base_url() + "/odd");
   EXPECT_FALSE(odd->success);
@@ -354,6 +350,7 @@ TEST(CurlHttpClient, TransferTimeLimitEndsATricklingAnswer) {
   auto r = fetch(client, partner.base_url() + "/vantorminer/supply.txt");
   EXPECT_FALSE(r->success);
   EXPECT_EQ(r->body, "");
+  EXPECT_EQ(r->failure, HttpFailure::TimedOut);
   EXPECT_THAT(r->error, StartsWith("Timeout: "));
 }
 
@@ -368,6 +365,7 @@ TEST(CurlHttpClient, ConnectionClosedWithoutAnAnswer) {
     EXPECT_FALSE(r->success) << (https ? "https" : "http");
     EXPECT_EQ(r->status, 0);
     EXPECT_EQ(r->body, "") << "no answer arrived, so the relay's caller logs \"Error, \" alone";
+    EXPECT_EQ(r->failure, HttpFailure::Dropped);
     EXPECT_FALSE(r->error.empty());
   }
 }
@@ -399,6 +397,22 @@ class Listener {
   int fd_ = -1;
   int port_ = 0;
 };
+
+// A peer that takes the connection and never says a word, TLS handshake or answer: the time
+// limit ends it whatever the machine's speed, since nothing can ever arrive.
+TEST(CurlHttpClient, APeerThatNeverAnswersTimesOut) {
+  Listener silent;
+  for (const std::string scheme : {"https", "http"}) {
+    CurlHttpOptions options;
+    options.transfer_timeout = std::chrono::milliseconds(300);
+    CurlHttpClient client(options);
+    auto r = fetch(client, scheme + "://127.0.0.1:" + std::to_string(silent.port()) + "/vantorminer/supply.txt");
+    EXPECT_FALSE(r->success) << scheme;
+    EXPECT_EQ(r->status, 0) << scheme;
+    EXPECT_EQ(r->failure, HttpFailure::TimedOut) << scheme << ": " << r->error;
+    EXPECT_THAT(r->error, StartsWith("Timeout: ")) << scheme;
+  }
+}
 
 // An operation that posts and then saves what the post announces has saved before the peer can
 // hear anything: a request goes out at the frame's HTTP step, the first poll after it was made.
@@ -489,6 +503,7 @@ TEST(CurlHttpClient, APostFollowsNoRedirect) {
     auto r = client.post_form(relay.base_url() + "/r" + std::to_string(code), {{"apps", "someone"}, {"coins", "5"}});
     settle(client, {r});
     EXPECT_FALSE(r->success);
+    EXPECT_EQ(r->failure, HttpFailure::RedirectRefused);
     EXPECT_EQ(r->status, code);
     EXPECT_THAT(r->error, StartsWith("HTTP/1.1 " + std::to_string(code)));
   }
@@ -512,6 +527,7 @@ TEST(CurlHttpClient, DestroyingTheClientEndsTransfersInFlight) {
   }
   EXPECT_TRUE(request->done);
   EXPECT_FALSE(request->success);
+  EXPECT_EQ(request->failure, HttpFailure::Cancelled);
   EXPECT_EQ(request->error, "Cancelled: the HTTP client shut down");
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <stdexcept>
 #include <utility>
 
 namespace platform::net {
@@ -16,9 +15,14 @@ constexpr int kIdleWaitMs = 1000;
 
 }  // namespace
 
-CurlNetworkThread::CurlNetworkThread(TransferSettings settings) : settings_(std::move(settings)) {
-  multi_ = curl_multi_init();
-  if (multi_ == nullptr) throw std::runtime_error("libcurl cannot start: no multi handle");
+ErrorOr<std::unique_ptr<CurlNetworkThread>> CurlNetworkThread::start(TransferSettings settings) {
+  CURLM* multi = curl_multi_init();
+  if (multi == nullptr) return Error{"libcurl cannot start: no multi handle"};
+  return std::unique_ptr<CurlNetworkThread>(new CurlNetworkThread(std::move(settings), multi));
+}
+
+CurlNetworkThread::CurlNetworkThread(TransferSettings settings, CURLM* multi)
+    : settings_(std::move(settings)), multi_(multi) {
   // The thread, and the resolver threads libcurl starts from it, block every signal, so that a
   // signal for the process (a shutdown request) reaches the frame thread as before.
   sigset_t all;
@@ -95,16 +99,16 @@ void CurlNetworkThread::start(TransferJob job) {
   request->url = std::move(job.url);
   active_.push_back({job.id, request});
   auto transfer = std::make_unique<CurlTransfer>(request, request->url, job.scheme, std::move(job.body), settings_);
-  if (std::string error = add(transfer); !error.empty()) transfer->fail(std::move(error));
+  if (auto added = add(transfer); !added) transfer->fail(HttpFailure::Failed, added.error().message);
   collect_done();
 }
 
-// Starts a transfer and takes it over; what went wrong, or empty (the transfer stays the caller's).
-std::string CurlNetworkThread::add(std::unique_ptr<CurlTransfer>& transfer) {
+// Starts a transfer and takes it over; on failure the transfer stays the caller's.
+ErrorOr<void> CurlNetworkThread::add(std::unique_ptr<CurlTransfer>& transfer) {
   if (transfer->setup_result() != CURLE_OK)
-    return std::string("HTTP client set-up failed: ") + curl_easy_strerror(transfer->setup_result());
+    return Error{std::string("HTTP client set-up failed: ") + curl_easy_strerror(transfer->setup_result())};
   const CURLMcode rc = curl_multi_add_handle(multi_, transfer->easy());
-  if (rc != CURLM_OK) return std::string("HTTP client set-up failed: ") + curl_multi_strerror(rc);
+  if (rc != CURLM_OK) return Error{std::string("HTTP client set-up failed: ") + curl_multi_strerror(rc)};
   running_.push_back(std::move(transfer));
   return {};
 }
@@ -116,7 +120,7 @@ void CurlNetworkThread::step() {
     const std::string error = std::string("HTTP client failure: ") + curl_multi_strerror(rc);
     for (auto& transfer : running_) {
       curl_multi_remove_handle(multi_, transfer->easy());
-      transfer->fail(error);
+      transfer->fail(HttpFailure::Failed, error);
     }
     running_.clear();
   } else {
@@ -134,16 +138,17 @@ bool CurlNetworkThread::follow(CurlTransfer& done, Scheme from) {
   if (target.empty()) return false;
   const std::shared_ptr<HttpRequest> request = done.shared_request();
   if (done.hops() >= kMaxRedirects) {
-    done.fail("Too many redirects: more than " + std::to_string(kMaxRedirects));
+    done.fail(HttpFailure::RedirectRefused, "Too many redirects: more than " + std::to_string(kMaxRedirects));
     return true;
   }
-  Scheme scheme = from;
-  if (std::string fault = redirect_fault(from, target, scheme); !fault.empty()) {
-    done.fail(std::move(fault));
+  const ErrorOr<Scheme> scheme = redirect_scheme(from, target);
+  if (!scheme) {
+    done.fail(HttpFailure::RedirectRefused, scheme.error().message);
     return true;
   }
-  auto next = std::make_unique<CurlTransfer>(request, target, scheme, std::string(), settings_, done.hops() + 1);
-  if (std::string error = add(next); !error.empty()) done.fail(std::move(error));
+  auto next =
+      std::make_unique<CurlTransfer>(request, target, scheme.value(), std::string(), settings_, done.hops() + 1);
+  if (auto added = add(next); !added) done.fail(HttpFailure::Failed, added.error().message);
   return true;
 }
 
@@ -154,7 +159,7 @@ void CurlNetworkThread::complete(CURL* easy, CURLcode result) {
   std::unique_ptr<CurlTransfer> done = std::move(*it);
   running_.erase(it);
   // The rule of the request's own address holds for every hop after it.
-  const Scheme from = check_address(done->request().url).scheme;
+  const Scheme from = address_scheme(done->request().url).value();
   if (result != CURLE_OK || !follow(*done, from)) done->finish(result);
   // Collected at once, so that outcomes keep the order their transfers completed in.
   collect_done();
@@ -164,7 +169,7 @@ void CurlNetworkThread::collect_done() {
   std::erase_if(active_, [this](Active& a) {
     if (!a.request->done) return false;
     HttpRequest& r = *a.request;
-    finished_.push_back({a.id, r.success, r.status, std::move(r.body), std::move(r.error)});
+    finished_.push_back({a.id, r.success, r.failure, r.status, std::move(r.body), std::move(r.error)});
     return true;
   });
 }

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/error_or.h"
 #include "platform/http.h"
 #include "platform/net/curl_transfer.h"
 
@@ -22,7 +23,7 @@ namespace platform::net {
 struct TransferJob {
   std::uint64_t id = 0;
   std::string method;  // "GET" or "POST"
-  std::string url;     // an address check_address() accepted
+  std::string url;     // an address address_scheme() accepted
   Scheme scheme = Scheme::Https;
   std::string body;  // the POST body
 };
@@ -31,6 +32,7 @@ struct TransferJob {
 struct TransferOutcome {
   std::uint64_t id = 0;
   bool success = false;
+  HttpFailure failure = HttpFailure::None;
   long status = 0;
   std::string body;
   std::string error;
@@ -38,9 +40,9 @@ struct TransferOutcome {
 
 class CurlNetworkThread {
  public:
-  // Starts the thread. `settings.options` must outlive it. Throws std::runtime_error when
-  // libcurl gives no multi handle.
-  explicit CurlNetworkThread(TransferSettings settings);
+  // Starts the thread. `settings.options` must outlive it. Fails when libcurl gives no multi
+  // handle.
+  static ErrorOr<std::unique_ptr<CurlNetworkThread>> start(TransferSettings settings);
   // Stops the thread at once; transfers still running end without an outcome.
   ~CurlNetworkThread();
   CurlNetworkThread(const CurlNetworkThread&) = delete;  // its thread points at it
@@ -61,10 +63,11 @@ class CurlNetworkThread {
     std::shared_ptr<HttpRequest> request;
   };
 
+  CurlNetworkThread(TransferSettings settings, CURLM* multi);
   void run();
   void start(TransferJob job);
   void step();
-  std::string add(std::unique_ptr<CurlTransfer>& transfer);
+  ErrorOr<void> add(std::unique_ptr<CurlTransfer>& transfer);
   bool follow(CurlTransfer& done, Scheme from);
   void complete(CURL* easy, CURLcode result);
   void collect_done();

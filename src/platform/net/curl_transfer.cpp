@@ -128,12 +128,17 @@ void CurlTransfer::finish(CURLcode result) {
     r.body = to_valid_utf8(received_);
     // A redirect that reaches here was not followed: nothing was received from where it leads.
     r.success = status >= 200 && status < 300;
-    if (!r.success) r.error = status_line_.empty() ? "HTTP status " + std::to_string(status) : status_line_;
+    if (!r.success) {
+      r.failure = status >= 300 && status < 400 ? HttpFailure::RedirectRefused : HttpFailure::Status;
+      r.error = status_line_.empty() ? "HTTP status " + std::to_string(status) : status_line_;
+    }
   } else {
     // A transfer that broke off has no answer to show, even if part of one arrived.
     r.body.clear();
     r.success = false;
-    r.error = describe_failure(result);
+    Failure failure = describe_failure(result);
+    r.failure = failure.why;
+    r.error = std::move(failure.error);
   }
   received_.clear();
   received_.shrink_to_fit();
@@ -150,43 +155,50 @@ std::string CurlTransfer::redirect_target() const {
   return target;
 }
 
-void CurlTransfer::fail(std::string error) {
+void CurlTransfer::fail(HttpFailure why, std::string error) {
   request_->success = false;
+  request_->failure = why;
   request_->body.clear();
   request_->error = std::move(error);
   request_->done = true;
 }
 
-std::string CurlTransfer::describe_failure(CURLcode result) const {
+CurlTransfer::Failure CurlTransfer::describe_failure(CURLcode result) const {
   const std::string detail = error_[0] != '\0' ? trim_line_end(error_) : curl_easy_strerror(result);
   switch (result) {
     case CURLE_WRITE_ERROR:
-      if (too_large_) return "Document too large: larger than 8 MiB (" + std::to_string(kMaxDocumentBytes) + " bytes)";
-      return "Cannot store the answer: " + detail;
+      if (too_large_)
+        return {HttpFailure::TooLarge,
+                "Document too large: larger than 8 MiB (" + std::to_string(kMaxDocumentBytes) + " bytes)"};
+      return {HttpFailure::Failed, "Cannot store the answer: " + detail};
     case CURLE_COULDNT_RESOLVE_HOST: {
       char* effective = nullptr;
       curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &effective);
       const std::string host = host_of(effective != nullptr ? effective : request_->url.c_str());
-      return "Cannot resolve host " + (host.empty() ? request_->url : host);
+      return {HttpFailure::Unreachable, "Cannot resolve host " + (host.empty() ? request_->url : host)};
     }
     case CURLE_COULDNT_CONNECT: {
       long os_error = 0;
       curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &os_error);
-      return (os_error == ECONNREFUSED ? "Connection refused: " : "Cannot connect: ") + detail;
+      return {HttpFailure::Unreachable,
+              (os_error == ECONNREFUSED ? "Connection refused: " : "Cannot connect: ") + detail};
     }
-    case CURLE_OPERATION_TIMEDOUT: return "Timeout: " + detail;
-    case CURLE_TOO_MANY_REDIRECTS: return "Too many redirects: " + detail;
-    case CURLE_UNSUPPORTED_PROTOCOL: {
+    case CURLE_OPERATION_TIMEDOUT: return {HttpFailure::TimedOut, "Timeout: " + detail};
+    case CURLE_TOO_MANY_REDIRECTS: return {HttpFailure::RedirectRefused, "Too many redirects: " + detail};
+    case CURLE_UNSUPPORTED_PROTOCOL:
       // Addresses are checked before they start, so this is a redirect's target.
-      return (status_line_.empty() ? "Unsupported address: " : "Redirect refused: ") + detail;
-    }
-    case CURLE_GOT_NOTHING: return "No answer: " + detail;
+      if (status_line_.empty()) return {HttpFailure::Invalid, "Unsupported address: " + detail};
+      return {HttpFailure::RedirectRefused, "Redirect refused: " + detail};
+    case CURLE_GOT_NOTHING: return {HttpFailure::Dropped, "No answer: " + detail};
     case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR: return "Connection lost: " + detail;
-    case CURLE_PARTIAL_FILE: return "Incomplete answer: " + detail;
-    default:
-      // TLS failures read well as libcurl words them ("SSL certificate problem: ...").
-      return detail;
+    case CURLE_RECV_ERROR: return {HttpFailure::Dropped, "Connection lost: " + detail};
+    case CURLE_PARTIAL_FILE: return {HttpFailure::Dropped, "Incomplete answer: " + detail};
+    // TLS failures read well as libcurl words them ("SSL certificate problem: ...").
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return {HttpFailure::Untrusted, detail};
+    default: return {HttpFailure::Failed, detail};
   }
 }
 

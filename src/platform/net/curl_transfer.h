@@ -39,13 +39,17 @@ class CurlTransfer {
 
   // Fills in the request from libcurl's result and what arrived, and marks it done.
   void finish(CURLcode result);
-  // Marks the request done as failed with `error`, without an answer.
-  void fail(std::string error);
+  // Marks the request done as failed for `why`, with `error` for people, without an answer.
+  void fail(HttpFailure why, std::string error);
 
  private:
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
-  std::string describe_failure(CURLcode result) const;
+  struct Failure {
+    HttpFailure why;
+    std::string error;
+  };
+  Failure describe_failure(CURLcode result) const;
 
   std::shared_ptr<HttpRequest> request_;
   std::string url_;  // libcurl reads it in place

@@ -93,6 +93,7 @@ struct SimulatedPurchaseService::Core {
 
 SimulatedPurchaseService::SimulatedPurchaseService(Runtime& runtime, PrefStore& prefs, std::vector<Product> catalogue)
     : core_(std::make_shared<Core>()) {
+  // The screen loader refuses such ids, so one here is a programmer's mistake.
   for (const Product& p : catalogue)
     if (p.id.empty() || p.id.find_first_of("\t\n") != std::string::npos)
       throw std::invalid_argument("product id \"" + p.id + "\" cannot be recorded");

@@ -29,10 +29,11 @@ constexpr const char* kConnectionPragmas =
 }  // namespace
 
 ErrorOr<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path) {
-  auto fail = [&](const std::string& why) { return Error{"preference store " + path + ": " + why}; };
+  auto fail = [&](const std::string& why, ErrorKind kind = ErrorKind::Failed) {
+    return Error::of(kind, "preference store " + path + ": " + why);
+  };
   if (path.empty()) return Error{"preference store: no path given and no home folder known"};
-  std::string why;
-  if (auto made = make_parent_folders(path); !made) return fail(made.error().message);
+  if (auto made = make_parent_folders(path); !made) return fail(made.error().message, made.error().kind);
   std::unique_ptr<StoreLock> lock;
   {
     // Two apps starting at once on a missing store: one builds it, the other then finds it.
@@ -46,13 +47,14 @@ ErrorOr<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path)
     }
     // Before anything is read or written: a second instance must change nothing.
     auto acquired = StoreLock::acquire(path);
-    if (!acquired && acquired.error().in_use) return fail("is in use by another running instance of the app");
-    if (!acquired) return fail(acquired.error().message);
+    if (!acquired && acquired.error().is(ErrorKind::InUse))
+      return fail("is in use by another running instance of the app", ErrorKind::InUse);
+    if (!acquired) return fail(acquired.error().message, acquired.error().kind);
     lock = std::move(acquired).value();
   }
 
   auto values = examine_store_file(path);
-  if (!values) return fail(values.error().message);
+  if (!values) return fail(values.error().message, values.error().kind);
   // What was read must be the file that is locked.
   if (auto now = identity_of(path); !now || now.value() != lock->identity())
     return fail("was moved or replaced while it was being opened");
@@ -61,7 +63,9 @@ ErrorOr<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path)
   store->values_ = Map(values->begin(), values->end());
   store->mark_all_saved();
   // A store that cannot be written now still gives its values; its saves fail until it can.
-  if (check_writable(path) && !store->connect(why)) return fail(why);
+  if (check_writable(path)) {
+    if (auto connected = store->connect(); !connected) return fail(connected.error().message);
+  }
   return store;
 }
 
@@ -71,24 +75,21 @@ SqliteStore::SqliteStore(std::string path, std::unique_ptr<StoreLock> lock)
 // Closing the connection checkpoints the WAL into the database and removes it, unless the file
 // at the path is not ours any more.
 SqliteStore::~SqliteStore() {
-  std::string why;
-  if (db_ && !still_at_path(why)) detach();
+  if (db_ && !still_at_path()) detach();
 }
 
-bool SqliteStore::still_at_path(std::string& why) const {
+ErrorOr<void> SqliteStore::still_at_path() const {
   const auto now = identity_of(path_);
-  if (now && now.value() == lock_->identity()) return true;
-  const int err = now ? 0 : now.error();
-  if (err == 0) {
-    why =
+  if (now && now.value() == lock_->identity()) return {};
+  if (now) {
+    return Error{
         "the path names another file now: the store was moved or replaced while the app ran, and the file "
-        "now at the path is left as it is";
-  } else if (err == ENOENT) {
-    why = "the path names no file now: the store was moved or deleted while the app ran";
-  } else {
-    why = "the path cannot be examined (" + std::string(std::strerror(err)) + ")";
+        "now at the path is left as it is"};
   }
-  return false;
+  if (now.error().is(ErrorKind::NotFound))
+    return Error::of(ErrorKind::NotFound,
+                     "the path names no file now: the store was moved or deleted while the app ran");
+  return Error{"the path " + now.error().message};
 }
 
 void SqliteStore::detach() {
@@ -104,7 +105,7 @@ void SqliteStore::detach() {
   db_.reset();
 }
 
-bool SqliteStore::connect(std::string& error) {
+ErrorOr<void> SqliteStore::connect() {
   upsert_.reset();
   db_.reset();
   sqlite3* raw = nullptr;
@@ -122,32 +123,33 @@ bool SqliteStore::connect(std::string& error) {
     upsert_ = prepare(raw, kUpsertSql);
     ok = upsert_ != nullptr;
   }
-  if (!ok) {
-    error = "cannot be opened: " + describe_error(raw, vfs::last_failure());
-    return false;
-  }
+  if (!ok) return Error{"cannot be opened: " + describe_error(raw, vfs::last_failure())};
   db_ = std::move(db);
-  return true;
+  return {};
 }
 
-bool SqliteStore::write_changes(const Keys& changed, std::string& why) {
+ErrorOr<void> SqliteStore::write_changes(const Keys& changed) {
   // The file at the path is written only while it is the one we opened and locked.
-  bool ok = still_at_path(why);
-  if (!ok && db_) detach();
+  if (auto here = still_at_path(); !here) {
+    if (db_) detach();
+    return here;
+  }
   // A store that could not be written when it was opened gets a new try at each save, so that
   // saving resumes once its owner makes it writable again.
-  if (ok && (!db_ || sqlite3_db_readonly(db_.get(), "main") == 1)) {
-    auto writable = check_writable(path_);
-    if (!writable) why = writable.error().message;
-    ok = writable && connect(why);
+  if (!db_ || sqlite3_db_readonly(db_.get(), "main") == 1) {
+    ErrorOr<void> ready = check_writable(path_);
+    if (ready) ready = connect();
     // The connection opened the path anew: it must have reached the same file.
-    if (ok) ok = still_at_path(why);
-    if (!ok && db_) detach();
+    if (ready) ready = still_at_path();
+    if (!ready) {
+      if (db_) detach();
+      return ready;
+    }
   }
-  return ok && write_transaction(changed, why);
+  return write_transaction(changed);
 }
 
-bool SqliteStore::write_transaction(const Keys& changed, std::string& error) {
+ErrorOr<void> SqliteStore::write_transaction(const Keys& changed) {
   sqlite3* db = db_.get();
   sqlite3_stmt* upsert = upsert_.get();
   vfs::clear_last_failure();
@@ -164,13 +166,13 @@ bool SqliteStore::write_transaction(const Keys& changed, std::string& error) {
     sqlite3_clear_bindings(upsert);
     ok = exec(db, "COMMIT");
   }
-  if (ok) return true;
-  error = describe_error(db, vfs::last_failure());
+  if (ok) return {};
+  Error error{describe_error(db, vfs::last_failure())};
   sqlite3_reset(upsert);
   sqlite3_clear_bindings(upsert);
   // A failed COMMIT may have rolled back already; only an open transaction needs it.
   if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK");
-  return false;
+  return error;
 }
 
 }  // namespace platform::store

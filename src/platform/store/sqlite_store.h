@@ -38,13 +38,13 @@ class SqliteStore final : public DurablePrefStore {
 
  private:
   SqliteStore(std::string path, std::unique_ptr<StoreLock> lock);
-  bool write_changes(const Keys& changed, std::string& why) override;
-  bool connect(std::string& error);
-  // Whether the path still names the file that was opened; `why` says what it names otherwise.
-  bool still_at_path(std::string& why) const;
+  ErrorOr<void> write_changes(const Keys& changed) override;
+  ErrorOr<void> connect();
+  // Fails unless the path still names the file that was opened, saying what it names instead.
+  ErrorOr<void> still_at_path() const;
   // Closes the connection without touching anything at the path.
   void detach();
-  bool write_transaction(const Keys& changed, std::string& error);
+  ErrorOr<void> write_transaction(const Keys& changed);
 
   std::string path_;
   // Declared before the connection, so the lock outlives it.

@@ -175,10 +175,10 @@ TEST(SqliteStoreRefusalTest, AFileThatIsNoStoreIsRefusedAndLeftByteForByte) {
     EXPECT_EQ(again, error);
 
     // The reader of store images comes to the same verdict.
-    PrefMap values;
-    const std::string verdict = read_store_image(before, values);
-    EXPECT_NE(verdict.find(bad.image_phrase ? bad.image_phrase : bad.phrase), std::string::npos) << verdict;
-    EXPECT_TRUE(values.empty());
+    const auto verdict = read_store_image(before);
+    ASSERT_FALSE(verdict);
+    EXPECT_NE(verdict.error().message.find(bad.image_phrase ? bad.image_phrase : bad.phrase), std::string::npos)
+        << verdict.error().message;
   }
 }
 
@@ -197,8 +197,9 @@ TEST(SqliteStoreRefusalTest, TheImageOfASavedStoreReadsAsItsValues) {
   TempDir dir;
   const std::string path = dir.file("prefs.sqlite");
   make_store(path);
-  PrefMap values;
-  EXPECT_EQ(read_store_image(read_bytes(path), values), "");
+  const auto read = read_store_image(read_bytes(path));
+  ASSERT_TRUE(read) << read.error().message;
+  const PrefMap& values = read.value();
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(std::get<float>(values.at("balbit")), 42.5f);
   EXPECT_EQ(std::get<std::string>(values.at("name")).size(), 300000u);
@@ -213,6 +214,7 @@ TEST(SqliteStoreRefusalTest, ASecondOpenerInTheSameProcessIsRefused) {
   ASSERT_FALSE(opened_error);
   const std::string& error = opened_error.error().message;
   EXPECT_EQ(error, "preference store " + path + ": is in use by another running instance of the app");
+  EXPECT_TRUE(opened_error.error().is(ErrorKind::InUse)) << "a caller decides by the kind";
   // The first one goes on as before.
   first->set_int("IsFirst", 1);
   EXPECT_EQ(first->save(), SaveResult::Saved);

@@ -32,7 +32,7 @@ bool sync_path(const std::string& path, int flags) {
 
 std::string os_error(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-bool build_schema(const std::string& temp, std::string& error) {
+ErrorOr<void> build_schema(const std::string& temp) {
   sqlite3* raw = nullptr;
   vfs::clear_last_failure();
   const int rc = sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE, vfs::name());
@@ -41,16 +41,11 @@ bool build_schema(const std::string& temp, std::string& error) {
                              " PRAGMA application_id = " + std::to_string(kApplicationId) +
                              "; PRAGMA user_version = " + std::to_string(kStoreVersion) +
                              "; COMMIT; PRAGMA journal_mode = WAL;";
-  if (rc != SQLITE_OK || !exec(raw, schema.c_str())) {
-    error = "cannot create " + temp + ": " + describe_error(raw, vfs::last_failure());
-    return false;
-  }
+  if (rc != SQLITE_OK || !exec(raw, schema.c_str()))
+    return Error{"cannot create " + temp + ": " + describe_error(raw, vfs::last_failure())};
   // Closing checkpoints the WAL into the file, so the file alone is the whole store.
-  if (sqlite3_close(db.release()) != SQLITE_OK) {
-    error = "cannot create " + temp + ": closing failed";
-    return false;
-  }
-  return true;
+  if (sqlite3_close(db.release()) != SQLITE_OK) return Error{"cannot create " + temp + ": closing failed"};
+  return {};
 }
 
 }  // namespace
@@ -67,9 +62,9 @@ ErrorOr<void> create_store_file(const std::string& path) {
     return Error{error};
   }
   ::close(fd);
-  if (!build_schema(temp, error)) {
+  if (auto built = build_schema(temp); !built) {
     remove_with_journals(temp);
-    return Error{error};
+    return built;
   }
   if (!sync_path(temp, O_RDONLY)) {
     error = os_error("cannot write " + temp);

@@ -22,9 +22,9 @@ namespace {
 
 std::string os_problem(const std::string& what, int err) { return what + " (" + std::strerror(err) + ")"; }
 
-std::string read_head(const std::string& path, std::string& head) {
+ErrorOr<std::string> read_head(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return os_problem("cannot be read", errno);
+  if (fd < 0) return Error{os_problem("cannot be read", errno)};
   char buf[100];
   ssize_t got;
   do {
@@ -32,9 +32,8 @@ std::string read_head(const std::string& path, std::string& head) {
   } while (got < 0 && errno == EINTR);
   const int err = errno;
   ::close(fd);
-  if (got < 0) return os_problem("cannot be read", err);
-  head.assign(buf, static_cast<std::size_t>(got));
-  return {};
+  if (got < 0) return Error{os_problem("cannot be read", err)};
+  return std::string(buf, static_cast<std::size_t>(got));
 }
 
 bool exists(const std::string& path) {
@@ -71,7 +70,7 @@ std::string file_uri(const std::string& path, const char* query) {
 // Reads through a read-only connection: opening the file for writing could change it (a journal
 // mode switch, a WAL checkpoint) before we know it is ours. Without a WAL beside it the file
 // holds every value, and "immutable" keeps SQLite from creating a WAL and its index.
-std::string read_file(const std::string& path, PrefMap& values) {
+ErrorOr<PrefMap> read_file(const std::string& path) {
   // The WAL sits beside the file a symlinked path leads to.
   const char* query = exists(resolved(path) + "-wal") ? "" : "?immutable=1";
   sqlite3* raw = nullptr;
@@ -79,9 +78,9 @@ std::string read_file(const std::string& path, PrefMap& values) {
   const int rc =
       sqlite3_open_v2(file_uri(path, query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs::name());
   Connection db(raw);
-  if (rc != SQLITE_OK) return "cannot be read: " + describe_error(raw, vfs::last_failure());
+  if (rc != SQLITE_OK) return Error{"cannot be read: " + describe_error(raw, vfs::last_failure())};
   sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  return read_contents(raw, values);
+  return read_contents(raw);
 }
 
 }  // namespace
@@ -89,15 +88,10 @@ std::string read_file(const std::string& path, PrefMap& values) {
 ErrorOr<PrefMap> examine_store_file(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return Error{os_problem("cannot be read", errno)};
-  if (!S_ISREG(st.st_mode)) return Error{"is not a regular file"};
-  std::string head;
-  if (std::string problem = read_head(path, head); !problem.empty()) return Error{std::move(problem)};
-  if (std::string problem = check_file_header(head, static_cast<std::uint64_t>(st.st_size)); !problem.empty()) {
-    return Error{std::move(problem)};
-  }
-  PrefMap values;
-  if (std::string problem = read_file(path, values); !problem.empty()) return Error{std::move(problem)};
-  return values;
+  if (!S_ISREG(st.st_mode)) return Error::of(ErrorKind::Invalid, "is not a regular file");
+  const std::string head = TRY(read_head(path));
+  TRY(check_file_header(head, static_cast<std::uint64_t>(st.st_size)));
+  return read_file(path);
 }
 
 ErrorOr<void> check_writable(const std::string& path) {

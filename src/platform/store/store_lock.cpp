@@ -24,35 +24,38 @@ std::string os_problem(const std::string& what, int err) { return what + " (" + 
 
 }  // namespace
 
-ErrorOr<std::unique_ptr<StoreLock>, StoreLock::Refusal> StoreLock::acquire(const std::string& path) {
+ErrorOr<std::unique_ptr<StoreLock>> StoreLock::acquire(const std::string& path) {
   // Non-blocking, so that a FIFO at the path is refused instead of waited on; close-on-exec, so
   // that a program the app starts cannot keep the store locked after the app ends.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return Refusal{false, os_problem("cannot be read", errno)};
+  if (fd < 0) return Error{os_problem("cannot be read", errno)};
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int err = errno;
     ::close(fd);
-    return Refusal{false, os_problem("cannot be read", err)};
+    return Error{os_problem("cannot be read", err)};
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return Refusal{false, "is not a regular file"};
+    return Error::of(ErrorKind::Invalid, "is not a regular file");
   }
   if (flock_retrying(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
-    if (err == EWOULDBLOCK) return Refusal{true, ""};
-    return Refusal{false, os_problem("cannot be locked", err)};
+    if (err == EWOULDBLOCK) return Error::of(ErrorKind::InUse, "is locked by another holder");
+    return Error{os_problem("cannot be locked", err)};
   }
   return std::unique_ptr<StoreLock>(new StoreLock(fd, FileIdentity{st.st_dev, st.st_ino}));
 }
 
 StoreLock::~StoreLock() { ::close(fd_); }
 
-ErrorOr<FileIdentity, int> identity_of(const std::string& path) {
+ErrorOr<FileIdentity> identity_of(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return errno;
+  if (::stat(path.c_str(), &st) != 0) {
+    const int err = errno;
+    return Error::of(err == ENOENT ? ErrorKind::NotFound : ErrorKind::Failed, os_problem("cannot be examined", err));
+  }
   return FileIdentity{st.st_dev, st.st_ino};
 }
 

@@ -28,15 +28,10 @@ struct FileIdentity {
 
 class StoreLock {
  public:
-  // Why the lock was not taken: another holder has it, or the file cannot be opened or locked
-  // (the message says why, in the words of a refusal: "cannot be read (...)", "is not a regular
-  // file").
-  struct Refusal {
-    bool in_use = false;
-    std::string message;
-  };
-  // Opens the regular file at `path` and takes the lock without waiting.
-  static ErrorOr<std::unique_ptr<StoreLock>, Refusal> acquire(const std::string& path);
+  // Opens the regular file at `path` and takes the lock without waiting. Fails of kind InUse
+  // when another holder has it, else with why the file cannot be opened or locked, in the words
+  // of a refusal: "cannot be read (...)", "is not a regular file".
+  static ErrorOr<std::unique_ptr<StoreLock>> acquire(const std::string& path);
   ~StoreLock();
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
@@ -50,8 +45,9 @@ class StoreLock {
   FileIdentity identity_;
 };
 
-// The identity of the file `path` names now (through symlinks), or nothing with `error` set.
-ErrorOr<FileIdentity, int> identity_of(const std::string& path);
+// The identity of the file `path` names now (through symlinks). Fails of kind NotFound when it
+// names no file, else with the system's reason.
+ErrorOr<FileIdentity> identity_of(const std::string& path);
 
 // Holds an exclusive lock on a folder while a new store is built in it, so that two apps
 // starting at once on a missing store do not both build one. Waits for a holder, which only

@@ -47,13 +47,19 @@ class FakeHttpClient final : public HttpClient {
       request->status = status;
       request->body = body;
       request->success = status >= 200 && status < 300;  // as the real client: a redirect is not followed here
-      if (!request->success) request->error = "HTTP/1.1 " + std::to_string(status);
+      if (!request->success) {
+        request->failure = HttpFailure::Status;
+        request->error = "HTTP/1.1 " + std::to_string(status);
+      }
     });
   }
-  void fail(const std::shared_ptr<HttpRequest>& request, std::string error) {
+  // Fails without an answer: unreachable unless `why` says otherwise.
+  void fail(const std::shared_ptr<HttpRequest>& request, std::string error,
+            HttpFailure why = HttpFailure::Unreachable) {
     answered_.push_back(request.get());
-    ready_.push_back([request, error = std::move(error)] {
+    ready_.push_back([request, error = std::move(error), why] {
       request->done = true;
+      request->failure = why;
       request->error = error;
     });
   }

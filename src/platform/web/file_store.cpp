@@ -24,20 +24,19 @@ bool read_sized(std::istream& in, std::string& out) {
 }
 }  // namespace
 
-std::unique_ptr<FileStore> FileStore::open(const std::string& path, std::string& error) {
+ErrorOr<std::unique_ptr<FileStore>> FileStore::open(const std::string& path) {
   std::unique_ptr<FileStore> store(new FileStore(path));
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (errno == ENOENT) return store;  // a first run: the first save makes the file
-    error = "cannot read the preference store " + path + ": " + std::strerror(errno);
-    return nullptr;
+    return Error{"cannot read the preference store " + path + ": " + std::strerror(errno)};
   }
   std::ostringstream whole;
   whole << in.rdbuf();
   const std::string text = whole.str();
   const auto refuse = [&] {
-    error = "the file " + path + " is not a preference store of this app; it was left untouched";
-    return nullptr;
+    return Error::of(ErrorKind::Invalid,
+                     "the file " + path + " is not a preference store of this app; it was left untouched");
   };
   if (!text.starts_with(kHeader)) return refuse();
   std::istringstream values(text.substr(kHeader.size()));
@@ -66,7 +65,7 @@ std::unique_ptr<FileStore> FileStore::open(const std::string& path, std::string&
   return store;
 }
 
-bool FileStore::write_changes(const Keys&, std::string& error) {
+ErrorOr<void> FileStore::write_changes(const Keys&) {
   std::string text(kHeader);
   for (const auto& [key, value] : values_) {
     const std::string head = std::to_string(key.size()) + " " + key + " ";
@@ -83,19 +82,16 @@ bool FileStore::write_changes(const Keys&, std::string& error) {
   }
   const std::string temporary = path_ + ".new";
   std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (out == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
+  if (out == nullptr) return Error{std::strerror(errno)};
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
   const int saved_errno = errno;
   std::fclose(out);
   if (!written || std::rename(temporary.c_str(), path_.c_str()) != 0) {
-    error = std::strerror(written ? errno : saved_errno);
+    Error error{std::strerror(written ? errno : saved_errno)};
     std::remove(temporary.c_str());
-    return false;
+    return error;
   }
-  return true;
+  return {};
 }
 
 }  // namespace platform::web

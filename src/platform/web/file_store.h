@@ -7,18 +7,19 @@
 #include <string>
 
 #include "platform/durable_prefs.h"
+#include "platform/error_or.h"
 
 namespace platform::web {
 
 class FileStore final : public DurablePrefStore {
  public:
-  // Null with `error` set when the file exists and cannot be read or is not a store of ours.
-  static std::unique_ptr<FileStore> open(const std::string& path, std::string& error);
+  // Fails when the file exists and cannot be read, or (kind Invalid) is not a store of ours.
+  static ErrorOr<std::unique_ptr<FileStore>> open(const std::string& path);
 
  private:
   explicit FileStore(std::string path) : DurablePrefStore(path), path_(std::move(path)) {}
   // Writes every value, whichever changed.
-  bool write_changes(const Keys& changed, std::string& error) override;
+  ErrorOr<void> write_changes(const Keys& changed) override;
 
   std::string path_;
 };

@@ -44,7 +44,7 @@ std::unique_ptr<IndexedDbStore> IndexedDbStore::from_loaded() {
   return store;
 }
 
-bool IndexedDbStore::write_changes(const Keys& changed, std::string&) {
+ErrorOr<void> IndexedDbStore::write_changes(const Keys& changed) {
   for (const std::string& key : changed) {
     const PrefValue& value = values_.at(key);
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
@@ -56,7 +56,7 @@ bool IndexedDbStore::write_changes(const Keys& changed, std::string&) {
       qzt_idb_stage(2, key.data(), key.size(), 0, s.data(), s.size());
     }
   }
-  return true;
+  return {};
 }
 
 SaveResult IndexedDbStore::save() {

@@ -38,7 +38,7 @@ class IndexedDbStore final : public DurablePrefStore {
  private:
   IndexedDbStore() : DurablePrefStore("indexeddb") {}
   // Stages the changed values for the save that save() then hands over.
-  bool write_changes(const Keys& changed, std::string& why) override;
+  ErrorOr<void> write_changes(const Keys& changed) override;
   // Takes in the outcomes that came back and a reopening of the database; true after one.
   bool settle();
   // Nothing is saved any more: every value is changed.

@@ -5,7 +5,7 @@
 'use strict';
 const fs = require('fs');
 
-const job = JSON.parse(fs.readFileSync(0, 'utf8'));
+let job = null;  // what web_http.js asked for, read at the start of main()
 const answers = [];
 const cas = new Map();
 
@@ -18,28 +18,36 @@ function caOf(file) {
   return cas.get(file);
 }
 
+// Why a request failed, as the native client says it: its error text and its failure's name
+// (platform::http_failure_name).
 function describe(error, url, ms, received) {
   const code = error && error.code;
   const host = url.hostname.replace(/^\[|\]$/g, '');
   const port = url.port || (url.protocol === 'https:' ? '443' : '80');
   switch (code) {
     case 'ECONNREFUSED':
-      return `Connection refused: Failed to connect to ${host} port ${port} after ${ms} ms: Couldn't connect to server`;
+      return {failure: 'unreachable',
+              error: `Connection refused: Failed to connect to ${host} port ${port} after ${ms} ms: Couldn't connect to server`};
     case 'ENOTFOUND': case 'EAI_AGAIN': case 'EAI_FAIL':
-      return `Cannot resolve host ${host}`;
+      return {failure: 'unreachable', error: `Cannot resolve host ${host}`};
     case 'QZT_CONNECT_TIMEOUT':
-      return `Timeout: Connection timed out after ${ms} milliseconds`;
+      return {failure: 'timed-out', error: `Timeout: Connection timed out after ${ms} milliseconds`};
     case 'QZT_TRANSFER_TIMEOUT':
-      return `Timeout: Operation timed out after ${ms} milliseconds with ${received} bytes received`;
+      return {failure: 'timed-out',
+              error: `Timeout: Operation timed out after ${ms} milliseconds with ${received} bytes received`};
     case 'ECONNRESET': case 'EPIPE':
-      return received > 0 ? `Connection lost: Recv failure: Connection reset by peer`
-                          : `No answer: Recv failure: Connection reset by peer`;
+      return {failure: 'dropped', error: received > 0 ? `Connection lost: Recv failure: Connection reset by peer`
+                                                      : `No answer: Recv failure: Connection reset by peer`};
     case 'QZT_CLOSED':
-      return received > 0 ? `Incomplete answer: transfer closed with outstanding read data remaining`
-                          : `No answer: Empty reply from server`;
+      return {failure: 'dropped', error: received > 0 ? `Incomplete answer: transfer closed with outstanding read data remaining`
+                                                      : `No answer: Empty reply from server`};
     default:
-      if (code && /CERT|SSL|TLS|SELF_SIGNED|HOSTNAME|ERR_TLS/.test(code)) return `SSL certificate problem: ${error.message}`;
-      return `Cannot connect: Failed to connect to ${host} port ${port} after ${ms} ms: ${error ? error.message : 'unknown'}`;
+      // Node's names of a certificate it cannot verify; most say CERT, a few do not.
+      if (code && /CERT|SSL|TLS|HOSTNAME|LEAF_SIGNATURE|INVALID_CA|PATH_LENGTH|INVALID_PURPOSE/.test(code)) {
+        return {failure: 'untrusted', error: `SSL certificate problem: ${error.message}`};
+      }
+      return {failure: 'unreachable',
+              error: `Cannot connect: Failed to connect to ${host} port ${port} after ${ms} ms: ${error ? error.message : 'unknown'}`};
   }
 }
 
@@ -62,7 +70,7 @@ function run(request, url, redirects, started) {
       resolve(answer);
     };
     const fail = error => end({id: request.id, status: 0, success: 0, body: '',
-                               error: describe(error, url, Date.now() - started, received)});
+                               ...describe(error, url, Date.now() - started, received)});
     const req = lib.request(url, {method: request.method, headers, ca: caOf(request.ca), minVersion: 'TLSv1.2'});
     const connectTimer = setTimeout(() => { req.destroy(); fail({code: 'QZT_CONNECT_TIMEOUT'}); },
                                     Math.max(0, job.connectMs - (Date.now() - started)));
@@ -79,11 +87,11 @@ function run(request, url, redirects, started) {
         response.resume();
         const next = new URL(location, url);
         if (redirects >= 5) {
-          return end({id: request.id, status, success: 0, body: '',
+          return end({id: request.id, status, success: 0, body: '', failure: 'redirect-refused',
                       error: `Too many redirects: Maximum (5) redirects followed`});
         }
         if (next.protocol !== 'https:' && (url.protocol === 'https:' || next.protocol !== 'http:')) {
-          return end({id: request.id, status, success: 0, body: '',
+          return end({id: request.id, status, success: 0, body: '', failure: 'redirect-refused',
                       error: `Redirect refused: Protocol "${next.protocol.replace(':', '')}" not supported or disabled in libcurl`});
         }
         settled = true;
@@ -95,7 +103,7 @@ function run(request, url, redirects, started) {
         received += chunk.length;
         if (received > job.maxBytes) {
           req.destroy();
-          end({id: request.id, status, success: 0, body: '',
+          end({id: request.id, status, success: 0, body: '', failure: 'too-large',
                error: 'Document too large: larger than 8 MiB (8388608 bytes)'});
           return;
         }
@@ -106,7 +114,7 @@ function run(request, url, redirects, started) {
       response.on('end', () => {
         const success = status > 0 && status < 400;
         const line = `HTTP/${response.httpVersion} ${status} ${response.statusMessage || ''}`.trimEnd();
-        end({id: request.id, status, success: success ? 1 : 0,
+        end({id: request.id, status, success: success ? 1 : 0, failure: success ? 'none' : 'status',
              body: Buffer.concat(chunks).toString('base64'), error: success ? '' : line});
       });
     });
@@ -114,16 +122,22 @@ function run(request, url, redirects, started) {
   });
 }
 
-Promise.all(job.requests.map(request => {
-  let url;
-  try {
-    url = new URL(request.url);
-    if (url.protocol !== 'https:' && url.protocol !== 'http:') throw new Error('scheme');
-  } catch (e) {
-    const answer = {id: request.id, status: 0, success: 0, body: '',
-                    error: `Unsupported address: URL rejected: Malformed input to a URL function`};
-    answers.push(answer);
-    return answer;
-  }
-  return run(request, url, 0, Date.now()).then(answer => answers.push(answer));
-})).then(() => process.stdout.write(JSON.stringify(answers)));
+function main() {
+  job = JSON.parse(fs.readFileSync(0, 'utf8'));
+  Promise.all(job.requests.map(request => {
+    let url;
+    try {
+      url = new URL(request.url);
+      if (url.protocol !== 'https:' && url.protocol !== 'http:') throw new Error('scheme');
+    } catch (e) {
+      const answer = {id: request.id, status: 0, success: 0, body: '', failure: 'invalid',
+                      error: `Unsupported address: URL rejected: Malformed input to a URL function`};
+      answers.push(answer);
+      return answer;
+    }
+    return run(request, url, 0, Date.now()).then(answer => answers.push(answer));
+  })).then(() => process.stdout.write(JSON.stringify(answers)));
+}
+
+if (require.main === module) main();
+else module.exports = {describe};

@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
     connectMs: 15000,
     transferMs: 120000,
     // Set at start-up: the members of a library object are evaluated when the output is made.
-    done: null,     // client -> completed [request, status, success, body bytes, error]
+    done: null,     // client -> completed [request, status, success, body bytes, error, failure]
     queued: null,   // client -> requests not yet sent (Node)
     running: null,  // client -> AbortControllers (browser)
     isNode: false,
@@ -34,7 +34,8 @@ mergeInto(LibraryManager.library, {
         clearTimeout(connectTimer);
         phase = 'transfer';
         if (response.type === 'opaqueredirect') {
-          return QztHttp.finish(client, [id, 0, 0, new Uint8Array(0), 'Redirect refused: a POST follows no redirect']);
+          return QztHttp.finish(client, [id, 0, 0, new Uint8Array(0), 'Redirect refused: a POST follows no redirect',
+                                         'redirect-refused']);
         }
         const chunks = [];
         let size = 0;
@@ -45,7 +46,7 @@ mergeInto(LibraryManager.library, {
           size += value.length;
           if (size > QztHttp.maxBytes) {
             abort.abort();
-            return QztHttp.finish(client, [id, response.status, 0, new Uint8Array(0), QztHttp.tooLarge]);
+            return QztHttp.finish(client, [id, response.status, 0, new Uint8Array(0), QztHttp.tooLarge, 'too-large']);
           }
           chunks.push(value);
         }
@@ -55,14 +56,16 @@ mergeInto(LibraryManager.library, {
         const ok = response.status > 0 && response.status < 400;
         const error = ok ? '' : response.statusText ? 'HTTP/1.1 ' + response.status + ' ' + response.statusText
                                                     : 'HTTP status ' + response.status;
-        QztHttp.finish(client, [id, response.status, ok ? 1 : 0, bytes, error]);
+        QztHttp.finish(client, [id, response.status, ok ? 1 : 0, bytes, error, ok ? 'none' : 'status']);
       } catch (e) {
         const ms = Date.now() - started;
+        // A page is not told why a fetch failed (refused, unknown host, untrusted certificate
+        // all read "Failed to fetch"): every failure but the client's own time-out is unreachable.
         const error = abort.signal.aborted
             ? (phase === 'connect' ? 'Timeout: Connection timed out after ' + ms + ' milliseconds'
                                    : 'Timeout: Operation timed out after ' + ms + ' milliseconds')
             : 'Cannot connect: ' + (e && e.message ? e.message : String(e));
-        QztHttp.finish(client, [id, 0, 0, new Uint8Array(0), error]);
+        QztHttp.finish(client, [id, 0, 0, new Uint8Array(0), error, abort.signal.aborted ? 'timed-out' : 'unreachable']);
       } finally {
         clearTimeout(connectTimer);
         clearTimeout(transferTimer);
@@ -98,12 +101,14 @@ mergeInto(LibraryManager.library, {
   qzt_http_next: function (client) {
     const done = QztHttp.done.get(client);
     if (!done || done.length === 0) return 0;
-    const [id, status, success, body, error] = done.shift();
+    const [id, status, success, body, error, failure] = done.shift();
     const errorSize = lengthBytesUTF8(error);
-    const record = _malloc(20 + body.length + errorSize + 1);
-    HEAP32.set([id, status, success, body.length, errorSize], record >> 2);
-    HEAPU8.set(body, record + 20);
-    stringToUTF8(error, record + 20 + body.length, errorSize + 1);
+    const failureSize = lengthBytesUTF8(failure);
+    const record = _malloc(24 + body.length + errorSize + failureSize + 1);
+    HEAP32.set([id, status, success, body.length, errorSize, failureSize], record >> 2);
+    HEAPU8.set(body, record + 24);
+    stringToUTF8(error, record + 24 + body.length, errorSize + 1);
+    stringToUTF8(failure, record + 24 + body.length + errorSize, failureSize + 1);
     return record;
   },
 
@@ -123,10 +128,12 @@ mergeInto(LibraryManager.library, {
     try {
       answers = JSON.parse(run.stdout.toString());
     } catch (e) {
-      answers = queued.map(r => ({id: r.id, status: 0, success: 0, body: '',
+      answers = queued.map(r => ({id: r.id, status: 0, success: 0, body: '', failure: 'failed',
                                   error: 'Cannot connect: the HTTP helper failed: ' + String(run.stderr || run.error)}));
     }
-    for (const a of answers) QztHttp.finish(client, [a.id, a.status, a.success, Buffer.from(a.body, 'base64'), a.error]);
+    for (const a of answers) {
+      QztHttp.finish(client, [a.id, a.status, a.success, Buffer.from(a.body, 'base64'), a.error, a.failure]);
+    }
   },
 
   qzt_http_drop__deps: ['$QztHttp'],

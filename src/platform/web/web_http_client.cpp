@@ -11,8 +11,9 @@ extern "C" {
 // web_http.js
 void qzt_http_start(int client, int request, const char* method, const char* url, const char* body,
                     std::size_t body_size, const char* ca_file);
-// One completed request of the client, from malloc, or null: five int32 (request, status,
-// success, body size, error size), then the body's bytes and the error's.
+// One completed request of the client, from malloc, or null: six int32 (request, status,
+// success, body size, error size, failure size), then the body's bytes, the error's and the
+// failure's name (http_failure_name).
 void* qzt_http_next(int client);
 void qzt_http_wait(int client, double seconds);
 void qzt_http_drop(int client);
@@ -49,16 +50,19 @@ std::shared_ptr<HttpRequest> WebHttpClient::start(std::string method, const std:
 
 void WebHttpClient::poll() {
   while (void* record = qzt_http_next(id_)) {
-    std::int32_t head[5];
+    std::int32_t head[6];
     std::memcpy(head, record, sizeof head);
     const char* bytes = static_cast<const char*>(record) + sizeof head;
     const auto body_size = static_cast<std::size_t>(head[3]);
     const auto error_size = static_cast<std::size_t>(head[4]);
+    const auto failure_size = static_cast<std::size_t>(head[5]);
     auto it = pending_.find(head[0]);
     if (it != pending_.end()) {
       HttpRequest& r = *it->second;
       r.status = head[1];
       r.success = head[2] != 0;
+      r.failure = r.success ? HttpFailure::None
+                            : http_failure_named(std::string_view(bytes + body_size + error_size, failure_size));
       r.body = net::to_valid_utf8(std::string_view(bytes, body_size));
       r.error.assign(bytes + body_size, error_size);
       r.done = true;

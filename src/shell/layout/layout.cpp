@@ -38,17 +38,66 @@ const Placed* Layout::hit(float x, float y) const {
   return nullptr;
 }
 
+namespace {
+
+// Whether `p` lies inside the scrolling panel at index `scroller` of `items`, at any depth.
+bool scrolled_by(const std::vector<Placed>& items, const Placed& p, std::uint32_t scroller) {
+  for (std::uint32_t s = p.scroller; s != UINT32_MAX; s = items[s].scroller)
+    if (s == scroller) return true;
+  return false;
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> Layout::focus_order() const {
   std::vector<std::uint32_t> order;
   // Only what is not covered: an item under an opaque panel or a dialog's scrim cannot be used.
-  for (const Placed& p : items) {
+  // One scrolled out of view counts when its panel's view is not covered.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Placed& p = items[i];
     if (!p.interactive || p.visual == Visual::Document) continue;
     const Box visible = p.box.intersect(p.clip);
-    if (visible.empty()) continue;
-    const Placed* top = hit(visible.x + visible.w / 2, visible.y + visible.h / 2);
-    if (top == &p) order.push_back(p.object);
+    if (!visible.empty()) {
+      const Placed* top = hit(visible.x + visible.w / 2, visible.y + visible.h / 2);
+      if (top == &p) order.push_back(p.object);
+      continue;
+    }
+    if (p.scroller == UINT32_MAX) continue;
+    const Placed& s = items[p.scroller];
+    const Box view = s.box.intersect(s.clip);
+    if (view.empty() || p.box.w <= 0 || p.box.h <= 0) continue;
+    // What is drawn above the panel and takes the pointer at the middle of its view.
+    const Placed* top = nullptr;
+    const float cx = view.x + view.w / 2, cy = view.y + view.h / 2;
+    for (std::size_t j = items.size(); j-- > p.scroller + 1 && top == nullptr;)
+      if ((items[j].interactive || items[j].blocks_input) && items[j].box.intersect(items[j].clip).contains(cx, cy))
+        top = &items[j];
+    if (top == nullptr || scrolled_by(items, *top, p.scroller)) order.push_back(p.object);
   }
   return order;
+}
+
+const Placed* Layout::scroller_at(float x, float y) const {
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->box.intersect(it->clip).contains(x, y)) continue;
+    if (it->scrolls()) return &*it;
+    if (it->scroller != UINT32_MAX) {
+      const Placed& s = items[it->scroller];
+      if (s.box.intersect(s.clip).contains(x, y)) return &s;
+    }
+    if (it->blocks_input) return nullptr;
+  }
+  return nullptr;
+}
+
+std::optional<float> Layout::offset_showing(const Placed& item) const {
+  if (item.scroller == UINT32_MAX) return std::nullopt;
+  const Placed& s = items[item.scroller];
+  const Box view = s.box.intersect(s.clip);
+  float offset = s.scrolled;
+  if (item.box.bottom() > view.bottom()) offset += item.box.bottom() - view.bottom();
+  if (item.box.y - (offset - s.scrolled) < view.y) offset -= view.y - (item.box.y - (offset - s.scrolled));
+  return std::clamp(offset, 0.0f, std::max(0.0f, s.content_h - s.box.h));
 }
 
 namespace {
@@ -72,9 +121,34 @@ PanelLayout layout_of(const Object& o) {
   return {Mode::Column, 1};
 }
 
+// The look of a purchase button's parts, as both front ends draw them.
+namespace purchase_look {
+constexpr FontSpec kTitle{FontFamily::SansBold, 16};
+constexpr FontSpec kCaption{FontFamily::Sans, 13};
+constexpr FontSpec kPrice{FontFamily::SansBold, 16};
+constexpr float kPad = 16, kPricePad = 12, kGap = 8, kLineGap = 4, kPillHeight = 34, kTextPad = 12;
+}  // namespace purchase_look
+
+// A label in a row may wrap, but not below this width; one shorter than it (such as "R1 : 3x"
+// or "5/16") stays on one line.
+constexpr float kLabelMinWidth = 110;
+// A document in a column that scrolls is at least this tall (or as tall as its text).
+constexpr float kDocumentMinHeight = 120;
+// Room after the last line of a scrolling panel, beyond its padding.
+constexpr float kScrollEndRoom = 16;
+// A text wraps a pixel short of its box: rounding in the front ends never adds a line.
+constexpr float kWrapSlack = 1;
+
+// One child of a row: where it goes within the row's inner box.
+struct Cell {
+  std::uint32_t child = 0;
+  Box box;
+};
+
 class Builder {
  public:
-  Builder(Scene& scene, const TextMetrics& metrics, Layout& out) : scene_(scene), metrics_(metrics), out_(out) {}
+  Builder(Scene& scene, const TextMetrics& metrics, const LayoutInputs& inputs, Layout& out)
+      : scene_(scene), metrics_(metrics), inputs_(inputs), out_(out) {}
 
   void place_root(std::uint32_t index, Box viewport) {
     viewport_ = viewport;
@@ -99,6 +173,11 @@ class Builder {
   }
   bool is_panel(const Object& o) const { return o.kind == ObjectKind::Panel || o.kind == ObjectKind::Template; }
   bool has_height(const Object& o) const { return style_number(o, "height", -1) >= 0; }
+  bool in_tab_row(const Object& o) const {
+    if (!scene_.alive(o.parent)) return false;
+    const Role r = role_of(scene_.at(o.parent));
+    return r == Role::Menu || r == Role::Tabbar;
+  }
 
   // Bars span their column edge to edge and sit flush against their neighbours.
   bool is_bar(const Object& o) const {
@@ -134,59 +213,146 @@ class Builder {
     const TextLook look = text_look(o);
     const float line = metrics_.line_height(look.font);
     if (o.text.empty() || style_of(o, "overflow") == "ellipsis") return line;  // one line, shortened
-    return std::max(line, metrics_.text_height(o.text, look.font, width));
+    return std::max(line, metrics_.text_height(o.text, look.font, std::max(1.0f, width - kWrapSlack)));
+  }
+  // A button's text wraps inside its face; the face grows with it.
+  float button_height(const Object& o, float width) const {
+    if (o.text.empty() || in_tab_row(o)) return metrics::kButtonHeight;
+    const TextLook look = text_look(o);
+    return std::max(metrics::kButtonHeight,
+                    metrics_.text_height(o.text, look.font, std::max(1.0f, width - 16 - kWrapSlack)) + 16);
+  }
+
+  std::string price_of(const Object& o) const {
+    if (inputs_.purchases == nullptr) return {};
+    const platform::Product* product = inputs_.purchases->product(o.purchase.product);
+    return product != nullptr ? product->price : std::string();
+  }
+  std::string purchase_title(const Object& o) const {
+    if (!o.text.empty()) return o.text;
+    const platform::Product* product =
+        inputs_.purchases != nullptr ? inputs_.purchases->product(o.purchase.product) : nullptr;
+    return product != nullptr ? product->title : o.purchase.product;
+  }
+  float price_width(const Object& o) const {
+    const std::string price = price_of(o);
+    return price.empty() ? 0 : metrics_.text_width(price, purchase_look::kPrice) + 2 * purchase_look::kPricePad;
+  }
+  // The title and the caption on one line each, beside the price.
+  float purchase_min_width(const Object& o) const {
+    using namespace purchase_look;
+    const float text =
+        std::max(metrics_.text_width(purchase_title(o), kTitle), metrics_.text_width(style_of(o, "caption"), kCaption));
+    return kPad + text + kTextPad + kGap + price_width(o) + kPad;
+  }
+  // The title and the caption wrapped beside the price, centred in the face.
+  float purchase_height(const Object& o, float width) const {
+    using namespace purchase_look;
+    const float text_w = std::max(1.0f, width - 2 * kPad - price_width(o) - kGap - kWrapSlack);
+    float h = metrics_.text_height(purchase_title(o), kTitle, text_w);
+    const std::string_view caption = style_of(o, "caption");
+    if (!caption.empty()) h += kLineGap + metrics_.text_height(caption, kCaption, text_w);
+    return std::max({style_number(o, "height", metrics::kPurchaseHeight), h + 2 * kTextPad, kPillHeight + 16});
+  }
+
+  // A document's height for its whole text at `width`, as the front ends draw it.
+  float document_full_height(const Object& o, float width) const {
+    const TextLook look = text_look(o);
+    const float inner = std::max(1.0f, width - 2 * metrics::kDocumentPadding - 6 - kWrapSlack);
+    const DocumentParts parts = document_parts(o.text);
+    float h = 2 * metrics::kDocumentPadding;
+    if (!parts.title.empty()) h += metrics_.text_height(parts.title, {FontFamily::SansBold, 18}, inner) + 10;
+    const float body = metrics_.text_height(parts.body, look.font, inner);
+    const float line = std::max(1.0f, metrics_.line_height(look.font));
+    return h + body + std::round(body / line) * 4;  // lines 4 apart
+  }
+  float document_height(const Object& o, float width) const {
+    return std::min(kDocumentMinHeight, document_full_height(o, width));
+  }
+
+  // The narrowest an object can be without cutting a text or squeezing a control.
+  float min_width(std::uint32_t index) const {
+    const Object& o = scene_.at(index);
+    const float fixed = style_number(o, "width", -1);
+    switch (o.kind) {
+      case ObjectKind::Label: {
+        if (fixed >= 0) return fixed;
+        if (o.text.empty() || role_of(o) == Role::Document) return 0;
+        const TextLook look = text_look(o);
+        return std::min(kLabelMinWidth, metrics_.text_width(o.text, look.font) + kWrapSlack);
+      }
+      case ObjectKind::Button: {
+        if (fixed >= 0) return fixed;
+        const TextLook look = text_look(o);
+        return std::max(44.0f, metrics_.text_width(o.text, look.font) + 24);
+      }
+      case ObjectKind::PurchaseButton: return std::max(fixed, purchase_min_width(o));
+      case ObjectKind::Entry: return std::max(fixed, 120.0f);
+      default: break;
+    }
+    if (fixed >= 0) return fixed;
+    if (style_of(o, "art") == "coin") return std::min(44.0f, style_number(o, "art_size", 44));
+    const std::vector<std::uint32_t> kids = shown_children(index);
+    const PanelLayout pl = layout_of(o);
+    float w = 0;
+    for (std::uint32_t c : kids) {
+      const float cw = min_width(c);
+      w = pl.mode == Mode::Row ? w + cw : std::max(w, cw);
+    }
+    if (pl.mode == Mode::Row && !kids.empty()) w += gap(o, Mode::Row) * static_cast<float>(kids.size() - 1);
+    return w + 2 * style_number(o, "padding", role_of(o) == Role::Card ? 10 : 0);
   }
 
   // The height an object wants at `width` when nothing stretches it.
   float natural_height(std::uint32_t index, float width, bool top_level = false) const {
     const Object& o = scene_.at(index);
-    if (has_height(o)) return style_number(o, "height", 0);
+    const float fixed = style_number(o, "height", -1);
     switch (o.kind) {
       case ObjectKind::Label:
-        if (role_of(o) == Role::Document) return 120;
+        if (fixed >= 0) return fixed;
+        if (role_of(o) == Role::Document) return document_height(o, width);
+        if (role_of(o) == Role::Ticker) return metrics_.line_height(text_look(o).font);  // one running line
         return label_height(o, width);
-      case ObjectKind::Entry: return metrics::kEntryHeight;
-      case ObjectKind::Button: return metrics::kButtonHeight;
-      case ObjectKind::PurchaseButton: return metrics::kPurchaseHeight;
+      case ObjectKind::Entry: return std::max(fixed, metrics::kEntryHeight);
+      case ObjectKind::Button: return std::max(fixed, button_height(o, width));
+      case ObjectKind::PurchaseButton: return purchase_height(o, width);
       default: break;
     }
+    // A panel's `height` is what it takes at least: it grows to hold its content.
     const std::vector<std::uint32_t> kids = shown_children(index);
     const PanelLayout pl = layout_of(o);
     const float pad = padding(o, top_level);
     const float inner = width - 2 * pad;
+    float content = 0;
     switch (pl.mode) {
       case Mode::Row: {
         float h = 0;
-        const float cell = kids.empty() ? inner
-                                        : (inner - gap(o, Mode::Row) * static_cast<float>(kids.size() - 1)) /
-                                              static_cast<float>(kids.size());
-        for (std::uint32_t c : kids) h = std::max(h, natural_height(c, cell));
-        return h + 2 * pad;
+        row_cells(index, width, &h);
+        content = h;
+        break;
       }
       case Mode::Overlay: {
-        float h = 0;
-        for (std::uint32_t c : kids) h = std::max(h, natural_height(c, inner));
-        return h + 2 * pad;
+        for (std::uint32_t c : kids) content = std::max(content, natural_height(c, inner));
+        content += 2 * pad;
+        break;
       }
       case Mode::Grid: {
-        const float g = gap(o, Mode::Grid);
-        const float cell_w = (inner - g * static_cast<float>(pl.columns - 1)) / static_cast<float>(pl.columns);
-        float h = 0, row = 0;
-        for (std::size_t i = 0; i < kids.size(); ++i) {
-          row = std::max(row, cell_height(kids[i], cell_w));
-          if ((i + 1) % static_cast<std::size_t>(pl.columns) == 0 || i + 1 == kids.size()) {
-            h += row + (h > 0 ? g : 0);
-            row = 0;
-          }
-        }
-        return h + 2 * pad;
+        grid_cells(index, width, &content);
+        break;
       }
-      case Mode::Column: break;
+      case Mode::Column: content = column_height(index, width, top_level); break;
     }
+    return std::max(fixed, content);
+  }
+
+  float column_height(std::uint32_t index, float width, bool top_level) const {
+    const Object& o = scene_.at(index);
+    const float pad = padding(o, top_level);
+    const float inner = width - 2 * pad;
     float h = 0;
     const float g = gap(o, Mode::Column);
     bool previous_bar = true;
-    for (std::uint32_t c : kids) {
+    for (std::uint32_t c : shown_children(index)) {
       const Object& child = scene_.at(c);
       const bool bar = is_bar(child);
       if (!bar) h += previous_bar ? pad : g;
@@ -197,12 +363,155 @@ class Builder {
     return h;
   }
 
+  // How many columns a grid takes at `width`: as many as the style asks while every cell is
+  // wide enough for what it holds.
+  int grid_columns(std::uint32_t index, float width) const {
+    const Object& o = scene_.at(index);
+    const PanelLayout pl = layout_of(o);
+    const float inner = width - 2 * style_number(o, "padding", 0);
+    const float g = gap(o, Mode::Grid);
+    float need = 0;
+    for (std::uint32_t c : shown_children(index)) need = std::max(need, min_width(c));
+    int n = pl.columns;
+    while (n > 1 && (inner - g * static_cast<float>(n - 1)) / static_cast<float>(n) < need) --n;
+    return n;
+  }
+  std::vector<Cell> grid_cells(std::uint32_t index, float width, float* height) const {
+    const Object& o = scene_.at(index);
+    const std::vector<std::uint32_t> kids = shown_children(index);
+    const float pad = style_number(o, "padding", 0);
+    const float g = gap(o, Mode::Grid);
+    const int columns = grid_columns(index, width);
+    const float inner_w = width - 2 * pad;
+    const float cell_w = (inner_w - g * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+    std::vector<Cell> cells;
+    float y = pad, row_h = 0;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      const auto col = static_cast<int>(i % static_cast<std::size_t>(columns));
+      if (col == 0 && i > 0) {
+        y += row_h + g;
+        row_h = 0;
+      }
+      const float h = cell_height(kids[i], cell_w);
+      row_h = std::max(row_h, h);
+      cells.push_back({kids[i], {pad + static_cast<float>(col) * (cell_w + g), y, cell_w, h}});
+    }
+    if (height != nullptr) *height = (kids.empty() ? 0 : y + row_h) + pad;
+    return cells;
+  }
+
   float cell_height(std::uint32_t index, float cell_w) const {
     const Object& o = scene_.at(index);
-    if (has_height(o)) return style_number(o, "height", 0);
-    if (o.has_rect && o.rect.width > 0) return cell_w * o.rect.height / o.rect.width;
     if (!is_panel(o)) return natural_height(index, cell_w);
-    return cell_w * 0.7f;
+    const float content = natural_height(index, cell_w);
+    // A card keeps its template's shape while that holds its content; never taller than it.
+    if (o.has_rect && o.rect.width > 0)
+      return std::max(content, std::min(cell_w * o.rect.height / o.rect.width, o.rect.height));
+    if (has_height(o)) return content;
+    return std::max(content, cell_w * 0.7f);
+  }
+
+  // A row's children side by side when they fit, else on as many lines as they need, each line
+  // filling the row. Children keep a fixed `width`; the others share what is left. Labels,
+  // buttons and entries sit in the middle of their line at their own height; panels and tabs
+  // fill it. `height` gets the row's height (its `height` at least).
+  std::vector<Cell> row_cells(std::uint32_t index, float width, float* height) const {
+    const Object& o = scene_.at(index);
+    const std::vector<std::uint32_t> kids = shown_children(index);
+    const float pad = style_number(o, "padding", 0);
+    const float vpad = style_number(o, "padding_y", role_of(o) == Role::Card ? pad : 0);
+    const float g = gap(o, Mode::Row);
+    const float inner = std::max(0.0f, width - 2 * pad);
+    const float fixed_h = style_number(o, "height", -1);
+    std::vector<float> least(kids.size());
+    std::vector<bool> fixed(kids.size());
+    float total = 0;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      fixed[i] = style_number(scene_.at(kids[i]), "width", -1) >= 0;
+      least[i] = std::min(inner, min_width(kids[i]));
+      total += least[i] + (i > 0 ? g : 0);
+    }
+    // Lines of children: one when all fit, else filled in order.
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    if (total <= inner + 0.01f) {
+      lines.push_back({0, kids.size()});
+    } else {
+      std::size_t from = 0;
+      float used = 0;
+      for (std::size_t i = 0; i < kids.size(); ++i) {
+        const float more = least[i] + (i > from ? g : 0);
+        if (i > from && used + more > inner + 0.01f) {
+          lines.push_back({from, i});
+          from = i;
+          used = least[i];
+        } else {
+          used += more;
+        }
+      }
+      if (from < kids.size()) lines.push_back({from, kids.size()});
+    }
+    std::vector<Cell> cells;
+    float y = vpad;
+    for (const auto& line : lines) {
+      const std::size_t from = line.first, to = line.second;
+      // Widths: on one line, fixed widths stay and the others share the rest; a wrapped line
+      // hands its spare width to its shared children (one without any lies at the row's end).
+      const bool one_line = lines.size() == 1;
+      std::vector<float> w(to - from);
+      float taken = g * static_cast<float>(to - from - 1), shares = 0;
+      for (std::size_t i = from; i < to; ++i) {
+        w[i - from] = fixed[i] ? style_number(scene_.at(kids[i]), "width", 0) : least[i];
+        if (!one_line) w[i - from] = least[i];
+        taken += w[i - from];
+        if (!fixed[i]) ++shares;
+      }
+      const float spare = inner - taken;
+      if (one_line && shares > 0) {
+        float share_total = spare;
+        for (std::size_t i = from; i < to; ++i)
+          if (!fixed[i]) share_total += w[i - from];
+        // The shared children split evenly what the fixed ones leave, each at least its minimum.
+        std::vector<bool> settled(to - from, false);
+        float left = share_total, open = shares;
+        for (bool changed = true; changed && open > 0;) {
+          changed = false;
+          for (std::size_t i = from; i < to; ++i)
+            if (!fixed[i] && !settled[i - from] && least[i] > left / open) {
+              settled[i - from] = true;
+              left -= least[i];
+              --open;
+              changed = true;
+            }
+        }
+        for (std::size_t i = from; i < to; ++i)
+          if (!fixed[i] && !settled[i - from]) w[i - from] = left / open;
+      } else if (spare > 0 && shares > 0) {
+        for (std::size_t i = from; i < to; ++i)
+          if (!fixed[i]) w[i - from] += spare / shares;
+      }
+      float x = pad + (!one_line && shares == 0 ? std::max(0.0f, spare) : 0);
+      float line_h = one_line && fixed_h >= 0 ? fixed_h - 2 * vpad : 0;
+      std::vector<float> h(to - from);
+      for (std::size_t i = from; i < to; ++i) {
+        const Object& child = scene_.at(kids[i]);
+        h[i - from] = natural_height(kids[i], w[i - from]);
+        if (child.kind == ObjectKind::Button && in_tab_row(child)) h[i - from] = 0;  // tabs fill the bar
+        line_h = std::max(line_h, h[i - from]);
+      }
+      for (std::size_t i = from; i < to; ++i) {
+        const Object& child = scene_.at(kids[i]);
+        const bool fills = is_panel(child) || (child.kind == ObjectKind::Button && in_tab_row(child));
+        const float ch = fills ? line_h : std::min(line_h, h[i - from]);
+        cells.push_back({kids[i], {x, y + (line_h - ch) / 2, w[i - from], ch}});
+        x += w[i - from] + g;
+      }
+      y += line_h + g;
+    }
+    if (height != nullptr) {
+      const float content = (lines.empty() ? 0 : y - g) + vpad;
+      *height = std::max(fixed_h, content);
+    }
+    return cells;
   }
 
   Visual visual_of(const Object& o) const {
@@ -231,6 +540,7 @@ class Builder {
     p.box = box;
     p.clip = clip;
     p.align = inherited;
+    p.scroller = scroller_;
     if (!is_panel(o)) {
       const TextLook look = text_look(o);
       p.align = style_of(o, "align").empty() && look.align == Align::Left ? inherited : look.align;
@@ -248,13 +558,7 @@ class Builder {
       case Visual::Panel: p.blocks_input = style_color(o, "background").has_value(); break;
       default: break;
     }
-    if (p.visual == Visual::Button) {
-      const std::uint32_t parent = o.parent;
-      if (scene_.alive(parent)) {
-        const Role pr = role_of(scene_.at(parent));
-        p.tab = pr == Role::Menu || pr == Role::Tabbar;
-      }
-    }
+    if (p.visual == Visual::Button) p.tab = in_tab_row(o);
     if (p.visual == Visual::TickerText) {
       p.strip = ticker_strip_item_;
       p.interactive = false;
@@ -269,6 +573,7 @@ class Builder {
 
     const std::uint32_t saved_strip = ticker_strip_;
     const std::size_t saved_strip_item = ticker_strip_item_;
+    const std::uint32_t saved_scroller = scroller_;
     if (p.visual == Visual::TickerStrip) {
       ticker_strip_ = index;
       ticker_strip_item_ = me;
@@ -281,9 +586,15 @@ class Builder {
     if (align == "right") child_align = Align::Right;
     const PanelLayout pl = layout_of(o);
     switch (pl.mode) {
-      case Mode::Column: place_column(index, box, inner_clip, top_level_parent, child_align); break;
-      case Mode::Row: place_row(index, box, inner_clip, child_align); break;
-      case Mode::Grid: place_grid(index, box, inner_clip, pl.columns, child_align); break;
+      case Mode::Column: place_column(index, me, box, inner_clip, top_level_parent, child_align); break;
+      case Mode::Row:
+        for (const Cell& c : row_cells(index, box.w, nullptr))
+          place(c.child, {box.x + c.box.x, box.y + c.box.y, c.box.w, c.box.h}, inner_clip, false, child_align);
+        break;
+      case Mode::Grid:
+        for (const Cell& c : grid_cells(index, box.w, nullptr))
+          place(c.child, {box.x + c.box.x, box.y + c.box.y, c.box.w, c.box.h}, inner_clip, false, child_align);
+        break;
       case Mode::Overlay: place_overlay(index, box, inner_clip, o.canvas, child_align); break;
     }
     if (pl.mode != Mode::Overlay)
@@ -291,14 +602,17 @@ class Builder {
         if (drawable(c) && is_dialog(c)) dialogs_.push_back({c, child_align});
     ticker_strip_ = saved_strip;
     ticker_strip_item_ = saved_strip_item;
+    scroller_ = saved_scroller;
   }
 
-  // A dialog is centred over `area` as tall as its content, over a scrim that takes the pointer.
+  // A dialog is centred over `area` as tall as its content (it scrolls when the screen is
+  // shorter), over a scrim that takes the pointer.
   void place_dialog(std::uint32_t index, Box area, Box clip, Align align) {
     const Object& c = scene_.at(index);
     const float w =
         c.has_rect && c.rect.width > 0 ? std::min(c.rect.width, area.w - 32) : std::min(340.0f, area.w - 48);
-    const float h = std::min(area.h - 48, natural_height(index, w, false));
+    const float margin = std::min(24.0f, area.h / 20);
+    const float h = std::min(area.h - 2 * margin, natural_height(index, w, false));
     Placed scrim;
     scrim.object = index;
     scrim.visual = Visual::Scrim;
@@ -306,17 +620,19 @@ class Builder {
     scrim.clip = clip;
     scrim.blocks_input = true;
     out_.items.push_back(scrim);
+    scroller_ = UINT32_MAX;
     place(index, {area.x + (area.w - w) / 2, area.y + (area.h - h) / 2, w, h}, clip, false, align);
   }
 
-  void place_column(std::uint32_t index, Box box, Box clip, bool top_level, Align align) {
+  void place_column(std::uint32_t index, std::size_t me, Box box, Box clip, bool top_level, Align align) {
     const Object& o = scene_.at(index);
     const std::vector<std::uint32_t> kids = shown_children(index);
     const float pad = padding(o, top_level);
     const float g = gap(o, Mode::Column);
     const float inner_w = box.w - 2 * pad;
 
-    // First pass: fixed heights and the spacing; the flexible children share what is left.
+    // First pass: fixed heights and the spacing; the flexible children share what is left, each
+    // at least as tall as its own content needs.
     std::vector<float> heights(kids.size(), 0);
     std::vector<bool> flexible(kids.size(), false);
     float used = 0;
@@ -336,17 +652,51 @@ class Builder {
       }
     }
     if (!previous_bar) used += pad;
-    const float share = flex_count > 0 ? std::max(0.0f, box.h - used) / static_cast<float>(flex_count) : 0;
-    for (std::size_t i = 0; i < kids.size(); ++i)
-      if (flexible[i]) heights[i] = std::max(share, minimum_height(kids[i], inner_w));
+    float total = used;
+    {
+      // Shares go first to the children that need more than an even share.
+      std::vector<float> least(kids.size(), 0);
+      for (std::size_t i = 0; i < kids.size(); ++i)
+        if (flexible[i]) least[i] = minimum_height(kids[i], inner_w);
+      std::vector<bool> settled(kids.size(), false);
+      float left = std::max(0.0f, box.h - used);
+      int open = flex_count;
+      for (bool changed = true; changed && open > 0;) {
+        changed = false;
+        for (std::size_t i = 0; i < kids.size(); ++i)
+          if (flexible[i] && !settled[i] && least[i] > left / static_cast<float>(open)) {
+            settled[i] = true;
+            heights[i] = least[i];
+            left = std::max(0.0f, left - least[i]);
+            --open;
+            changed = true;
+          }
+      }
+      for (std::size_t i = 0; i < kids.size(); ++i) {
+        if (!flexible[i]) continue;
+        if (!settled[i]) heights[i] = std::max(least[i], left / static_cast<float>(open));
+        total += heights[i];
+      }
+    }
+
+    // Content taller than the box scrolls, with room after its last line.
+    float offset = 0;
+    if (total > box.h + 0.5f && !o.canvas) {
+      Placed& self = out_.items[me];
+      self.content_h = total + kScrollEndRoom;
+      const float asked = inputs_.scroll != nullptr && inputs_.scroll->contains(index) ? inputs_.scroll->at(index) : 0;
+      offset = std::clamp(asked, 0.0f, self.content_h - box.h);
+      self.scrolled = offset;
+      scroller_ = static_cast<std::uint32_t>(me);
+    }
 
     // A card with room to spare centres its content.
-    float y = box.y;
+    float y = box.y - offset;
     if (flex_count == 0 && role_of(o) == Role::Card) {
-      float total = 0;
-      for (float h : heights) total += h;
-      total += g * static_cast<float>(kids.empty() ? 0 : kids.size() - 1);
-      y = box.y + std::max(0.0f, (box.h - total) / 2) - pad;
+      float content = 0;
+      for (float h : heights) content += h;
+      content += g * static_cast<float>(kids.empty() ? 0 : kids.size() - 1);
+      y = box.y + std::max(0.0f, (box.h - content) / 2) - pad;
     }
     previous_bar = true;
     for (std::size_t i = 0; i < kids.size(); ++i) {
@@ -360,58 +710,14 @@ class Builder {
     }
   }
 
-  // A flexible child squeezed below this overflows its column and is clipped.
-  float minimum_height(std::uint32_t index, float) const { return scene_.at(index).kind == ObjectKind::Label ? 80 : 0; }
-
-  void place_row(std::uint32_t index, Box box, Box clip, Align align) {
+  // The least a flexible child takes: a document its text up to a readable height, a panel its
+  // `min_height` when it has one (it then scrolls what it holds), else all its content.
+  float minimum_height(std::uint32_t index, float width) const {
     const Object& o = scene_.at(index);
-    const std::vector<std::uint32_t> kids = shown_children(index);
-    if (kids.empty()) return;
-    const float pad = style_number(o, "padding", 0);
-    const float g = gap(o, Mode::Row);
-    const Box inner = box.inset(pad, 0);
-    float fixed = 0;
-    int shared = 0;
-    for (std::uint32_t c : kids) {
-      const float w = style_number(scene_.at(c), "width", -1);
-      if (w >= 0) fixed += w;
-      else ++shared;
-    }
-    const float total_gap = g * static_cast<float>(kids.size() - 1);
-    const float share = shared > 0 ? std::max(0.0f, inner.w - fixed - total_gap) / static_cast<float>(shared) : 0;
-    float x = inner.x;
-    for (std::uint32_t c : kids) {
-      const Object& child = scene_.at(c);
-      const float w = style_number(child, "width", -1) >= 0 ? style_number(child, "width", 0) : share;
-      Box cell{x, inner.y, w, inner.h};
-      if (child.kind == ObjectKind::Label) {
-        // Labels sit in the middle of the row's height.
-        const float h = std::min(inner.h, label_height(child, w));
-        cell = {x, inner.y + (inner.h - h) / 2, w, h};
-      }
-      place(c, cell, clip, false, align);
-      x += w + g;
-    }
-  }
-
-  void place_grid(std::uint32_t index, Box box, Box clip, int columns, Align align) {
-    const Object& o = scene_.at(index);
-    const std::vector<std::uint32_t> kids = shown_children(index);
-    const float pad = style_number(o, "padding", 0);
-    const float g = gap(o, Mode::Grid);
-    const Box inner = box.inset(pad, pad);
-    const float cell_w = (inner.w - g * static_cast<float>(columns - 1)) / static_cast<float>(columns);
-    float y = inner.y, row_h = 0;
-    for (std::size_t i = 0; i < kids.size(); ++i) {
-      const auto col = static_cast<int>(i % static_cast<std::size_t>(columns));
-      if (col == 0 && i > 0) {
-        y += row_h + g;
-        row_h = 0;
-      }
-      const float h = cell_height(kids[i], cell_w);
-      row_h = std::max(row_h, h);
-      place(kids[i], {inner.x + static_cast<float>(col) * (cell_w + g), y, cell_w, h}, clip, false, align);
-    }
+    if (o.kind == ObjectKind::Label) return document_height(o, width);
+    const float least = style_number(o, "min_height", -1);
+    if (least >= 0) return least;
+    return natural_height(index, width);
   }
 
   void place_overlay(std::uint32_t index, Box box, Box clip, bool is_canvas, Align align) {
@@ -445,11 +751,13 @@ class Builder {
 
   Scene& scene_;
   const TextMetrics& metrics_;
+  const LayoutInputs& inputs_;
   Layout& out_;
   Box viewport_;
   std::vector<std::pair<std::uint32_t, Align>> dialogs_;  // met while placing, placed last
   std::uint32_t ticker_strip_ = UINT32_MAX;
   std::size_t ticker_strip_item_ = SIZE_MAX;
+  std::uint32_t scroller_ = UINT32_MAX;  // the item of the panel that scrolls what is placed now
 
  public:
   static void place_ticker_text(Layout& layout, std::size_t item, Scene& scene);
@@ -463,19 +771,22 @@ void Builder::place_ticker_text(Layout& layout, std::size_t item, Scene& scene) 
   if (!scene.alive(text.object) || !scene.alive(strip.object)) return;
   const Object& strip_object = scene.at(strip.object);
   const Object& text_object = scene.at(text.object);
+  // Across, the strip's world spans its box (the run crosses a wide screen in the same time);
+  // up and down, the text keeps its place in the strip's height.
   const float k = strip_object.has_rect && strip_object.rect.width > 0 ? strip.box.w / strip_object.rect.width : 1.0f;
+  const float ky = strip_object.has_rect && strip_object.rect.height > 0 ? strip.box.h / strip_object.rect.height : k;
   const platform::Vec3 origin = scene.world_affine(strip.object).apply({strip_object.rect.x, strip_object.rect.y, 0});
   const platform::Vec3 at = scene.world_affine(text.object).apply({text_object.rect.x, text_object.rect.y, 0});
-  const float w = text_object.rect.width * k, h = text_object.rect.height * k;
-  text.box = {strip.box.x + (at.x - origin.x) * k, strip.box.bottom() - (at.y - origin.y) * k - h, w, h};
+  const float w = text_object.rect.width * k, h = text_object.rect.height * ky;
+  text.box = {strip.box.x + (at.x - origin.x) * k, strip.box.bottom() - (at.y - origin.y) * ky - h, w, h};
   text.clip = strip.box.intersect(strip.clip);
 }
 
 }  // namespace
 
-Layout lay_out(Scene& scene, Box viewport, const TextMetrics& metrics) {
+Layout lay_out(Scene& scene, Box viewport, const TextMetrics& metrics, const LayoutInputs& inputs) {
   Layout layout;
-  Builder builder(scene, metrics, layout);
+  Builder builder(scene, metrics, inputs, layout);
   for (std::uint32_t i = 0; i < scene.slot_count(); ++i) {
     if (!scene.alive(i)) continue;
     const Object& o = scene.at(i);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "shell/layout/testing/fake_metrics.h"
 #include "shell/layout/testing/scene_builder.h"
 
@@ -87,13 +90,13 @@ TEST_F(LayoutTest, FillPanelsLeaveRoomForABarAboveThemButNotForOneBelow) {
   EXPECT_EQ(box_of(l, rules), (Box{0, 0, 420, 860})) << "a panel stacked above the menu covers it";
 }
 
-TEST_F(LayoutTest, RowSharesWidthAndCentresLabels) {
+TEST_F(LayoutTest, RowSharesWidthAndCentresLabelsAndButtons) {
   const auto home = b.panel(canvas, "Home", {{"layout", "column"}, {"padding", "0"}});
   const auto row = b.panel(home, "Row", {{"layout", "row"}, {"height", "60"}, {"gap", "0"}});
   const auto a = b.button(row, "A", "A");
   const auto c = b.label(row, "C", "C", {{"font_size", "20"}});
   const Layout l = run();
-  EXPECT_EQ(box_of(l, a), (Box{0, 0, 210, 60}));
+  EXPECT_EQ(box_of(l, a), (Box{0, 6, 210, 48})) << "a button keeps its own height, clear of the row's edges";
   EXPECT_EQ(box_of(l, c), (Box{210, 20, 210, 20}));
 }
 
@@ -159,6 +162,10 @@ TEST_F(LayoutTest, TickerTextFollowsItsWorldPositionClippedToTheStrip) {
   scene.ref(text).translate_local({-100, 0, 0});
   update_ticker_texts(l, scene);
   EXPECT_EQ(l.find(text)->box.x, 319);
+
+  // On a screen twice as wide the run spans it, and the text keeps its place in the strip's height.
+  const Layout wide = lay_out(scene, {0, 0, 840, 390}, metrics);
+  EXPECT_EQ(wide.find(text)->box, (Box{638, 12, 1800, 24}));
 }
 
 TEST_F(LayoutTest, AnEllipsisLabelTakesOneLineHoweverLongItsText) {
@@ -169,6 +176,117 @@ TEST_F(LayoutTest, AnEllipsisLabelTakesOneLineHoweverLongItsText) {
   const Layout l = run();
   EXPECT_GT(box_of(l, wrapped).h, 16) << "a plain label wraps and grows";
   EXPECT_EQ(box_of(l, cut).h, 16) << "one line of the body font";
+}
+
+TEST_F(LayoutTest, AColumnTallerThanItsBoxScrollsWithRoomAfterItsLastLine) {
+  const auto home = b.panel(canvas, "Home", {{"placement", "fill"}, {"layout", "column"}});
+  std::vector<std::uint32_t> buttons;
+  for (int i = 0; i < 20; ++i) buttons.push_back(b.button(home, "B" + std::to_string(i), "Go"));
+  const float content = 20 + 20 * 48 + 19 * 12 + 20;
+
+  const Layout top = run();
+  const Placed* panel = top.find(home);
+  ASSERT_TRUE(panel->scrolls());
+  EXPECT_EQ(panel->content_h, content + 16) << "its padding and room beyond it after the last line";
+  EXPECT_EQ(box_of(top, buttons[19]).y, 20 + 19 * 60);
+  EXPECT_EQ(top.find(buttons[19])->clip, (Box{0, 0, 420, 860})) << "clipped to the panel's view";
+  EXPECT_EQ(top.focus_order().size(), 20u) << "a control out of view can be reached, to be scrolled to";
+  const float end = content + 16 - 860;
+  EXPECT_EQ(top.offset_showing(*top.find(buttons[0])), 0.0f);
+  EXPECT_EQ(top.offset_showing(*top.find(buttons[19])), box_of(top, buttons[19]).bottom() - 860);
+
+  for (const auto& [asked, kept] : {std::pair{100.0f, 100.0f}, {-50.0f, 0.0f}, {5000.0f, end}}) {
+    const ScrollOffsets scroll{{home, asked}};
+    const Layout l = lay_out(scene, {0, 0, 420, 860}, metrics, {.scroll = &scroll});
+    EXPECT_EQ(l.find(home)->scrolled, kept) << asked;
+    EXPECT_EQ(box_of(l, buttons[0]).y, 20 - kept) << asked;
+  }
+  const ScrollOffsets bottom{{home, 5000}};
+  const Layout l = lay_out(scene, {0, 0, 420, 860}, metrics, {.scroll = &bottom});
+  EXPECT_EQ(box_of(l, buttons[19]).bottom(), 860 - 20 - 16) << "the last control clears the edge";
+  ASSERT_NE(l.scroller_at(200, 400), nullptr);
+  EXPECT_EQ(l.scroller_at(200, 400)->object, home);
+}
+
+TEST_F(LayoutTest, BoxesGrowToHoldTheirWrappedTexts) {
+  const auto home = b.panel(canvas, "Home", {{"layout", "column"}});
+  const std::string text(100, 'x');  // 800 px of body text, one word that breaks where it must
+  const auto card = b.panel(home, "Card", {{"role", "card"}, {"height", "40"}, {"layout", "column"}});
+  const auto in_card = b.label(card, "InCard", text, {{"role", "body"}});
+  const auto row = b.panel(home, "Row", {{"layout", "row"}, {"height", "28"}});
+  const auto in_row = b.label(row, "InRow", text, {{"role", "body"}});
+  const auto button = b.button(row, "Button", "Go", {{"width", "100"}});
+  const Layout l = run();
+  EXPECT_EQ(box_of(l, in_card).h, 3 * 16) << "wrapped inside the card's padding";
+  EXPECT_EQ(box_of(l, card).h, 3 * 16 + 2 * 10) << "the card's height is its least";
+  EXPECT_EQ(box_of(l, in_row).h, 3 * 16);
+  EXPECT_EQ(box_of(l, row).h, 48) << "as tall as its tallest child";
+  EXPECT_EQ(box_of(l, button).h, 48);
+}
+
+TEST_F(LayoutTest, ARowThatDoesNotFitWrapsOntoMoreLinesAndAGridTakesFewerColumns) {
+  const auto home = b.panel(canvas, "Home", {{"layout", "column"}});
+  const auto row = b.panel(home, "Counts", {{"layout", "row"}, {"height", "28"}});
+  std::vector<std::uint32_t> counts;
+  for (int i = 1; i <= 5; ++i) counts.push_back(b.label(row, "C" + std::to_string(i), "R1 : 13x"));  // 64 px
+  const auto grid = b.panel(home, "Cards", {{"layout", "grid:4"}, {"gap", "8"}});
+  std::vector<std::uint32_t> cards;
+  for (int i = 0; i < 4; ++i) {
+    const auto card = b.panel(grid, "Card" + std::to_string(i), {{"role", "card"}, {"layout", "column"}});
+    b.label(card, "Rate" + std::to_string(i), "0.00002 QZT/s", {{"role", "caption"}});  // 84.5 px and padding
+    cards.push_back(card);
+  }
+
+  const Layout wide = run();
+  for (std::size_t i = 1; i < counts.size(); ++i) EXPECT_EQ(box_of(wide, counts[i]).y, box_of(wide, counts[0]).y);
+  // Four cells of 89 px would cut the rates; three of 121 hold them.
+  EXPECT_EQ(box_of(wide, cards[2]).y, box_of(wide, cards[0]).y);
+  EXPECT_GT(box_of(wide, cards[3]).y, box_of(wide, cards[0]).y);
+
+  const Layout narrow = lay_out(scene, {0, 0, 320, 568}, metrics);
+  // 280 px: three counts of 64 and their gaps on the first line, two on the second.
+  EXPECT_EQ(box_of(narrow, counts[2]).y, box_of(narrow, counts[0]).y);
+  EXPECT_GT(box_of(narrow, counts[3]).y, box_of(narrow, counts[0]).y);
+  for (std::uint32_t c : counts) EXPECT_GE(box_of(narrow, c).w, 64) << "no count is cut";
+  EXPECT_GE(box_of(narrow, row).h, 2 * 16 + 10);
+  // In 280 px, three cells of 88 would cut them too: two.
+  EXPECT_EQ(box_of(narrow, cards[1]).y, box_of(narrow, cards[0]).y);
+  EXPECT_GT(box_of(narrow, cards[2]).y, box_of(narrow, cards[0]).y);
+  EXPECT_EQ(box_of(narrow, cards[0]).w, (280 - 8) / 2.0f);
+}
+
+class OneProduct final : public platform::PurchaseService {
+ public:
+  const std::vector<platform::Product>& catalogue() const override { return products_; }
+  const platform::Product* product(std::string_view id) const override {
+    return id == products_[0].id ? &products_[0] : nullptr;
+  }
+  bool complete(std::string_view) override { return false; }
+  bool fail(std::string_view, platform::FailureReason) override { return false; }
+  void set_confirm_handler(std::function<void(const platform::Product&)>) override {}
+
+ private:
+  std::vector<platform::Product> products_{{"coins_50", "50 QZT", "$44.99"}};
+};
+
+TEST_F(LayoutTest, PurchaseButtonsTakeOneColumnWhenTwoWouldCutTheirTextsOrPrice) {
+  const auto home = b.panel(canvas, "Home", {{"layout", "column"}});
+  const auto grid = b.panel(home, "TopUps", {{"layout", "grid:2"}, {"gap", "8"}});
+  std::vector<std::uint32_t> buttons;
+  for (int i = 0; i < 2; ++i) {
+    const auto p = b.add(grid, "Coins" + std::to_string(i), ObjectKind::PurchaseButton, {{"caption", "Coin top-up"}});
+    scene.at(p).text = "50 QZT";
+    scene.at(p).purchase.product = "coins_50";
+    buttons.push_back(p);
+  }
+  const OneProduct store;
+  // 16 + 71.5 (the caption) + 12 + 8 + 72 (the price) + 16 = 195.5 px a cell.
+  const Layout phone = lay_out(scene, {0, 0, 420, 860}, metrics, {.purchases = &store});
+  EXPECT_EQ(box_of(phone, buttons[0]).w, 380) << "two cells of 186 px would cut them";
+  const Layout wide = lay_out(scene, {0, 0, 844, 390}, metrics, {.purchases = &store});
+  EXPECT_EQ(box_of(wide, buttons[1]).y, box_of(wide, buttons[0]).y);
+  const Layout unpriced = lay_out(scene, {0, 0, 420, 860}, metrics);
+  EXPECT_EQ(box_of(unpriced, buttons[1]).y, box_of(unpriced, buttons[0]).y) << "without a price, two fit";
 }
 
 TEST(FocusRingBox, StaysInsideThePhoneScreen) {

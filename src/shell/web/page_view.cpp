@@ -92,7 +92,7 @@ std::string PageView::update(platform::Scene& scene, const platform::PurchaseSer
   if (redraw == layout::Redraw::Full || resized || repriced) {
     width_ = width;
     height_ = height;
-    layout_ = layout::lay_out(scene, {0, 0, width, height}, metrics_);
+    layout_ = layout::lay_out(scene, {0, 0, width, height}, metrics_, {.purchases = purchases});
     return full(scene, purchases);
   }
   if (redraw == layout::Redraw::Tickers) {
@@ -114,12 +114,21 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
   // An object that something drawn later and taking the pointer hides entirely (a panel stacked
   // over it, a dialog's scrim) is out of reach: the page makes it inert, so neither a tap, the
   // keyboard's focus nor a screen reader finds it, as a person sees nothing of it.
+  // What lies in a scrolling panel counts where the panel shows it: its panel's view, which
+  // only what scrolls with it does not cover.
+  const auto moves_with = [this](const Placed& q, std::uint32_t scroller) {
+    if (scroller == UINT32_MAX) return false;
+    for (std::uint32_t s = q.scroller; s != UINT32_MAX; s = layout_.items[s].scroller)
+      if (s == scroller) return true;
+    return false;
+  };
   const auto covered = [&](std::size_t index) {
     const Placed& p = layout_.items[index];
-    const layout::Box mine = p.box.intersect(p.clip);
+    const Placed& shown = p.scroller != UINT32_MAX ? layout_.items[p.scroller] : p;
+    const layout::Box mine = shown.box.intersect(shown.clip);
     for (std::size_t later = index + 1; later < layout_.items.size(); ++later) {
       const Placed& q = layout_.items[later];
-      if (!q.blocks_input || descends(q.object, p.object)) continue;
+      if (!q.blocks_input || descends(q.object, p.object) || moves_with(q, p.scroller)) continue;
       const layout::Box over = q.box.intersect(q.clip);
       if (over.x <= mine.x && over.y <= mine.y && over.right() >= mine.right() && over.bottom() >= mine.bottom())
         return true;
@@ -166,6 +175,7 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
     }
     const float radius = layout::style_number(o, "radius", -1);
     if (radius >= 0) item["radius"] = radius;
+    if (p.scrolls()) item["scroll"] = p.content_h;
     for (const char* key : {"art", "icon", "hint", "keyboard", "caption", "overflow"}) {
       const std::string_view value = layout::style_of(o, key);
       if (!value.empty()) item[key] = std::string(value);

@@ -32,15 +32,16 @@ class JsPattern final : public TextPattern {
 };
 }  // namespace
 
-std::shared_ptr<const TextPattern> compile_text_pattern(const std::string& pattern, std::string& error) {
+platform::ErrorOr<std::shared_ptr<const TextPattern>> compile_text_pattern(const std::string& pattern) {
   char* why = nullptr;
   const int handle = qzt_pattern_compile(pattern.c_str(), &why);
   if (handle == 0) {
-    error = why != nullptr ? why : "not a regular expression";
+    platform::Error error =
+        platform::Error::of(platform::ErrorKind::Invalid, why != nullptr ? why : "not a regular expression");
     std::free(why);
-    return nullptr;
+    return error;
   }
-  return std::make_shared<const JsPattern>(handle);
+  return std::shared_ptr<const TextPattern>(std::make_shared<const JsPattern>(handle));
 }
 
 }  // namespace shell

@@ -9,9 +9,7 @@ AppServices make_node_services(const Settings& settings) {
   AppServices services;
   services.open_store = [](const std::string& path,
                            platform::Log& log) -> platform::ErrorOr<std::unique_ptr<platform::PrefStore>> {
-    std::string error;
-    auto store = platform::web::FileStore::open(path, error);
-    if (!store) return platform::Error{error};
+    std::unique_ptr<platform::web::FileStore> store = TRY(platform::web::FileStore::open(path));
     store->set_log(&log);
     return std::unique_ptr<platform::PrefStore>(std::move(store));
   };

@@ -1,20 +1,11 @@
 #include "shell/window/fetch_watch.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
 #include <utility>
 
 namespace shell::window {
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // "https://host:port" of a request's address.
 std::string origin_of(const std::string& url) {
@@ -26,31 +17,30 @@ std::string origin_of(const std::string& url) {
 
 }  // namespace
 
-FetchProblem classify_fetch_error(const std::string& error) {
-  const std::string e = lower(error);
-  if (e.find("certificate") != std::string::npos || e.starts_with("ssl") || e.find("tls") != std::string::npos)
-    return FetchProblem::Untrusted;
-  for (std::string_view unreachable :
-       {"connection refused", "cannot connect", "cannot resolve host", "timeout", "no answer", "connection lost"})
-    if (e.starts_with(unreachable)) return FetchProblem::Unreachable;
-  return FetchProblem::Other;
-}
-
 std::optional<Notice> fetch_notice(const platform::HttpRequest& failed) {
   if (failed.success || failed.status != 0) return std::nullopt;  // it answered: the log has it
   const std::string origin = origin_of(failed.url);
-  switch (classify_fetch_error(failed.error)) {
-    case FetchProblem::Untrusted:
+  switch (failed.failure) {
+    case platform::HttpFailure::Untrusted:
       return Notice{"DOCUMENTS NOT LOADED", "The partner server is not trusted",
                     "Its certificate at " + origin +
                         " could not be verified, so nothing was loaded from it. Start the app with --ca-file "
                         "and the server's CA.\n\n" +
                         failed.error};
-    case FetchProblem::Unreachable:
+    case platform::HttpFailure::Unreachable:
+    case platform::HttpFailure::TimedOut:
+    case platform::HttpFailure::Dropped:
       return Notice{
           "DOCUMENTS NOT LOADED", "The partner server cannot be reached",
           "Nothing answers at " + origin + ". Check that it runs, then start the app again.\n\n" + failed.error};
-    case FetchProblem::Other: break;
+    // Nothing a person can do about these from the window: the log has them.
+    case platform::HttpFailure::None:
+    case platform::HttpFailure::Status:
+    case platform::HttpFailure::TooLarge:
+    case platform::HttpFailure::RedirectRefused:
+    case platform::HttpFailure::Cancelled:
+    case platform::HttpFailure::Invalid:
+    case platform::HttpFailure::Failed: break;
   }
   return std::nullopt;
 }

@@ -16,11 +16,6 @@
 
 namespace shell::window {
 
-enum class FetchProblem { Untrusted, Unreachable, Other };
-
-// What a client's error description says of the failure.
-FetchProblem classify_fetch_error(const std::string& error);
-
 struct Notice {
   std::string kicker;
   std::string title;

@@ -9,23 +9,41 @@
 namespace shell::window {
 namespace {
 
-TEST(FetchWatch, ErrorsAreToldApartByWhatAPersonCanDo) {
+// By the client's kind of failure, never by its words: these say nothing the kind does not.
+TEST(FetchWatch, FailuresAreToldApartByWhatAPersonCanDo) {
+  using platform::HttpFailure;
   struct Case {
-    const char* error;
-    FetchProblem problem;
+    HttpFailure failure;
+    const char* title;  // empty: no notice
   };
   for (const Case& c : {
-           Case{"SSL certificate problem: unable to get local issuer certificate", FetchProblem::Untrusted},
-           Case{"SSL peer certificate or SSH remote key was not OK", FetchProblem::Untrusted},
-           Case{"Connection refused: Failed to connect to 127.0.0.1 port 8443", FetchProblem::Unreachable},
-           Case{"Cannot connect: Network is unreachable", FetchProblem::Unreachable},
-           Case{"Cannot resolve host partners.example", FetchProblem::Unreachable},
-           Case{"Timeout: Operation timed out", FetchProblem::Unreachable},
-           Case{"Document too large: larger than 8 MiB (8388608 bytes)", FetchProblem::Other},
-           Case{"HTTP 404", FetchProblem::Other},
+           Case{HttpFailure::Untrusted, "The partner server is not trusted"},
+           Case{HttpFailure::Unreachable, "The partner server cannot be reached"},
+           Case{HttpFailure::TimedOut, "The partner server cannot be reached"},
+           Case{HttpFailure::Dropped, "The partner server cannot be reached"},
+           Case{HttpFailure::TooLarge, ""},
+           Case{HttpFailure::RedirectRefused, ""},
+           Case{HttpFailure::Cancelled, ""},
+           Case{HttpFailure::Invalid, ""},
+           Case{HttpFailure::Failed, ""},
        }) {
-    EXPECT_EQ(classify_fetch_error(c.error), c.problem) << c.error;
+    platform::HttpRequest failed;
+    failed.url = "https://127.0.0.1:8443/vantorminer/supply.txt";
+    failed.done = true;
+    failed.failure = c.failure;
+    failed.error = "words of the client";
+    const auto notice = fetch_notice(failed);
+    EXPECT_EQ(notice ? notice->title : "", c.title) << static_cast<int>(c.failure);
+    if (notice) {
+      EXPECT_NE(notice->text.find("https://127.0.0.1:8443"), std::string::npos) << notice->text;
+      EXPECT_TRUE(notice->text.ends_with("\n\nwords of the client")) << notice->text;
+    }
   }
+  platform::HttpRequest answered;
+  answered.done = true;
+  answered.status = 404;
+  answered.failure = HttpFailure::Status;
+  EXPECT_FALSE(fetch_notice(answered).has_value()) << "it answered: the log has it";
 }
 
 TEST(FetchWatch, TheFirstFailedDocumentBecomesOneNoticeAnAnsweredErrorNone) {
@@ -40,7 +58,8 @@ TEST(FetchWatch, TheFirstFailedDocumentBecomesOneNoticeAnAnsweredErrorNone) {
   EXPECT_FALSE(watch.take_notice().has_value()) << "the server answered: not a connection problem";
 
   http.fail(refused, "Connection refused: Failed to connect to 127.0.0.1 port 8443");
-  http.fail(untrusted, "SSL certificate problem: self-signed certificate in certificate chain");
+  http.fail(untrusted, "SSL certificate problem: self-signed certificate in certificate chain",
+            platform::HttpFailure::Untrusted);
   watch.poll();
   const auto notice = watch.take_notice();
   ASSERT_TRUE(notice.has_value());
@@ -52,7 +71,7 @@ TEST(FetchWatch, TheFirstFailedDocumentBecomesOneNoticeAnAnsweredErrorNone) {
   platform::testing::FakeHttpClient& http2 = *fake2;
   FetchWatch second(std::move(fake2));
   http2.fail(second.get("https://127.0.0.1:8443/vantorminer/supply.txt"),
-             "SSL certificate problem: self-signed certificate in certificate chain");
+             "SSL certificate problem: self-signed certificate in certificate chain", platform::HttpFailure::Untrusted);
   second.poll();
   const auto trust = second.take_notice();
   ASSERT_TRUE(trust.has_value());

@@ -55,8 +55,10 @@ void ScenePainter::panel(platform::Scene& scene, const Placed& p, const Box& box
   if (auto bg = style_color(o, "background")) draw::fill(dl_, box, *bg, style_number(o, "radius", 0) * scale);
   if (style_of(o, "art") == "coin") {
     const float size = std::min({box.w, box.h, style_number(o, "art_size", 1e9f) * scale});
+    // Its letters only where they are large enough to read; a small coin is a picture.
+    const FontSpec letters = coin_font(size / scale);
     art::coin(dl_, {box.x + (box.w - size) / 2, box.y + (box.h - size) / 2, size, size},
-              fonts_.font(coin_font(size / scale)));
+              letters.size >= 12 ? fonts_.font(letters) : nullptr);
   }
 }
 

@@ -38,10 +38,17 @@ UiSession::~UiSession() {
   ImGui::DestroyContext(imgui_);
 }
 
-std::string UiSession::set_display(int pixel_w, int pixel_h) {
+std::string UiSession::set_display(int pixel_w, int pixel_h, float scale) {
   ImGui::SetCurrentContext(imgui_);
-  screen_ = {0, 0, static_cast<float>(runtime_.screen_width()), static_cast<float>(runtime_.screen_height())};
-  view_ = View::fit(screen_.w, screen_.h, std::max(1, pixel_w), std::max(1, pixel_h));
+  pixel_w = std::max(1, pixel_w);
+  pixel_h = std::max(1, pixel_h);
+  if (scale > 0) {
+    const float w = std::min(kWidestScreen, static_cast<float>(pixel_w) / scale);
+    screen_ = {0, 0, w, static_cast<float>(pixel_h) / scale};
+  } else {
+    screen_ = {0, 0, static_cast<float>(runtime_.screen_width()), static_cast<float>(runtime_.screen_height())};
+  }
+  view_ = View::fit(screen_.w, screen_.h, pixel_w, pixel_h);
   // Fine steps keep text within a percent or two of its box; each step costs an atlas build.
   const float q = std::max(0.5f, std::round(view_.scale * 32) / 32);
   want_glyphs();
@@ -65,7 +72,10 @@ void UiSession::want_glyphs() {
 }
 
 void UiSession::relayout() {
-  layout_ = lay_out(runtime_.scene(), screen_, fonts_);
+  layout_ = lay_out(runtime_.scene(), screen_, fonts_, {.scroll = &scroll_, .purchases = purchases_});
+  // The layout keeps each offset within what its panel can scroll.
+  for (const Placed& p : layout_.items)
+    if (p.scrolls()) scroll_[p.object] = p.scrolled;
   if (dialog_.is_open()) dialog_.lay_out(screen_, fonts_);
   layout_stale_ = false;
   refresh_focus_order();
@@ -93,6 +103,13 @@ void UiSession::pointer_moved(float x, float y) {
     drag_y_ = y;
     full_ = true;
   }
+  // A press that moves more than a finger's wobble drags its panel rather than tapping.
+  if (panning_ && mouse_down_ && (panned_ || std::abs(y - pan_y_) > 8 * view_.scale)) {
+    panned_ = true;
+    pressed_.reset();
+    scroll_panel(*panning_, -(y - pan_y_) / view_.scale);
+    pan_y_ = y;
+  }
   const auto now = target_at(view_.logical_x(x), view_.logical_y(y));
   if (now != hovered_) {
     hovered_ = now;
@@ -108,6 +125,13 @@ void UiSession::pointer_pressed(float x, float y) {
   pressed_ = hovered_;
   full_ = true;
   settle_ = kSettleFrames;
+  panning_.reset();
+  panned_ = false;
+  if (!dialog_.is_open())
+    if (const Placed* s = layout_.scroller_at(view_.logical_x(x), view_.logical_y(y))) {
+      panning_ = s->object;
+      pan_y_ = y;
+    }
   if (!pressed_) return;
   const Placed* p = PurchaseDialog::owns(*pressed_) ? nullptr : layout_.find(*pressed_);
   if (p != nullptr && p->visual == Visual::Entry) {
@@ -119,6 +143,7 @@ void UiSession::pointer_pressed(float x, float y) {
   } else if (entry_focused()) {
     release_entry();
   }
+  if (dragging_ || (p != nullptr && p->visual == Visual::Entry)) panning_.reset();
 }
 
 void UiSession::pointer_released(float x, float y) {
@@ -126,6 +151,8 @@ void UiSession::pointer_released(float x, float y) {
   mouse_down_ = false;
   const auto pressed = std::exchange(pressed_, std::nullopt);
   dragging_.reset();
+  panning_.reset();
+  panned_ = false;
   full_ = true;
   settle_ = kSettleFrames;
   // A tap is a press and a release on the same thing, as a finger lifts on a phone.
@@ -139,12 +166,38 @@ void UiSession::pointer_left() {
 }
 
 void UiSession::wheel(float steps) {
-  const auto t = target_at(view_.logical_x(mouse_x_), view_.logical_y(mouse_y_));
+  if (dialog_.is_open()) return;
+  const float lx = view_.logical_x(mouse_x_), ly = view_.logical_y(mouse_y_);
+  const auto t = target_at(lx, ly);
+  const Placed* under = t ? layout_.find(*t) : nullptr;
+  if (under == nullptr || under->visual != Visual::Document) {
+    // Over anything else, the panel that scrolls it moves.
+    if (const Placed* s = layout_.scroller_at(lx, ly)) scroll_panel(s->object, -steps * 48);
+    return;
+  }
   if (!t || PurchaseDialog::owns(*t)) return;
   const Placed* p = layout_.find(*t);
-  if (p == nullptr || p->visual != Visual::Document) return;
-  painter_.scroll(*t) -= steps * 48;
+  if (p != nullptr && p->visual == Visual::Document) {
+    painter_.scroll(*t) -= steps * 48;
+    full_ = true;
+  }
+}
+
+void UiSession::scroll_panel(std::uint32_t panel, float by) {
+  scroll_[panel] += by;
+  layout_stale_ = true;
   full_ = true;
+}
+
+void UiSession::show_focused() {
+  const auto current = focus_.current();
+  if (!current || PurchaseDialog::owns(*current)) return;
+  const Placed* p = layout_.find(*current);
+  if (p == nullptr) return;
+  const auto offset = layout_.offset_showing(*p);
+  if (!offset) return;
+  scroll_[layout_.items[p->scroller].object] = *offset;
+  relayout();
 }
 
 void UiSession::activate(std::uint32_t id) {
@@ -185,6 +238,7 @@ void UiSession::key_down(Key key) {
     case Key::BackTab: {
       if (key == Key::Tab) focus_.next();
       else focus_.previous();
+      show_focused();
       const auto current = focus_.current();
       const Placed* p = current && !PurchaseDialog::owns(*current) ? layout_.find(*current) : nullptr;
       if (p != nullptr && p->visual == Visual::Entry) {

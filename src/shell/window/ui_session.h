@@ -47,10 +47,17 @@ class UiSession {
   UiSession(const UiSession&) = delete;  // the service and ImGui hold pointers to it
   UiSession& operator=(const UiSession&) = delete;
 
-  // The window's size in pixels. The phone's logical screen is fitted into it (letterboxed) and
-  // the fonts are rasterised for that scale, so a HiDPI window or a larger scale setting gets
-  // sharp text rather than stretched pixels. Returns an error text when the fonts cannot be loaded.
-  std::string set_display(int pixel_w, int pixel_h);
+  // The window's size in pixels, and the pixels per logical pixel of the display. With a scale,
+  // the screen is laid out for the window's own size at that scale (up to kWidestScreen logical
+  // pixels wide, letterboxed beyond), so text keeps its size however the window is shaped;
+  // without one (0), the phone's logical screen is fitted into the window (letterboxed), as a
+  // screenshot of the phone's screen wants. The fonts are rasterised for the scale, so a HiDPI
+  // window gets sharp text rather than stretched pixels. Returns an error text when the fonts
+  // cannot be loaded.
+  std::string set_display(int pixel_w, int pixel_h, float scale = 0);
+  static constexpr float kWidestScreen = 1280;
+  // The smallest screen the layout is made for: the window is never smaller (at its scale).
+  static constexpr Box kMinimumScreen{0, 0, 320, 568};
   // True once after the font atlas changed: the renderer must upload it again.
   bool take_fonts_changed() { return std::exchange(fonts_changed_, false); }
   const View& view() const { return view_; }
@@ -104,6 +111,9 @@ class UiSession {
   void activate(std::uint32_t id);
   void refresh_focus_order();
   void want_entry(std::uint32_t id);
+  void scroll_panel(std::uint32_t panel, float by);
+  // Scrolls the focused control's panel so that the control is in view.
+  void show_focused();
   void release_entry();
   bool strip_covered(std::size_t strip) const;
 
@@ -139,6 +149,10 @@ class UiSession {
   bool release_entry_ = false;
   std::optional<std::uint32_t> dragging_;  // a document being scrolled by drag
   float drag_y_ = 0;
+  ScrollOffsets scroll_;                  // where each scrolling panel stands
+  std::optional<std::uint32_t> panning_;  // a panel that a press may drag, once it moves far enough
+  float pan_y_ = 0;
+  bool panned_ = false;  // the press became a drag: its release taps nothing
 };
 
 }  // namespace shell::window

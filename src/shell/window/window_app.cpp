@@ -71,10 +71,10 @@ platform::ErrorOr<void> display_available() {
   return {};
 }
 
-platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtime, platform::PurchaseService* purchases,
-                                                       const WindowOptions& options, WindowStats* stats_out) {
+platform::ErrorOr<WindowEnd> run_window(platform::Runtime& runtime, platform::PurchaseService* purchases,
+                                        const WindowOptions& options, WindowStats* stats_out) {
   std::string error;
-  const auto failed = [&error] { return WindowFailure{WindowFailure::Kind::Failed, error}; };
+  const auto failed = [&error] { return platform::Error{error}; };
   // SDL would otherwise put the window surface on a software OpenGL context, at twice the cost.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -86,7 +86,8 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   SdlWindow sdl;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    return WindowFailure{WindowFailure::Kind::NoDisplay, std::string("cannot open the display: ") + SDL_GetError()};
+    return platform::Error::of(platform::ErrorKind::Unavailable,
+                               std::string("cannot open the display: ") + SDL_GetError());
   }
   sdl.video = true;
 
@@ -106,7 +107,10 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
     error = std::string("cannot open the window: ") + SDL_GetError();
     return failed();
   }
-  SDL_SetWindowMinimumSize(sdl.window, runtime.screen_width() / 2, runtime.screen_height() / 2);
+  // The screen is laid out for the window's size at the display's scale, so text keeps its size;
+  // the window is never narrower or shorter than the smallest phone screen it is laid out for.
+  SDL_SetWindowMinimumSize(sdl.window, static_cast<int>(std::lround(UiSession::kMinimumScreen.w * scale)),
+                           static_cast<int>(std::lround(UiSession::kMinimumScreen.h * scale)));
 
   UiSession session(runtime, purchases);
   session.dialog().set_test_menu(options.purchase_test_menu ? PurchaseDialog::TestMenu::Offered
@@ -125,7 +129,7 @@ platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtim
     int ww = 1, wh = 1;
     SDL_GetWindowSize(sdl.window, &ww, &wh);
     pointer_scale = static_cast<float>(surface->w) / static_cast<float>(std::max(1, ww));
-    error = session.set_display(surface->w, surface->h);
+    error = session.set_display(surface->w, surface->h, scale * pointer_scale);
     if (!error.empty()) return false;
     session.take_fonts_changed();  // a new renderer uploads the atlas anyway
     return true;

@@ -39,13 +39,6 @@ struct WindowOptions {
 
 enum class WindowEnd { Quit, Closed, Stopped };
 
-// Why the window could not run: no display to open, or a window that could not be made or drawn.
-struct WindowFailure {
-  enum class Kind { NoDisplay, Failed };
-  Kind kind;
-  std::string message;
-};
-
 struct WindowStats {
   double first_frame_ms = 0;
   long frames = 0;
@@ -57,8 +50,9 @@ struct WindowStats {
 platform::ErrorOr<void> display_available();
 
 // Runs until the app quits (Runtime::ended), the window is closed or stop_requested() holds.
-// Closing does not save: the caller ends the app in order, as after QuitButtonOK.
-platform::ErrorOr<WindowEnd, WindowFailure> run_window(platform::Runtime& runtime, platform::PurchaseService* purchases,
-                                                       const WindowOptions& options, WindowStats* stats = nullptr);
+// Closing does not save: the caller ends the app in order, as after QuitButtonOK. Fails of kind
+// Unavailable when there is no display to open, else when the window cannot be made or drawn.
+platform::ErrorOr<WindowEnd> run_window(platform::Runtime& runtime, platform::PurchaseService* purchases,
+                                        const WindowOptions& options, WindowStats* stats = nullptr);
 
 }  // namespace shell::window

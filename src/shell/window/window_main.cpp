@@ -23,15 +23,12 @@ namespace shell::window {
 
 namespace {
 
-bool in_use(const std::string& store_error) {
-  return store_error.find("in use by another running instance") != std::string::npos;
-}
-
 // A window started from the desktop has no terminal to read: a start it refuses is also said in
 // a message box (a store in use whose window did not answer means the app runs already, in a
 // window of an older version or headless).
-void show_refusal(const std::string& message) {
-  const bool running = in_use(message);
+void show_refusal(const platform::Error& refusal) {
+  const std::string& message = refusal.message;
+  const bool running = refusal.is(platform::ErrorKind::InUse);
   const std::string title = running ? "QZT Vantor Miner is already running" : "QZT Vantor Miner cannot start";
   const std::string text = running ? "The app is open in another window: switch to it there. Only one app at a time "
                                      "can use the store.\n\n" +
@@ -118,9 +115,9 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   const std::string store_path = settings.store.empty() ? default_store_path() : settings.store;
   if (!opened) {
     err << "qzt-miner: " << opened.error().message << "\n";
-    if (in_use(opened.error().message) && ask_running_window_to_raise(store_path))
+    if (opened.error().is(platform::ErrorKind::InUse) && ask_running_window_to_raise(store_path))
       err << "qzt-miner: the app runs already; its window was brought to the front\n";
-    else show_refusal(opened.error().message);
+    else show_refusal(opened.error());
     return 2;
   }
   std::unique_ptr<platform::PrefStore> store = std::move(opened).value();
@@ -170,8 +167,8 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.stop_requested = [&signals] { return signals.requested(); };
   const auto end = run_window(app->runtime(), app->purchases(), options);
   if (!end) {
-    const WindowFailure& failure = end.error();
-    if (failure.kind == WindowFailure::Kind::NoDisplay) {
+    const platform::Error& failure = end.error();
+    if (failure.is(platform::ErrorKind::Unavailable)) {
       err << "qzt-miner: " << failure.message << ".\n"
           << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
     } else {

@@ -43,10 +43,12 @@ std::optional<platform::store::PrefMap> read_store(const std::filesystem::path& 
     error = "cannot open " + store.string();
     return std::nullopt;
   }
-  platform::store::PrefMap values;
-  error = platform::store::read_contents(c.db, values);
-  if (!error.empty()) return std::nullopt;
-  return values;
+  auto values = platform::store::read_contents(c.db);
+  if (!values) {
+    error = values.error().message;
+    return std::nullopt;
+  }
+  return std::move(values).value();
 }
 
 float float_of(const platform::store::PrefMap& values, const std::string& key) {

@@ -57,12 +57,16 @@ test('a turn to landscape and back fills the screen each time and keeps the entr
 });
 
 // The controls a keyboard can reach, in reading order: shown, not inert, top to bottom and left to
-// right within a row.
+// right within a row; what a panel scrolls is read where the panel stands, in its own order.
 const readingOrder = page => page.evaluate(() => {
   const controls = [...document.querySelectorAll('#screen button, #screen input, #screen article')]
                      .filter(el => el.checkVisibility() && !el.closest('[inert]'))
-                     .map(el => ({name: el.dataset.name, r: el.getBoundingClientRect()}));
-  controls.sort((a, b) => (a.r.bottom <= b.r.top ? -1 : b.r.bottom <= a.r.top ? 1 : a.r.left - b.r.left));
+                     .map(el => ({name: el.dataset.name, r: el.getBoundingClientRect(),
+                                  panel: el.parentElement.closest('.scrolls')}));
+  const before = (a, b) => (a.bottom <= b.top ? -1 : b.bottom <= a.top ? 1 : a.left - b.left);
+  controls.sort((a, b) => a.panel === b.panel ? before(a.r, b.r)
+                                              : before(a.panel ? a.panel.getBoundingClientRect() : a.r,
+                                                       b.panel ? b.panel.getBoundingClientRect() : b.r));
   return controls.map(c => c.name);
 });
 // Where Tab takes the focus, `count` times from the control named `from`.

@@ -21,7 +21,8 @@ class QztScreenView {
   apply(view) {
     if (view.full) this.full(view.full);
     else if (view.changed) this.changed(view.changed);
-    else if (view.tickers) for (const [id, x, y] of view.tickers) this.moveTicker(id, x, y);
+    else if (view.tickers)
+      for (const [id, x, y] of view.tickers) this.moveTicker(id, x, y);
   }
 
   full(items) {
@@ -30,7 +31,8 @@ class QztScreenView {
     const focused = document.activeElement;
     let dialog = null;
     this.boxes.clear();
-    for (const item of items) if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
+    for (const item of items)
+      if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
     this.tickers.clear();
     for (const item of items) {
       const key = item.v + ':' + item.id;
@@ -66,7 +68,8 @@ class QztScreenView {
   // Items whose text, look or box changed while every element stayed where it is in the tree:
   // only they are touched, so the rest of the screen is not laid out again.
   changed(items) {
-    for (const item of items) if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
+    for (const item of items)
+      if (item.v !== 'scrim') this.boxes.set(item.id, item.box);
     for (const item of items) {
       const el = this.elements.get(item.v + ':' + item.id);
       if (el) this.update(el, item);
@@ -85,7 +88,8 @@ class QztScreenView {
 
   tagOf(item) {
     switch (item.v) {
-      case 'button': case 'purchase': return 'BUTTON';
+      case 'button':
+      case 'purchase': return 'BUTTON';
       case 'entry': return 'INPUT';
       case 'document': return 'ARTICLE';
       default: return 'DIV';
@@ -138,28 +142,36 @@ class QztScreenView {
     const s = el.style;
     if (item.font) {
       s.font = this.font(item.font === 'sans' ? 0 : item.font === 'bold' ? 1 : 2, item.size);
+      // The shorthand resets the line height: lines are as tall as the font, as the layout has them.
+      s.lineHeight = '1';
       s.color = item.color;
     }
     s.textAlign = item.align;
     s.background = item.bg && !item.tab ? item.bg : '';
     if (item.radius !== undefined) s.borderRadius = item.radius + 'px';
-    if (item.role) el.dataset.role = item.role; else delete el.dataset.role;
+    if (item.role) el.dataset.role = item.role;
+    else delete el.dataset.role;
     switch (item.v) {
       case 'scrim': break;
-      case 'panel': case 'card': case 'strip':
+      case 'panel':
+      case 'card':
+      case 'strip':
         el.classList.toggle('coin', item.art === 'coin');
         if (item.art === 'coin') {
-          el.textContent = 'QZT';
+          // Its letters only where they are large enough to read; a small coin is a picture.
+          el.textContent = item.art_size * 0.28 >= 12 ? 'QZT' : '';
           el.style.background = 'radial-gradient(circle closest-side, #FFE9A8 0, #F5C451 45%, #D6A02C 86%, ' +
-                                `transparent 88%) center / ${item.art_size}px ${item.art_size}px no-repeat`;
+              `transparent 88%) center / ${item.art_size}px ${item.art_size}px no-repeat`;
           el.style.fontSize = Math.round(item.art_size * 0.28) + 'px';
         }
+        this.scrolls(el, item.scroll);
         if (item.dialog) {
           el.setAttribute('role', 'dialog');
           el.setAttribute('aria-modal', 'true');
         }
         break;
-      case 'label': case 'ticker': {
+      case 'label':
+      case 'ticker': {
         if (el.textContent !== item.text) el.textContent = item.text;
         el.classList.toggle('ellipsis', item.overflow === 'ellipsis');
         const level = item.role === 'title' ? '1' : item.role === 'heading' ? '2' : '';
@@ -198,7 +210,8 @@ class QztScreenView {
         el.classList.toggle('primary', item.role === 'primary');
         if (item.tab) el.setAttribute('aria-pressed', item.selected ? 'true' : 'false');
         else el.removeAttribute('aria-pressed');
-        if (item.icon) el.dataset.icon = item.icon; else delete el.dataset.icon;
+        if (item.icon) el.dataset.icon = item.icon;
+        else delete el.dataset.icon;
         break;
       case 'purchase': {
         // Its parts are made once and their texts set when they change.
@@ -222,6 +235,25 @@ class QztScreenView {
     }
   }
 
+  // A panel whose content is taller than its box scrolls (by touch, wheel or the keyboard's
+  // focus); a mark at the content's end gives the room after its last line.
+  scrolls(el, height) {
+    el.classList.toggle('scrolls', height !== undefined);
+    let end = el.qztScrollEnd;
+    if (height === undefined) {
+      if (end) end.remove();
+      el.qztScrollEnd = null;
+      return;
+    }
+    if (!end) {
+      end = el.qztScrollEnd = document.createElement('div');
+      end.className = 'scroll-end';
+      end.setAttribute('aria-hidden', 'true');
+    }
+    if (end.parentElement !== el) el.append(end);
+    end.style.top = (height - 1) + 'px';
+  }
+
   // The ticker moves every frame: a transform from where it was placed.
   moveTicker(id, x, y) {
     const el = this.tickers.get(id);
@@ -232,7 +264,8 @@ class QztScreenView {
   labelRegions(items) {
     const named = new Set();
     for (const item of items) {
-      if (item.v !== 'label' || (item.role !== 'title' && item.role !== 'heading') || item.parent === undefined) continue;
+      if (item.v !== 'label' || (item.role !== 'title' && item.role !== 'heading') || item.parent === undefined)
+        continue;
       const label = this.elements.get('label:' + item.id);
       const panel = this.elements.get('panel:' + item.parent) || this.elements.get('card:' + item.parent);
       if (!label || !panel || named.has(panel)) continue;
