@@ -181,6 +181,7 @@ TEST_F(LayoutTest, AnEllipsisLabelTakesOneLineHoweverLongItsText) {
 TEST_F(LayoutTest, AColumnTallerThanItsBoxScrollsWithRoomAfterItsLastLine) {
   const auto home = b.panel(canvas, "Home", {{"placement", "fill"}, {"layout", "column"}});
   std::vector<std::uint32_t> buttons;
+  buttons.reserve(20);
   for (int i = 0; i < 20; ++i) buttons.push_back(b.button(home, "B" + std::to_string(i), "Go"));
   const float content = 20 + 20 * 48 + 19 * 12 + 20;
 
