@@ -40,15 +40,16 @@ BenchApp::BenchApp(std::unique_ptr<platform::HttpClient> http, const AppSettings
   };
   services.make_purchases = shell::simulated_purchases;
 
-  platform::RuntimeConfig config;
-  config.prefs = &prefs_;
-  config.log = &log_;
-  config.random = &random_;
-  config.clock = settings.clock;
-  config.start_local = {2026, 12, 23, 14, 7, 0};
-  config.settings["content-base"] = settings.content_base;
-  config.settings["relay-base"] = settings.relay_base;
-  auto app = shell::AppSession::start(source.value(), std::move(config), screen::app_catalogue(), services);
+  shell::AppStart start;
+  start.prefs = &prefs_;
+  start.log = &log_;
+  start.random = &random_;
+  start.clock = settings.clock;
+  shell::Settings app_settings;
+  app_settings.now = platform::LocalDateTime{2026, 12, 23, 14, 7, 0};
+  app_settings.content_base = settings.content_base;
+  app_settings.relay_base = settings.relay_base;
+  auto app = shell::AppSession::start(source.value(), start, app_settings, screen::app_catalogue(), services);
   if (!app) {
     error_ = app.error().message;
     return;

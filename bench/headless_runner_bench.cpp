@@ -11,9 +11,9 @@ namespace {
 
 void HeadlessFrames(benchmark::State& state) {
   shell::HeadlessOptions options;
-  options.screen = runner_test::probe_screen_path();
-  options.now = platform::LocalDateTime{2026, 12, 23, 14, 7, 0};
-  options.seed = 1;
+  options.settings.screen = runner_test::probe_screen_path();
+  options.settings.now = platform::LocalDateTime{2026, 12, 23, 14, 7, 0};
+  options.settings.seed = 1;
   const shell::AppServices services = runner_test::probe_services();
   const std::string script = "start\nframes " + std::to_string(state.range(0)) + "\n";
   for (auto _ : state) {

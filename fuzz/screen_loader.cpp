@@ -56,12 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::MemoryPrefStore prefs;
   platform::Log log;
   platform::Random random(1);
-  platform::RuntimeConfig config;
-  config.prefs = &prefs;
-  config.log = &log;
-  config.random = &random;
+  shell::AppStart start;
+  start.prefs = &prefs;
+  start.log = &log;
+  start.random = &random;
+  shell::Settings settings;
+  settings.now = platform::LocalDateTime{};
   // No services: the offline HTTP client and no purchase service.
-  auto app = shell::AppSession::start(source.value(), std::move(config), catalogue, shell::AppServices{});
+  auto app = shell::AppSession::start(source.value(), start, settings, catalogue, shell::AppServices{});
   if (!app) return 0;
   platform::Runtime& runtime = app.value()->runtime();
   runtime.run_frame(0);

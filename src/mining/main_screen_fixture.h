@@ -42,7 +42,7 @@ class MainScreen {
     // Wire as the screen loader does: each field to the object of its own name.
     for (const platform::FieldSpec& field : Mainscript::component_class().fields) {
       platform::ObjectRef found = s.find(field.name);
-      if (found.empty() || !field.ref) continue;
+      if (found.empty()) continue;
       platform::ObjectRef& ref = field.ref(script());
       ref = found;
       ref.set_label(field.name);

@@ -42,7 +42,7 @@ const platform::ComponentClass& Mainscript::component_class() {
         .field("kelbm2miner", &M::card_templates_, 1, templ)
         .field("kelbm5miner", &M::card_templates_, 2, templ)
         .field("kelbm9miner", &M::card_templates_, 3, templ)
-        .unused_field("Quit", {ObjectKind::Panel})
+        .field("Quit", &M::quit_panel_, {ObjectKind::Panel})
         .field("rules", &M::rules_label_, label)
         .field("privacy", &M::privacy_label_, label)
         .field("terms", &M::terms_label_, label)
@@ -62,8 +62,7 @@ Mainscript::Mainscript()
       total_text_("", "x"),
       date_text_("MMM d, yyyy H:mm") {
   // A field the screen leaves unwired still names itself when it is used.
-  for (const platform::FieldSpec& f : component_class().fields)
-    if (f.ref) f.ref(*this).set_label(f.name);
+  for (const platform::FieldSpec& f : component_class().fields) f.ref(*this).set_label(f.name);
 }
 
 void Mainscript::start() {

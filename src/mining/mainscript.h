@@ -67,6 +67,7 @@ class Mainscript : public platform::Component {
   platform::ObjectRef total_count_label_;
   platform::ObjectRef date_label_;
   std::array<platform::ObjectRef, state::kTiers.size()> card_templates_;  // by tier
+  platform::ObjectRef quit_panel_;  // the quit dialog: wired here, opened by Buttonscript
   // The fetched documents' labels.
   platform::ObjectRef supply_label_;
   platform::ObjectRef info_label_;

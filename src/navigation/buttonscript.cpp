@@ -33,7 +33,7 @@ const platform::ComponentClass& Buttonscript::component_class() {
                                                 .field("BuyCoin", &B::top_up_panel_, kPanel)
                                                 .field("Withdrawal", &B::withdrawal_panel_, kPanel)
                                                 .field("Profile", &B::profile_panel_, kPanel)
-                                                .unused_field("Payment", kPanel)
+                                                .field("Payment", &B::payment_panel_, kPanel)
                                                 .field("Quit", &B::quit_panel_, kPanel)
                                                 .field("fullnameid", &B::name_entry_, kTextLabel)
                                                 .field("googleid", &B::email_entry_, kTextLabel)

@@ -69,6 +69,7 @@ class Buttonscript : public platform::Component {
   platform::ObjectRef top_up_panel_;
   platform::ObjectRef withdrawal_panel_;
   platform::ObjectRef profile_panel_;
+  platform::ObjectRef payment_panel_;  // wired with the others; no operation here touches it
   platform::ObjectRef quit_panel_;
   // The profile form.
   platform::ObjectRef name_entry_;

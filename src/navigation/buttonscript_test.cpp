@@ -190,13 +190,12 @@ TEST_F(ButtonscriptTest, AKeyHeldDownCountsOnce) {
 }
 
 // The store is saved before the dialog shows, and a further press hides it before that save.
-class QuitAtSaveStore final : public platform::MapPrefStore {
+class QuitAtSaveStore final : public platform::PrefStore {
  public:
   platform::SaveResult save() override {
     quit_shown_at_save.push_back(quit.active_self());
     return platform::SaveResult::Saved;
   }
-  const PrefValue* find_saved(std::string_view) const override { return nullptr; }
   platform::ObjectRef quit;
   std::vector<bool> quit_shown_at_save;
 };

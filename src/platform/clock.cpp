@@ -1,48 +1,63 @@
 #include "platform/clock.h"
 
+#include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 
 namespace platform {
 
 namespace {
-// Days since 1970-01-01 of a civil date, and back (H. Hinnant's algorithms).
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+
+using std::chrono::days;
+using std::chrono::sys_days;
+using std::chrono::year_month_day;
+
+bool digits(std::string_view text, std::size_t at, std::size_t n, int& out) {
+  if (at + n > text.size()) return false;
+  for (std::size_t i = at; i < at + n; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  std::from_chars(text.data() + at, text.data() + at + n, out);
+  return true;
 }
 
-void civil_from_days(std::int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const auto doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
-}
 }  // namespace
 
 LocalDateTime add_seconds(const LocalDateTime& start, std::int64_t seconds) {
-  std::int64_t total =
-      days_from_civil(start.year, static_cast<unsigned>(start.month), static_cast<unsigned>(start.day)) * 86400 +
-      start.hour * 3600 + start.minute * 60 + start.second + seconds;
-  std::int64_t days = total / 86400;
-  std::int64_t rest = total % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
+  const year_month_day date{std::chrono::year{start.year}, std::chrono::month{static_cast<unsigned>(start.month)},
+                            std::chrono::day{static_cast<unsigned>(start.day)}};
+  const std::int64_t total = start.hour * 3600 + start.minute * 60 + start.second + seconds;
+  // Floor division: a negative total reaches back into the days before.
+  const std::int64_t whole_days = total / 86400 - (total % 86400 < 0 ? 1 : 0);
+  const std::int64_t rest = total - whole_days * 86400;
+  const year_month_day moved{sys_days(date) + days(whole_days)};
   LocalDateTime out;
-  civil_from_days(days, out.year, out.month, out.day);
+  out.year = static_cast<int>(moved.year());
+  out.month = static_cast<int>(static_cast<unsigned>(moved.month()));
+  out.day = static_cast<int>(static_cast<unsigned>(moved.day()));
   out.hour = static_cast<int>(rest / 3600);
   out.minute = static_cast<int>(rest / 60 % 60);
   out.second = static_cast<int>(rest % 60);
+  return out;
+}
+
+std::optional<LocalDateTime> parse_iso_local(std::string_view text) {
+  LocalDateTime t;
+  if (text.size() != 16 && text.size() != 19) return std::nullopt;
+  if (!digits(text, 0, 4, t.year) || text[4] != '-' || !digits(text, 5, 2, t.month) || text[7] != '-' ||
+      !digits(text, 8, 2, t.day) || (text[10] != 'T' && text[10] != ' ') || !digits(text, 11, 2, t.hour) ||
+      text[13] != ':' || !digits(text, 14, 2, t.minute))
+    return std::nullopt;
+  if (text.size() == 19 && (text[16] != ':' || !digits(text, 17, 2, t.second))) return std::nullopt;
+  const year_month_day date{std::chrono::year{t.year}, std::chrono::month{static_cast<unsigned>(t.month)},
+                            std::chrono::day{static_cast<unsigned>(t.day)}};
+  if (t.year < 1 || !date.ok() || t.hour > 23 || t.minute > 59 || t.second > 59) return std::nullopt;
+  return t;
+}
+
+std::string iso_local_text(const LocalDateTime& t) {
+  char out[32];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return out;
 }
 

@@ -30,8 +30,8 @@ enum class Access { Public, Private };
 struct FieldSpec {
   std::string name;
   std::vector<ObjectKind> kinds;  // the kinds of object it accepts
-  // Empty for a field the screen wires but the class does not use: the wiring is checked like
-  // any other and then dropped.
+  // The component's member the field is kept in: every field the screen wires is kept, so a
+  // script can address it as `Class.field` even when no operation of the class uses it.
   std::function<ObjectRef&(Component&)> ref;
 };
 
@@ -136,11 +136,6 @@ class ClassBuilder {
                              }});
     return *this;
   }
-  // A field the screen wires that this class has no use for.
-  ClassBuilder& unused_field(std::string name, std::vector<ObjectKind> kinds) {
-    class_.fields.push_back({std::move(name), std::move(kinds), {}});
-    return *this;
-  }
   template <class T>
   ClassBuilder& value(std::string name, T C::*member) {
     class_.values.push_back({std::move(name), [member](Component& c, const FieldValue& v) {
@@ -148,8 +143,10 @@ class ClassBuilder {
                              }});
     return *this;
   }
-  ClassBuilder& operation(std::string name, void (C::*fn)(), Access access = Access::Public) {
-    class_.operations.push_back({std::move(name), access, [fn](Component& c) { (static_cast<C&>(c).*fn)(); }});
+  // `fn` is a member function or any callable taking (C&).
+  template <class F>
+  ClassBuilder& operation(std::string name, F fn, Access access = Access::Public) {
+    class_.operations.push_back({std::move(name), access, [fn](Component& c) { std::invoke(fn, static_cast<C&>(c)); }});
     return *this;
   }
   // `fn` is a member function or any callable taking (C&, const Product&), so one table of

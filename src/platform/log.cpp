@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "platform/text/escaped_text.h"
+
 namespace platform {
 
 void StderrSink::write(std::string_view line) {
-  std::fprintf(stderr, "log: %.*s\n", static_cast<int>(line.size()), line.data());
+  const std::string escaped = text::escape_text(line);
+  std::fprintf(to_, "log: %.*s\n", static_cast<int>(escaped.size()), escaped.data());
 }
 
 FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
@@ -16,7 +19,8 @@ FileSink::~FileSink() {
 
 void FileSink::write(std::string_view line) {
   if (file_ == nullptr) return;
-  std::fwrite(line.data(), 1, line.size(), file_);
+  const std::string escaped = text::escape_text(line);
+  std::fwrite(escaped.data(), 1, escaped.size(), file_);
   std::fputc('\n', file_);
   std::fflush(file_);
 }

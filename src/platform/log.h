@@ -1,5 +1,9 @@
 #pragma once
 // The platform log: one line of text per call, fanned out to any number of sinks.
+//
+// A line may hold anything a component was given (a fetched document, a server's answer): the
+// sinks that write text out escape it (platform/text/escaped_text.h), so that it stays one line
+// and neither its line breaks nor its terminal controls can pass for lines of their own.
 
 #include <cstdio>
 #include <memory>
@@ -26,10 +30,15 @@ class Log {
   std::vector<std::shared_ptr<LogSink>> sinks_;
 };
 
-// Standard error, with a prefix so the lines stand out from other output.
+// Standard error (or the stream a test gives), with a prefix so the lines stand out from other
+// output.
 class StderrSink final : public LogSink {
  public:
+  explicit StderrSink(std::FILE* to = stderr) : to_(to) {}
   void write(std::string_view line) override;
+
+ private:
+  std::FILE* to_;
 };
 
 // Appends each line to a file, flushing so a crash loses nothing already logged.
@@ -46,7 +55,7 @@ class FileSink final : public LogSink {
   std::FILE* file_ = nullptr;
 };
 
-// Keeps every line; tests and the scenario runner read them back.
+// Keeps every line as it was written; tests and the scenario runner read them back.
 class MemorySink final : public LogSink {
  public:
   void write(std::string_view line) override { lines_.emplace_back(line); }

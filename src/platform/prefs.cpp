@@ -25,13 +25,13 @@ bool same_value(const PrefValue& a, const PrefValue& b) {
 }
 }  // namespace
 
-void MapPrefStore::store(PrefValue& slot, PrefValue&& value) {
+void PrefStore::store(PrefValue& slot, PrefValue&& value) {
   if (same_value(slot, value)) return;
   slot = std::move(value);
   ++revision_;
 }
 
-void MapPrefStore::store(PrefValue& slot, std::string_view text) {
+void PrefStore::store(PrefValue& slot, std::string_view text) {
   // A text over a text reuses its buffer.
   if (auto* s = std::get_if<std::string>(&slot)) {
     if (*s == text) return;
@@ -43,7 +43,7 @@ void MapPrefStore::store(PrefValue& slot, std::string_view text) {
 }
 
 // Overwrites in place when the key is there, so a set of a known key builds no string.
-void MapPrefStore::write(std::string_view key, PrefValue value) {
+void PrefStore::write(std::string_view key, PrefValue value) {
   if (auto it = values_.find(key); it != values_.end()) {
     store(it->second, std::move(value));
   } else {
@@ -53,22 +53,22 @@ void MapPrefStore::write(std::string_view key, PrefValue value) {
   changed(key);
 }
 
-std::int32_t MapPrefStore::get_int(std::string_view key) const { return read_as<std::int32_t>(values_, key); }
-float MapPrefStore::get_float(std::string_view key) const { return read_as<float>(values_, key); }
-std::string MapPrefStore::get_string(std::string_view key) const { return read_as<std::string>(values_, key); }
+std::int32_t PrefStore::get_int(std::string_view key) const { return read_as<std::int32_t>(values_, key); }
+float PrefStore::get_float(std::string_view key) const { return read_as<float>(values_, key); }
+std::string PrefStore::get_string(std::string_view key) const { return read_as<std::string>(values_, key); }
 
-void MapPrefStore::set_int(std::string_view key, std::int32_t value) { write(key, value); }
-void MapPrefStore::set_float(std::string_view key, float value) { write(key, value); }
-void MapPrefStore::set_string(std::string_view key, std::string_view value) { write(key, std::string(value)); }
+void PrefStore::set_int(std::string_view key, std::int32_t value) { write(key, value); }
+void PrefStore::set_float(std::string_view key, float value) { write(key, value); }
+void PrefStore::set_string(std::string_view key, std::string_view value) { write(key, std::string(value)); }
 
-const PrefValue* MapPrefStore::find(std::string_view key) const {
+const PrefValue* PrefStore::find(std::string_view key) const {
   auto it = values_.find(key);
   return it == values_.end() ? nullptr : &it->second;
 }
 
 // --- resolved keys ------------------------------------------------------------------------------
 
-PrefKey MapPrefStore::resolve(std::string_view key) {
+PrefKey PrefStore::resolve(std::string_view key) {
   // Resolving is rare (once per key and component), so a scan of the few resolved keys will do.
   for (std::size_t i = 0; i < resolved_.size(); ++i)
     if (resolved_[i].key == key) return PrefKey(static_cast<std::uint32_t>(i));
@@ -77,7 +77,7 @@ PrefKey MapPrefStore::resolve(std::string_view key) {
   return PrefKey(static_cast<std::uint32_t>(resolved_.size() - 1));
 }
 
-PrefValue* MapPrefStore::entry(PrefKey key) const {
+PrefValue* PrefStore::entry(PrefKey key) const {
   // A key of no store, or of another store with more keys, is a programmer's mistake.
   assert(key.index_ < resolved_.size());
   const Resolved& r = resolved_[key.index_];
@@ -88,7 +88,7 @@ PrefValue* MapPrefStore::entry(PrefKey key) const {
   return r.value;
 }
 
-void MapPrefStore::replace_values(const Map& values) {
+void PrefStore::replace_values(const Map& values) {
   values_ = values;
   ++revision_;
   for (Resolved& r : resolved_) {
@@ -97,17 +97,17 @@ void MapPrefStore::replace_values(const Map& values) {
   }
 }
 
-std::int32_t MapPrefStore::get_int(PrefKey key) const {
+std::int32_t PrefStore::get_int(PrefKey key) const {
   const PrefValue* v = entry(key);
   const auto* i = v == nullptr ? nullptr : std::get_if<std::int32_t>(v);
   return i == nullptr ? 0 : *i;
 }
-float MapPrefStore::get_float(PrefKey key) const {
+float PrefStore::get_float(PrefKey key) const {
   const PrefValue* v = entry(key);
   const auto* f = v == nullptr ? nullptr : std::get_if<float>(v);
   return f == nullptr ? 0.0f : *f;
 }
-void MapPrefStore::get_floats(std::span<const PrefKey> keys, std::span<float> values) const {
+void PrefStore::get_floats(std::span<const PrefKey> keys, std::span<float> values) const {
   assert(keys.size() == values.size());
   FloatsRead& last = last_floats_;
   // The same revision means that every value is the one read then.
@@ -128,13 +128,13 @@ void MapPrefStore::get_floats(std::span<const PrefKey> keys, std::span<float> va
   last.revision = revision_;
   last.valid = true;
 }
-std::string_view MapPrefStore::get_text(PrefKey key) const {
+std::string_view PrefStore::get_text(PrefKey key) const {
   const PrefValue* v = entry(key);
   const auto* s = v == nullptr ? nullptr : std::get_if<std::string>(v);
   return s == nullptr ? std::string_view() : std::string_view(*s);
 }
 
-void MapPrefStore::write_resolved(PrefKey key, PrefValue value) {
+void PrefStore::write_resolved(PrefKey key, PrefValue value) {
   Resolved& r = resolved_[key.index_];
   if (PrefValue* v = entry(key)) {
     store(*v, std::move(value));
@@ -145,8 +145,8 @@ void MapPrefStore::write_resolved(PrefKey key, PrefValue value) {
   changed(r.key);
 }
 
-void MapPrefStore::set_int(PrefKey key, std::int32_t value) { write_resolved(key, value); }
-void MapPrefStore::set_float(PrefKey key, float value) {
+void PrefStore::set_int(PrefKey key, std::int32_t value) { write_resolved(key, value); }
+void PrefStore::set_float(PrefKey key, float value) {
   // The main screen stores the balance back every frame, mostly unchanged: no variant is built.
   if (auto* f = std::get_if<float>(entry(key))) {
     if (std::bit_cast<std::uint32_t>(*f) != std::bit_cast<std::uint32_t>(value)) {
@@ -158,7 +158,7 @@ void MapPrefStore::set_float(PrefKey key, float value) {
   }
   write_resolved(key, value);
 }
-void MapPrefStore::set_string(PrefKey key, std::string_view value) {
+void PrefStore::set_string(PrefKey key, std::string_view value) {
   if (PrefValue* v = entry(key)) {
     store(*v, value);
     changed(resolved_[key.index_].key);
@@ -167,18 +167,47 @@ void MapPrefStore::set_string(PrefKey key, std::string_view value) {
   write_resolved(key, std::string(value));
 }
 
-// --- saving in memory ----------------------------------------------------------------------------
+// --- saving -----------------------------------------------------------------------------------------
 
-SaveResult MemoryPrefStore::save() {
-  if (failing_) return SaveResult::Failed;
-  saved_ = values_;
-  ++saves_;
+void PrefStore::changed(std::string_view key) {
+  // Sets come every frame; most keys are dirty already.
+  if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+}
+
+ErrorOr<void> PrefStore::write_changes(const Keys&) { return {}; }
+
+SaveResult PrefStore::save() {
+  if (dirty_.empty()) return SaveResult::Saved;
+  if (auto written = write_changes(dirty_); !written) {
+    log_failed_save(written.error().message);
+    return SaveResult::Failed;
+  }
+  for (const std::string& key : dirty_) saved_.insert_or_assign(key, values_.at(key));
+  dirty_.clear();
   return SaveResult::Saved;
 }
 
-const PrefValue* MemoryPrefStore::find_saved(std::string_view key) const {
+const PrefValue* PrefStore::find_saved(std::string_view key) const {
   auto it = saved_.find(key);
   return it == saved_.end() ? nullptr : &it->second;
+}
+
+void PrefStore::discard_unsaved() {
+  replace_values(saved_);
+  dirty_.clear();
+}
+
+void PrefStore::log_failed_save(std::string_view why) const {
+  if (log_ == nullptr) return;
+  log_->write("preference store " + name_ + ": save failed, " + std::to_string(dirty_.size()) +
+              " changed values kept for the next save: " + std::string(why));
+}
+
+SaveResult MemoryPrefStore::save() {
+  if (failing_) return SaveResult::Failed;
+  const SaveResult result = PrefStore::save();
+  ++saves_;
+  return result;
 }
 
 }  // namespace platform

@@ -66,20 +66,29 @@ TEST(PrefKey, FollowsTheStoreBackToItsSavedValues) {
   EXPECT_EQ(store.get_string("name"), "Ada");
 }
 
+// A store that records what each save is given to write.
+struct Recording final : PrefStore {
+  ErrorOr<void> write_changes(const Keys& changed) override {
+    writes.emplace_back(changed.begin(), changed.end());
+    return {};
+  }
+  std::vector<std::vector<std::string>> writes;
+};
+
 // Writes through a resolved key are changes like any other: the store's save sees them.
 TEST(PrefKey, WritesAreReportedAsChanges) {
-  struct Recording final : MapPrefStore {
-    SaveResult save() override { return SaveResult::Saved; }
-    const PrefValue* find_saved(std::string_view) const override { return nullptr; }
-    void changed(std::string_view key) override { keys.emplace_back(key); }
-    std::vector<std::string> keys;
-  } store;
+  Recording store;
   const PrefKey a = store.resolve("miner1");
   store.set_float(a, 4);
   store.set_int(store.resolve("IsFirst"), 1);
   store.set_string(store.resolve("tag"), "memo");
   store.set_string(store.resolve("tag"), "memo-774411");
-  EXPECT_EQ(store.keys, (std::vector<std::string>{"miner1", "IsFirst", "tag", "tag"}));
+  EXPECT_EQ(store.save(), SaveResult::Saved);
+  EXPECT_EQ(store.writes, (std::vector<std::vector<std::string>>{{"IsFirst", "miner1", "tag"}}));
+  ASSERT_NE(store.find_saved("tag"), nullptr);
+  EXPECT_EQ(*store.find_saved("tag"), PrefValue(std::string("memo-774411")));
+  EXPECT_EQ(store.save(), SaveResult::Saved);
+  EXPECT_EQ(store.writes.size(), 1u) << "nothing changed since: nothing to write";
 }
 
 // The revision tells a reader whether any value may differ from what it saw: every change
@@ -140,18 +149,15 @@ TEST(PrefStoreRevision, CountsChangedValuesOnly) {
 
 // A set of the value already held is still a write: the store's save hears of it.
 TEST(PrefStoreRevision, AnUnchangedSetIsStillReported) {
-  struct Recording final : MapPrefStore {
-    SaveResult save() override { return SaveResult::Saved; }
-    const PrefValue* find_saved(std::string_view) const override { return nullptr; }
-    void changed(std::string_view key) override { keys.emplace_back(key); }
-    std::vector<std::string> keys;
-  } store;
+  Recording store;
   const PrefKey balance = store.resolve("balbit");
   store.set_float(balance, 12.5f);
+  store.set_string("tag", "memo");
+  EXPECT_EQ(store.save(), SaveResult::Saved);
   store.set_float(balance, 12.5f);
   store.set_string("tag", "memo");
-  store.set_string("tag", "memo");
-  EXPECT_EQ(store.keys, (std::vector<std::string>{"balbit", "balbit", "tag", "tag"}));
+  EXPECT_EQ(store.save(), SaveResult::Saved);
+  EXPECT_EQ(store.writes, (std::vector<std::vector<std::string>>{{"balbit", "tag"}, {"balbit", "tag"}}));
 }
 
 TEST(PrefKey, ManyFloatsReadInOneCallAsOneByOne) {

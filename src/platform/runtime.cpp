@@ -36,16 +36,8 @@ std::string Runtime::setting(std::string_view name) const {
 
 LocalDateTime Runtime::local_now() const {
   if (config_.clock == ClockMode::System) return system_local_now();
-  if (config_.virtual_local_time) {
-    // A function of the frame time, asked again within a frame: it is asked once a frame.
-    if (virtual_at_ != now_) {
-      virtual_local_ = config_.virtual_local_time(now_);
-      virtual_at_ = now_;
-    }
-    return virtual_local_;
-  }
   // The date changes once a second and is asked for every frame: the calendar sums run once.
-  const std::int64_t second = now_ / kNsPerSecond;
+  const std::int64_t second = config_.virtual_seconds ? config_.virtual_seconds(now_) : now_ / kNsPerSecond;
   if (second != local_second_) {
     local_at_second_ = add_seconds(config_.start_local, second);
     local_second_ = second;

@@ -50,12 +50,13 @@ struct RuntimeConfig {
   HttpClient* http = nullptr;
   Random* random = nullptr;
   text::Culture culture = text::Culture::invariant_en_us();
-  // Virtual: the local date and time is `start_local` moved on by the frame time, or, when
-  // `virtual_local_time` is set, what it gives for the frame time (a clock that goes on across
-  // the app's restarts, exact to the frame); it must give the same for the same frame time.
+  // Virtual: the local date and time is `start_local` moved on by the frame time's whole
+  // seconds, or, when `virtual_seconds` is set, by the seconds it gives for the frame time (a
+  // clock that goes on across the app's restarts, exact to the frame); it must give the same for
+  // the same frame time.
   ClockMode clock = ClockMode::Virtual;
   LocalDateTime start_local;
-  std::function<LocalDateTime(TimeNs frame_time)> virtual_local_time;
+  std::function<std::int64_t(TimeNs frame_time)> virtual_seconds;
   std::map<std::string, std::string, std::less<>> settings;
   int screen_width = 420;  // pixels
   int screen_height = 860;
@@ -176,11 +177,8 @@ class Runtime {
   std::vector<Repeating> repeating_;
   TimeNs now_ = 0;
   // local_now()'s virtual date of the second it last gave.
-  mutable std::int64_t local_second_ = -1;
+  mutable std::int64_t local_second_ = INT64_MIN;
   mutable LocalDateTime local_at_second_;
-  // virtual_local_time's answer for the frame time virtual_at_.
-  mutable TimeNs virtual_at_ = INT64_MIN;
-  mutable LocalDateTime virtual_local_;
   TimeNs previous_ = 0;
   float delta_seconds_ = 0;
   std::uint64_t frames_ = 0;

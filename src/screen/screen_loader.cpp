@@ -428,8 +428,7 @@ class Builder {
                                                  place + "/object", "a component's object"));
       platform::Component& component = runtime_.component(static_cast<std::size_t>(runtime_.add_component(klass, on)));
       // Unwired fields too: a MissingObject then names the field that was left out.
-      for (const platform::FieldSpec& field : klass.fields)
-        if (field.ref) field.ref(component).set_label(field.name);
+      for (const platform::FieldSpec& field : klass.fields) field.ref(component).set_label(field.name);
       if (const auto f = j.find("fields"); f != j.end()) TRY(wire_fields(*f, place + "/fields", klass, component));
       if (const auto v = j.find("values"); v != j.end()) TRY(set_values(*v, place + "/values", klass, component));
     }
@@ -451,7 +450,6 @@ class Builder {
         return fail(at, "field " + in_quotes(name) + " of " + klass.name + " takes a " + kinds_text(field->kinds) +
                             "; " + in_quotes(value.get<std::string>()) + " is a " +
                             std::string(platform::kind_name(kind)));
-      if (!field->ref) continue;  // checked, and of no use to the class
       platform::ObjectRef& ref = field->ref(component);
       ref = scene_.ref(index);
       ref.set_label(name);

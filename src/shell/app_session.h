@@ -1,9 +1,11 @@
 #pragma once
-// One life of the app, assembled in one place for every front end and tool: an HTTP client from
-// the services (else the offline one), the runtime, the screen built into it, and the purchase
-// service over the screen's catalogue. The headless runner, the window, the benchmarks and the
-// fuzz target all start the app here, so they cannot drift apart.
+// One life of the app, assembled in one place for every front end and tool: the runtime's
+// configuration from the settings, an HTTP client from the services (else the offline one,
+// behind the services' decorator), the runtime, the screen built into it, and the purchase
+// service over the screen's catalogue. The headless runner, the window, the page, the
+// benchmarks and the fuzz target all start the app here, so they cannot drift apart.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "platform/http.h"
 #include "platform/purchasing.h"
 #include "platform/runtime.h"
+#include "platform/text/culture.h"
 #include "screen/component_catalogue.h"
 #include "screen/screen_loader.h"
 #include "screen/screen_source.h"
@@ -21,14 +24,27 @@
 
 namespace shell {
 
+// What a front end gives one start of the app besides its settings; everything pointed to must
+// outlive the session.
+struct AppStart {
+  platform::PrefStore* prefs = nullptr;
+  platform::Log* log = nullptr;
+  platform::Random* random = nullptr;
+  // System: the local date and time is the system's. Virtual: the settings' `now` (else the
+  // system's local time at the start) moved on by `virtual_seconds` of the frame time.
+  platform::ClockMode clock = platform::ClockMode::Virtual;
+  // The whole seconds the virtual clock has gone on at a frame time; it must give the same for
+  // the same frame time. Not set: the frame time's whole seconds.
+  std::function<std::int64_t(platform::TimeNs frame_time)> virtual_seconds;
+};
+
 class AppSession {
  public:
-  // Builds `source` into a new runtime made from `config`. The session sets config.http (its
-  // own client) and the screen size when the screen file gives one; the caller gives the store,
-  // the log, the random source, the clock and the settings, which must outlive the session.
-  // The error names the screen file and the place that stopped the load.
-  static platform::ErrorOr<std::unique_ptr<AppSession>> start(const screen::ScreenSource& source,
-                                                              platform::RuntimeConfig config,
+  // Builds `source` into a new runtime for `settings` (its culture, its app settings, its `now`)
+  // and the screen's size when the file gives one. The error names the unknown culture, the
+  // client that could not be made, or the screen file and the place that stopped the load.
+  static platform::ErrorOr<std::unique_ptr<AppSession>> start(const screen::ScreenSource& source, const AppStart& given,
+                                                              const Settings& settings,
                                                               const screen::ComponentCatalogue& catalogue,
                                                               const AppServices& services);
 
@@ -54,7 +70,10 @@ class AppSession {
   screen::LoadedScreen screen_;
 };
 
-// The settings the app's components read from the runtime: content-base and relay-base.
+// The culture the settings name, or the error that says it is unknown.
+platform::ErrorOr<platform::text::Culture> settings_culture(const Settings& settings);
+
+// The settings the app's components read from the runtime: content-base, relay-base, version.
 std::map<std::string, std::string, std::less<>> app_settings(const Settings& settings);
 
 }  // namespace shell

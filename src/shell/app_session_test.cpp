@@ -1,10 +1,13 @@
 #include "shell/app_session.h"
 
+#include "shell/app_version.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace shell {
 namespace {
@@ -71,17 +74,25 @@ class Gadget : public platform::Component {
   }
 };
 
+// One object with one Gadget on it.
+screen::Loaded<screen::ScreenSource> gadget_screen() {
+  return screen::read_screen_text(R"({"objects": [{"name": "Root"}],
+      "components": [{"class": "Gadget", "object": "Root"}]})",
+                                  "main.json");
+}
+
 struct Start {
   platform::MemoryPrefStore prefs;
   platform::Log log;
   platform::Random random{1};
-  platform::RuntimeConfig config() {
-    platform::RuntimeConfig c;
+  AppStart config() {
+    AppStart c;
     c.prefs = &prefs;
     c.log = &log;
     c.random = &random;
     return c;
   }
+  Settings settings;
 };
 
 TEST(AppSessionTest, BuildsTheScreenWithTheServicesClientOrTheOfflineOneAndTheScreensSize) {
@@ -92,7 +103,7 @@ TEST(AppSessionTest, BuildsTheScreenWithTheServicesClientOrTheOfflineOneAndTheSc
       "main.json");
   ASSERT_TRUE(source) << source.error().text();
   Start start;
-  auto app = AppSession::start(source.value(), start.config(), catalogue, AppServices{});
+  auto app = AppSession::start(source.value(), start.config(), start.settings, catalogue, AppServices{});
   ASSERT_TRUE(app) << app.error().message;
   platform::Runtime& runtime = app.value()->runtime();
   EXPECT_EQ(runtime.component_count(), 1u);
@@ -101,6 +112,87 @@ TEST(AppSessionTest, BuildsTheScreenWithTheServicesClientOrTheOfflineOneAndTheSc
   EXPECT_EQ(&runtime.http(), &app.value()->http());
   EXPECT_NE(dynamic_cast<platform::OfflineHttpClient*>(&runtime.http()), nullptr);
   EXPECT_EQ(app.value()->purchases(), nullptr);
+}
+
+// A client in front of another, as the headless runner's gate and the window's watch are.
+class Wrapper final : public platform::HttpClient {
+ public:
+  explicit Wrapper(std::unique_ptr<platform::HttpClient> inner) : inner_(std::move(inner)) {}
+  std::shared_ptr<platform::HttpRequest> get(const std::string& url) override { return inner_->get(url); }
+  std::shared_ptr<platform::HttpRequest> post_form(const std::string& url,
+                                                   const std::vector<platform::FormField>& fields) override {
+    return inner_->post_form(url, fields);
+  }
+  void poll() override { inner_->poll(); }
+  bool busy() const override { return inner_->busy(); }
+  void wait(double seconds) override { inner_->wait(seconds); }
+  platform::HttpClient& inner() { return *inner_; }
+
+ private:
+  std::unique_ptr<platform::HttpClient> inner_;
+};
+
+TEST(AppSessionTest, TheRuntimeIsConfiguredFromTheSettingsTheStartAndTheServices) {
+  const screen::ComponentCatalogue catalogue{&Gadget::component_class()};
+  auto source = gadget_screen();
+  ASSERT_TRUE(source) << source.error().text();
+  Start start;
+  start.settings.content_base = "https://content.test";
+  start.settings.relay_base = "https://relay.test";
+  start.settings.now = platform::LocalDateTime{2026, 12, 31, 23, 59, 58};
+  AppStart given = start.config();
+  // A clock that runs ten times as fast as the frames.
+  given.virtual_seconds = [](platform::TimeNs time) { return time / platform::kNsPerSecond * 10; };
+  AppServices services;
+  services.decorate_http = [](std::unique_ptr<platform::HttpClient> inner) {
+    return std::unique_ptr<platform::HttpClient>(std::make_unique<Wrapper>(std::move(inner)));
+  };
+  auto app = AppSession::start(source.value(), given, start.settings, catalogue, services);
+  ASSERT_TRUE(app) << app.error().message;
+  platform::Runtime& runtime = app.value()->runtime();
+
+  EXPECT_EQ(runtime.setting("content-base"), "https://content.test");
+  EXPECT_EQ(runtime.setting("relay-base"), "https://relay.test");
+  EXPECT_EQ(runtime.setting("version"), app_version()) << "every front end shows the version";
+  EXPECT_EQ(runtime.culture().name(), "en-US");
+  EXPECT_EQ(platform::iso_local_text(runtime.local_now()), "2026-12-31T23:59:58");
+  runtime.run_frame(platform::kNsPerSecond);
+  EXPECT_EQ(platform::iso_local_text(runtime.local_now()), "2027-01-01T00:00:08");
+  auto* wrapper = dynamic_cast<Wrapper*>(&runtime.http());
+  ASSERT_NE(wrapper, nullptr) << "the decorator is in front of the client";
+  EXPECT_NE(dynamic_cast<platform::OfflineHttpClient*>(&wrapper->inner()), nullptr);
+  EXPECT_EQ(&runtime.http(), &app.value()->http());
+
+  start.settings.culture = "xx-NOPE";
+  auto refused = AppSession::start(source.value(), start.config(), start.settings, catalogue, services);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "setting culture names no known culture: \"xx-NOPE\"");
+  EXPECT_TRUE(refused.error().is(platform::ErrorKind::Invalid));
+}
+
+TEST(AppSessionTest, ALinkToADocumentOpensAtTheContentServerInUse) {
+  // The About links are written at the default base address; a window that started its own
+  // partner server on another port, or a page served from elsewhere, opens them there.
+  auto source = screen::read_screen_text(
+      R"({"objects": [{"name": "Root", "children": [
+          {"name": "Terms", "kind": "button", "text": "Terms",
+           "on_tap": {"open": "https://127.0.0.1:8443/vantorminer/terms/terms.txt"}},
+          {"name": "Elsewhere", "kind": "button", "text": "Elsewhere", "on_tap": {"open": "https://example.org/x"}}]}]})",
+      "main.json");
+  ASSERT_TRUE(source) << source.error().text();
+  Start start;
+  start.settings.content_base = "https://127.0.0.1:41234";
+  std::vector<std::string> opened;
+  AppServices services;
+  services.open_link = [&opened](const std::string& address) { opened.push_back(address); };
+  const screen::ComponentCatalogue catalogue{&Gadget::component_class()};
+  auto app = AppSession::start(source.value(), start.config(), start.settings, catalogue, services);
+  ASSERT_TRUE(app) << app.error().message;
+  platform::Runtime& runtime = app.value()->runtime();
+  for (const char* name : {"Terms", "Elsewhere"}) runtime.post(platform::TapEvent{runtime.scene().find(name).index()});
+  runtime.run_frame(0);
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"https://127.0.0.1:41234/vantorminer/terms/terms.txt", "https://example.org/x"}));
 }
 
 TEST(AppSessionTest, AScreenThatCannotBeBuiltIsAnErrorNamingThePlace) {
@@ -116,7 +208,7 @@ TEST(AppSessionTest, AScreenThatCannotBeBuiltIsAnErrorNamingThePlace) {
     purchases_made = true;
     return std::unique_ptr<platform::PurchaseService>();
   };
-  auto app = AppSession::start(source.value(), start.config(), catalogue, services);
+  auto app = AppSession::start(source.value(), start.config(), start.settings, catalogue, services);
   ASSERT_FALSE(app);
   EXPECT_EQ(app.error().message.rfind("main.json: /components/0", 0), 0u) << app.error().message;
   EXPECT_FALSE(purchases_made);
@@ -124,9 +216,7 @@ TEST(AppSessionTest, AScreenThatCannotBeBuiltIsAnErrorNamingThePlace) {
 
 TEST(AppSessionTest, AClientThatCannotBeMadeIsAnErrorAndNothingStarts) {
   const screen::ComponentCatalogue catalogue{&Gadget::component_class()};
-  auto source = screen::read_screen_text(R"({"objects": [{"name": "Root"}],
-      "components": [{"class": "Gadget", "object": "Root"}]})",
-                                         "main.json");
+  auto source = gadget_screen();
   ASSERT_TRUE(source) << source.error().text();
   Start start;
   bool purchases_made = false;
@@ -138,7 +228,7 @@ TEST(AppSessionTest, AClientThatCannotBeMadeIsAnErrorAndNothingStarts) {
     purchases_made = true;
     return std::unique_ptr<platform::PurchaseService>();
   };
-  auto app = AppSession::start(source.value(), start.config(), catalogue, services);
+  auto app = AppSession::start(source.value(), start.config(), start.settings, catalogue, services);
   ASSERT_FALSE(app);
   EXPECT_EQ(app.error().message, "CA file /x holds no PEM certificate");
   EXPECT_FALSE(purchases_made);

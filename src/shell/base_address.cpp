@@ -8,6 +8,8 @@
 
 #include "platform/loopback_host.h"
 
+#include "shell/settings.h"
+
 namespace shell {
 
 namespace {
@@ -81,6 +83,15 @@ platform::ErrorOr<void> check_base_address(std::string_view address) {
       return fault("may use http:// only for a loopback host (127.0.0.0/8, [::1], localhost); use https://");
   }
   return {};
+}
+
+std::string at_content_base(std::string_view link, std::string_view content_base) {
+  const std::string_view written = kDefaultBase;
+  if (!link.starts_with(written) || link.size() == written.size() || link[written.size()] != '/')
+    return std::string(link);
+  std::string_view base = content_base;
+  while (base.ends_with('/')) base.remove_suffix(1);
+  return std::string(base) + std::string(link.substr(written.size()));
 }
 
 }  // namespace shell

@@ -13,4 +13,10 @@ namespace shell {
 // unencrypted.
 platform::ErrorOr<void> check_base_address(std::string_view address);
 
+// A link of the screen to a document of the content server, written (as the project
+// information writes them) at the default base address: the same document at `content_base`,
+// the one the app really uses (a partner server the window started on a port of its own, or the
+// web page's origin). Any other address comes back as it is.
+std::string at_content_base(std::string_view link, std::string_view content_base);
+
 }  // namespace shell

@@ -52,5 +52,25 @@ TEST(BaseAddress, RefusesAnythingButAnOriginNamingWhatIsWrong) {
   }
 }
 
+TEST(AtContentBase, ALinkToTheDefaultContentServerGoesToTheOneInUse) {
+  const struct {
+    const char* link;
+    const char* base;
+    const char* opened;
+  } cases[] = {
+      {"https://127.0.0.1:8443/vantorminer/terms/terms.txt", "https://127.0.0.1:41234",
+       "https://127.0.0.1:41234/vantorminer/terms/terms.txt"},
+      {"https://127.0.0.1:8443/vantorminer/privacy/privacy.txt", "http://127.0.0.1:8080/",
+       "http://127.0.0.1:8080/vantorminer/privacy/privacy.txt"},
+      {"https://127.0.0.1:8443/vantorminer/terms/terms.txt", "https://127.0.0.1:8443",
+       "https://127.0.0.1:8443/vantorminer/terms/terms.txt"},
+      // Another server, or one that only begins like the default, is left alone.
+      {"https://example.org/terms", "https://127.0.0.1:41234", "https://example.org/terms"},
+      {"https://127.0.0.1:84430/x", "https://127.0.0.1:41234", "https://127.0.0.1:84430/x"},
+      {"https://127.0.0.1:8443", "https://127.0.0.1:41234", "https://127.0.0.1:8443"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(at_content_base(c.link, c.base), c.opened) << c.link << " at " << c.base;
+}
+
 }  // namespace
 }  // namespace shell

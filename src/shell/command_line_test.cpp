@@ -13,47 +13,56 @@ struct Parsed {
   std::string out, err;
 };
 
+// As shell_main acts on it: -1 to go on, else the exit status with what it printed.
 Parsed parse(std::vector<const char*> args) {
   args.insert(args.begin(), "qzt-miner");
   Parsed p;
-  shell::StringTextOut out, err;
-  p.status = parse_command_line(static_cast<int>(args.size()), args.data(), p.line, out, err);
-  p.out = out.str();
-  p.err = err.str();
+  auto line = parse_command_line(static_cast<int>(args.size()), args.data());
+  if (!line) {
+    p.status = 2;
+    p.err = usage_error_text(line.error());
+    return p;
+  }
+  p.line = line.value();
+  p.status = p.line.action == CommandLine::Action::Run ? -1 : 0;
+  if (p.line.action == CommandLine::Action::Help) p.out = help_text();
+  if (p.line.action == CommandLine::Action::Version) p.out = version_text();
   return p;
 }
+
+bool given(const Parsed& p, const char* name) { return p.line.flags.contains(name); }
 
 TEST(CommandLine, GivesOnlyTheFlagsThatWereGiven) {
   Parsed p = parse({"--headless", "--script", "-", "--fps", "30", "--content-base=https://c.example"});
   EXPECT_EQ(p.status, -1);
-  EXPECT_TRUE(p.line.flags.headless);
-  EXPECT_EQ(p.line.flags.script, "-");
-  EXPECT_EQ(p.line.flags.flags.size(), 2u);
-  EXPECT_EQ(p.line.flags.flags.at("fps"), "30");
-  EXPECT_EQ(p.line.flags.flags.at("content-base"), "https://c.example");
-  EXPECT_FALSE(parse({}).line.flags.script.has_value());
-  EXPECT_FALSE(p.line.flags.purchase_test_menu);
-  EXPECT_FALSE(p.line.flags.verbose);
+  EXPECT_TRUE(given(p, "headless"));
+  EXPECT_EQ(p.line.flags.at("script"), "-");
+  EXPECT_EQ(p.line.flags.size(), 4u);
+  EXPECT_EQ(p.line.flags.at("fps"), "30");
+  EXPECT_EQ(p.line.flags.at("content-base"), "https://c.example");
+  EXPECT_FALSE(given(parse({}), "script"));
+  EXPECT_FALSE(given(p, "purchase-test-menu"));
+  EXPECT_FALSE(given(p, "verbose"));
   Parsed window = parse({"--purchase-test-menu", "--verbose", "--verbose"});
   ASSERT_EQ(window.status, -1) << window.err;
-  EXPECT_TRUE(window.line.flags.purchase_test_menu);
-  EXPECT_TRUE(window.line.flags.verbose);
+  EXPECT_TRUE(given(window, "purchase-test-menu"));
+  EXPECT_TRUE(given(window, "verbose"));
 }
 
 TEST(CommandLine, ARepeatedOptionTakesItsLastValue) {
   Parsed p = parse({"--culture", "en-US", "--culture=de-DE", "--headless", "--headless", "--script", "a", "--script",
                     "b", "--fps", "30", "--content-base", "https://c.example", "--fps", "7"});
   ASSERT_EQ(p.status, -1) << p.err;
-  EXPECT_EQ(p.line.flags.flags.at("culture"), "de-DE");
-  EXPECT_EQ(p.line.flags.flags.at("fps"), "7");
-  EXPECT_EQ(p.line.flags.flags.at("content-base"), "https://c.example");
-  EXPECT_TRUE(p.line.flags.headless);
-  EXPECT_EQ(p.line.flags.script, "b");
+  EXPECT_EQ(p.line.flags.at("culture"), "de-DE");
+  EXPECT_EQ(p.line.flags.at("fps"), "7");
+  EXPECT_EQ(p.line.flags.at("content-base"), "https://c.example");
+  EXPECT_TRUE(given(p, "headless"));
+  EXPECT_EQ(p.line.flags.at("script"), "b");
   Parsed shots =
       parse({"--screenshot", "a.png", "--screenshot", "b.png", "--dump-on-exit", "x", "--dump-on-exit", "y"});
   ASSERT_EQ(shots.status, -1) << shots.err;
-  EXPECT_EQ(shots.line.flags.screenshot, "b.png");
-  EXPECT_EQ(shots.line.flags.dump_on_exit, "y");
+  EXPECT_EQ(shots.line.flags.at("screenshot"), "b.png");
+  EXPECT_EQ(shots.line.flags.at("dump-on-exit"), "y");
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {

@@ -51,9 +51,9 @@ platform::ErrorOr<ConfigValues> parse_config_text(std::string_view text, const s
   ConfigValues values;
   for (auto&& [key, node] : table) {
     const std::string k(key.str());
-    bool known = false;
-    for (const SettingName& s : kLayeredSettings) known = known || s.name == k;
-    if (!known) return platform::Error::of(platform::ErrorKind::Invalid, name + ": unknown setting \"" + k + "\"");
+    const SettingSpec* setting = find_setting(k);
+    if (setting == nullptr || !setting->layered())
+      return platform::Error::of(platform::ErrorKind::Invalid, name + ": unknown setting \"" + k + "\"");
     if (const auto* s = node.as_string()) {
       values[k] = s->get();
     } else if (const auto* i = node.as_integer()) {

@@ -7,9 +7,9 @@
 #include "platform/bounded_file.h"
 #include "platform/free_memory.h"
 #include "platform/runtime.h"
+#include "platform/text/escaped_text.h"
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
-#include "shell/escaped_text.h"
 #include "shell/gated_http_client.h"
 #include "shell/pref_text.h"
 #include "shell/scenario_script.h"
@@ -37,7 +37,7 @@ class ScriptLog final : public platform::LogSink {
  public:
   explicit ScriptLog(TextOut& out) : out_(out) {}
   void write(std::string_view line) override {
-    out_ << "log: " << escape_text(line) << '\n';
+    out_ << "log: " << platform::text::escape_text(line) << '\n';
     out_.flush();
     lines_.emplace_back(line);
   }
@@ -68,6 +68,7 @@ class Runner {
   Runner(const HeadlessOptions& options, const screen::ComponentCatalogue& catalogue, const AppServices& services,
          HeadlessIo io)
       : options_(options),
+        settings_(options.settings),
         catalogue_(catalogue),
         services_(gated(services)),
         io_(io),
@@ -76,14 +77,12 @@ class Runner {
   }
 
   int run() {
-    script_name_ = options_.script == "-" ? "<stdin>" : options_.script;
-    const auto culture = platform::text::Culture::named(options_.culture);
-    if (!culture) return stop("setting culture names no known culture: \"" + options_.culture + "\"");
-    culture_ = *culture;
-    if (options_.fps < 1 || options_.fps > 1000) return stop("setting fps must be from 1 to 1000");
+    script_name_ = settings_.script == "-" ? "<stdin>" : settings_.script;
+    if (const auto culture = settings_culture(settings_); !culture) return stop(culture.error().message);
+    if (settings_.fps < 1 || settings_.fps > 1000) return stop("setting fps must be from 1 to 1000");
 
     const platform::ErrorOr<std::string> text =
-        options_.script == "-" ? platform::read_bounded_stream(io_.in) : platform::read_bounded_file(options_.script);
+        settings_.script == "-" ? platform::read_bounded_stream(io_.in) : platform::read_bounded_file(settings_.script);
     if (!text) return stop("cannot read the script " + script_name_ + ": " + text.error().message);
     auto parsed = parse_script(text.value());
     if (!parsed) {
@@ -92,7 +91,7 @@ class Runner {
       return 2;
     }
     if (auto opened = open_store(); !opened) return stop(opened.error().message);
-    random_.emplace(options_.seed ? platform::Random(*options_.seed) : platform::Random::from_system());
+    random_.emplace(settings_.seed ? platform::Random(*settings_.seed) : platform::Random::from_system());
 
     for (const Command& command : parsed.value().commands) {
       if (auto done = execute(command); !done) {
@@ -119,7 +118,7 @@ class Runner {
   }
 
   platform::ErrorOr<void> open_store() {
-    store_ = TRY(services_.store_for(options_.store, log_, WithoutStoreSetting::InMemory));
+    store_ = TRY(services_.store_for(settings_.store, log_, WithoutStoreSetting::InMemory));
     return {};
   }
 
@@ -132,18 +131,15 @@ class Runner {
   }
 
   platform::ErrorOr<void> build_session() {
-    auto source = screen::read_screen(options_.screen);
+    auto source = screen::read_screen(settings_.screen);
     if (!source) return unusable(source.error().text());
-    platform::RuntimeConfig config;
-    config.prefs = store_.get();
-    config.log = &log_;
-    config.random = &*random_;
-    config.culture = culture_;
-    config.clock = platform::ClockMode::Virtual;
-    config.start_local = start_local_;
-    config.virtual_local_time = [this](platform::TimeNs time) { return local_time(time); };
-    config.settings = options_.app_settings;
-    auto app = AppSession::start(source.value(), std::move(config), catalogue_, services_);
+    AppStart start;
+    start.prefs = store_.get();
+    start.log = &log_;
+    start.random = &*random_;
+    start.clock = platform::ClockMode::Virtual;
+    start.virtual_seconds = [this](platform::TimeNs time) { return elapsed_seconds(time); };
+    auto app = AppSession::start(source.value(), start, settings_, catalogue_, services_);
     if (!app) return unusable(app.error().message);
     auto s = std::make_unique<Session>();
     s->app = std::move(app).value();
@@ -166,37 +162,22 @@ class Runner {
     return start_session();
   }
 
-  platform::TimeNs frame_time(std::int64_t k) const { return k * platform::kNsPerSecond / options_.fps; }
+  platform::TimeNs frame_time(std::int64_t k) const { return k * platform::kNsPerSecond / settings_.fps; }
 
-  // The local clock goes on across restarts: the start time moved on by every frame run so far.
-  // It counts whole frames rather than adding up each start's nanoseconds, which would lose a
-  // nanosecond of rounding at every restart and then a second at a boundary. Frame times are
-  // strictly increasing, so the frame whose time is `time` is the least k with
+  // The local clock goes on across restarts: the first start's time moved on by every frame run
+  // so far. It counts whole frames rather than adding up each start's nanoseconds, which would
+  // lose a nanosecond of rounding at every restart and then a second at a boundary. Frame times
+  // are strictly increasing, so the frame whose time is `time` is the least k with
   // k * 1e9 / fps >= time (no overflow: time * fps stays within k * 1e9, and k below kMaxFrameIndex).
-  platform::LocalDateTime local_time(platform::TimeNs time) const {
-    const std::int64_t k = (time * options_.fps + platform::kNsPerSecond - 1) / platform::kNsPerSecond;
-    // Asked for every frame, changing once a second: the calendar sums run once a second.
-    const std::int64_t second = (frames_before_ + k) / options_.fps;
-    if (second != local_second_) {
-      local_at_second_ = platform::add_seconds(start_local_, second);
-      local_second_ = second;
-    }
-    return local_at_second_;
+  std::int64_t elapsed_seconds(platform::TimeNs time) const {
+    const std::int64_t k = (time * settings_.fps + platform::kNsPerSecond - 1) / platform::kNsPerSecond;
+    return (frames_before_ + k) / settings_.fps;
   }
-  mutable std::int64_t local_second_ = -1;
-  mutable platform::LocalDateTime local_at_second_;
 
   // The services with every start's HTTP client behind a gate that only `settle` opens.
   AppServices gated(const AppServices& services) {
     AppServices out = services;
-    out.make_http = [this, make = services.make_http]() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
-      std::unique_ptr<platform::HttpClient> transfers;
-      if (make) {
-        auto made = make();
-        if (!made) return made.error();
-        transfers = std::move(made).value();
-      }
-      if (!transfers) transfers = std::make_unique<platform::OfflineHttpClient>();
+    out.decorate_http = [this](std::unique_ptr<platform::HttpClient> transfers) {
       auto gate = std::make_unique<GatedHttpClient>(std::move(transfers));
       last_gate_ = gate.get();
       return std::unique_ptr<platform::HttpClient>(std::move(gate));
@@ -255,8 +236,8 @@ class Runner {
         if (store_->save() != platform::SaveResult::Saved) return unusable("the store could not be saved");
         return {};
       case Op::Start:
-        start_local_ = options_.now ? *options_.now : platform::system_local_now();
-        local_second_ = -1;  // a new start time: the kept date is not of it
+        // Every start and restart after this one goes on from this time.
+        settings_.now = options_.settings.now ? *options_.settings.now : platform::system_local_now();
         return start_session();
       case Op::Restart: return restart_session();
       case Op::Frames:
@@ -265,7 +246,7 @@ class Runner {
         return {};
       case Op::Wait:
         TRY(require_running());
-        TRY(run_frames(c.seconds.frames(options_.fps)));
+        TRY(run_frames(c.seconds.frames(settings_.fps)));
         return {};
       case Op::Tap: {
         TRY(require_running());
@@ -396,6 +377,7 @@ class Runner {
   }
 
   const HeadlessOptions& options_;
+  Settings settings_;  // the options' settings, with `now` fixed at the script's start
   const screen::ComponentCatalogue& catalogue_;
   const AppServices services_;
   HeadlessIo io_;
@@ -404,8 +386,6 @@ class Runner {
   std::shared_ptr<ScriptLog> sink_;
   std::unique_ptr<platform::PrefStore> store_;
   std::optional<platform::Random> random_;
-  platform::text::Culture culture_ = platform::text::Culture::invariant_en_us();
-  platform::LocalDateTime start_local_;
   std::int64_t frames_before_ = 0;        // frames run by the starts before this one
   GatedHttpClient* last_gate_ = nullptr;  // the HTTP client of the latest start
   std::size_t log_cursor_ = 0;
@@ -416,14 +396,7 @@ class Runner {
 
 HeadlessOptions HeadlessOptions::from(const Settings& settings) {
   HeadlessOptions o;
-  o.script = settings.script;
-  o.screen = settings.screen;
-  o.store = settings.store;
-  o.seed = settings.seed;
-  o.now = settings.now;
-  o.culture = settings.culture;
-  o.fps = settings.fps;
-  o.app_settings = shell::app_settings(settings);
+  o.settings = settings;
   return o;
 }
 

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -27,15 +26,10 @@
 namespace shell {
 
 struct HeadlessOptions {
-  std::string script = "-";                    // the script's file; "-" reads HeadlessIo::in
-  std::string screen;                          // the main screen file
-  std::string store;                           // the store's file; empty: an in-memory store
-  std::optional<std::uint64_t> seed;           // empty: seeded by the system
-  std::optional<platform::LocalDateTime> now;  // empty: the system's local time at start
-  std::string culture = "en-US";
-  int fps = 60;
-  // The app's own settings, as Runtime::setting gives them ("content-base", "relay-base").
-  std::map<std::string, std::string, std::less<>> app_settings;
+  // What the runner reads: script ("-" reads HeadlessIo::in), screen, store (empty: an
+  // in-memory store), seed (empty: seeded by the system), now (empty: the system's local time
+  // at start), culture, fps; the session takes the app's own settings from it too.
+  Settings settings;
   // For a front end that draws the headless app (the window's screenshots): on_start after each
   // start with the app's runtime and purchase service (null when none); on_teardown before that
   // app is torn down, however the run ends; at_end when the script has run to its end, before

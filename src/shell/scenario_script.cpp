@@ -4,7 +4,7 @@
 #include <charconv>
 #include <optional>
 
-#include "shell/escaped_text.h"
+#include "platform/text/escaped_text.h"
 
 namespace shell {
 
@@ -369,6 +369,8 @@ platform::ErrorOr<Script, ScriptError> parse_script(std::string_view text) {
   return script;
 }
 
-std::string quote_text(std::string_view text) { return "\"" + escape_text(text, EscapeQuotes::Yes) + "\""; }
+std::string quote_text(std::string_view text) {
+  return "\"" + platform::text::escape_text(text, platform::text::EscapeQuotes::Yes) + "\"";
+}
 
 }  // namespace shell

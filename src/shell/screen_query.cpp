@@ -36,7 +36,6 @@ platform::ErrorOr<std::uint32_t> resolve_target(platform::Runtime& runtime, cons
     const platform::FieldSpec* field = f->component->component_class().field(f->field);
     const std::string expected = "the object wired into " + target.text;
     if (field == nullptr) return expectation(expected, f->class_name + " has no field " + quote_text(f->field));
-    if (!field->ref) return expectation(expected, f->class_name + " does not keep its field " + quote_text(f->field));
     const platform::ObjectRef& ref = field->ref(*f->component);
     if (ref.empty()) return expectation(expected, "the field is not wired");
     if (!ref.alive()) return expectation(expected, "its object has been removed");
@@ -57,7 +56,7 @@ platform::ErrorOr<std::uint32_t> resolve_target(platform::Runtime& runtime, cons
 std::string counted_name(platform::Runtime& runtime, const Word& target) {
   if (const auto f = field_target(runtime, target)) {
     const platform::FieldSpec* field = f->component->component_class().field(f->field);
-    if (field == nullptr || !field->ref) return target.text;
+    if (field == nullptr) return target.text;
     const platform::ObjectRef& ref = field->ref(*f->component);
     return ref.alive() ? ref.name() : std::string();
   }

@@ -8,10 +8,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 #include "platform/clock.h"
 #include "platform/error_or.h"
@@ -21,17 +20,17 @@ namespace shell {
 inline constexpr std::string_view kDefaultBase = "https://127.0.0.1:8443";
 
 struct Settings {
-  std::string content_base;  // the content server's origin
-  std::string relay_base;    // the notice relay's origin
-  std::string store;         // the store's file; empty: none given
-  std::string culture;       // a culture name that platform::text::Culture::named knows
-  std::string ca_file;       // extra trusted certificates; empty: the system's
+  std::string content_base;       // the content server's origin
+  std::string relay_base;         // the notice relay's origin
+  std::string store;              // the store's file; empty: none given
+  std::string culture = "en-US";  // a culture name that platform::text::Culture::named knows
+  std::string ca_file;            // extra trusted certificates; empty: the system's
   int fps = 60;
   double scale = 1;
   std::optional<std::uint64_t> seed;
   std::optional<platform::LocalDateTime> now;  // empty: the system's local time
   bool headless = false;
-  std::string script;               // headless: the scenario script, "-" for standard input
+  std::string script = "-";         // headless: the scenario script, "-" for standard input
   std::string screen;               // the main screen file
   std::string screenshot;           // headless: draw the screen into this PNG when the script ends
   std::string dump_on_exit;         // window: write the shown objects to this file at the end
@@ -39,42 +38,40 @@ struct Settings {
   bool verbose = false;             // window: the log goes to standard error too
 };
 
-// One setting that the environment and the config file may give.
-struct SettingName {
-  std::string_view name;  // the flag without "--" and the config file's key
-  std::string_view env;   // the environment variable
+// One setting, as every source gives it: the command line's option, the environment variable
+// and the config file's key, what --help says of it and how its value is read. kSettings is the
+// one list of them; the command line, --help, the environment, the config file and
+// resolve_settings all follow it.
+enum class Takes { Value, Nothing };
+struct SettingSpec {
+  std::string_view name;  // the option without "--", and the config file's key when it has `env`
+  std::string_view env;   // the environment variable; empty: the command line only
+  Takes takes;
+  std::string_view help;
+  // Reads the value given into `out`; the error says what the value must be ("must be a ...").
+  // Null for the command line's own options (--help, --version), which are no setting.
+  platform::ErrorOr<void> (*parse)(const std::string& value, Settings& out);
+
+  // May it come from the environment and the config file, after the command line?
+  bool layered() const { return !env.empty(); }
 };
-inline constexpr SettingName kLayeredSettings[] = {
-    {"content-base", "QZT_CONTENT_BASE"},
-    {"relay-base", "QZT_RELAY_BASE"},
-    {"store", "QZT_STORE"},
-    {"culture", "QZT_CULTURE"},
-    {"ca-file", "QZT_CA_FILE"},
-    {"fps", "QZT_FPS"},
-    {"scale", "QZT_SCALE"},
-    {"seed", "QZT_SEED"},
-    {"now", "QZT_NOW"},
-    {"screen", "QZT_SCREEN"},
-};
+
+// In the order --help lists them.
+extern const std::span<const SettingSpec> kSettings;
+// The setting of that name, or null.
+const SettingSpec* find_setting(std::string_view name);
 
 struct SettingSources {
-  std::map<std::string, std::string, std::less<>> flags;  // by setting name, as given
-  std::map<std::string, std::string, std::less<>> env;    // variable -> value; empty values count as unset
-  std::map<std::string, std::string, std::less<>> file;   // by setting name, from the config file
-  std::string file_name;                                  // the config file, for messages
-  bool headless = false;
-  std::optional<std::string> script;
-  std::optional<std::string> screenshot;
-  std::optional<std::string> dump_on_exit;
-  bool purchase_test_menu = false;
-  bool verbose = false;
-  std::string default_screen;  // share/qzt-miner/screen.json beside the program's bin folder
+  // Every option the command line gave, by name, as given (an option that takes no value: "").
+  std::map<std::string, std::string, std::less<>> flags;
+  std::map<std::string, std::string, std::less<>> env;   // variable -> value; empty values count as unset
+  std::map<std::string, std::string, std::less<>> file;  // by setting name, from the config file
+  std::string file_name;                                 // the config file, for messages
+  std::string default_screen;                            // share/qzt-miner/screen.json beside the program's bin folder
 };
 
-struct SettingsError {
-  std::string message;  // names the setting, where its value came from and what is wrong
-};
-
-platform::ErrorOr<Settings, SettingsError> resolve_settings(const SettingSources& sources);
+// The settings of these sources, or the error that names the setting, where its value came from
+// and what is wrong with it.
+platform::ErrorOr<Settings> resolve_settings(const SettingSources& sources);
 
 }  // namespace shell

@@ -11,8 +11,8 @@ namespace {
 
 SettingSources headless() {
   SettingSources s;
-  s.headless = true;
-  s.script = "-";
+  s.flags["headless"] = "";
+  s.flags["script"] = "-";
   s.default_screen = "/src/assets/screen.json";
   s.file_name = "/cfg/config.toml";
   return s;
@@ -88,8 +88,8 @@ TEST(Settings, EverySettingHasItsVariableAndKey) {
   EXPECT_EQ(a.screen, "/s.json");
 
   SettingSources f = headless();
-  for (const SettingName& n : kLayeredSettings)
-    f.file[std::string(n.name)] = s.env.count(std::string(n.env)) ? s.env[std::string(n.env)] : "";
+  for (const SettingSpec& n : kSettings)
+    if (n.layered()) f.file[std::string(n.name)] = s.env.count(std::string(n.env)) ? s.env[std::string(n.env)] : "";
   f.file.erase("ca-file");
   const Settings b = resolved(f);
   EXPECT_EQ(b.relay_base, a.relay_base);
@@ -101,8 +101,8 @@ TEST(Settings, CultureDefaultsToEnUsHeadlessAndToTheEnvironmentInAWindow) {
   SettingSources s = headless();
   s.env["LANG"] = "de_DE.UTF-8";
   EXPECT_EQ(resolved(s).culture, "en-US");
-  s.headless = false;
-  s.script.reset();
+  s.flags.erase("headless");
+  s.flags.erase("script");
   EXPECT_EQ(resolved(s).culture, "de_DE.UTF-8");
   s.env["LC_ALL"] = "C";
   EXPECT_EQ(resolved(s).culture, "en-US") << "the first variable set decides; C names no culture";
@@ -197,10 +197,10 @@ TEST(Settings, WellFormedCulturesAreTakenAsGiven) {
 
 TEST(Settings, HeadlessAndScriptGoTogether) {
   SettingSources s = headless();
-  s.script.reset();
+  s.flags.erase("script");
   EXPECT_NE(error_of(s).find("--headless needs --script"), std::string::npos);
-  s.headless = false;
-  s.script = "x.scenario";
+  s.flags.erase("headless");
+  s.flags["script"] = "x.scenario";
   EXPECT_NE(error_of(s).find("--script runs only with --headless"), std::string::npos);
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <variant>
 
 #include "shell/command_line.h"
 #include "shell/config_file.h"
@@ -13,14 +12,22 @@
 namespace shell {
 
 int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
-  CommandLine command_line;
-  if (const int status = parse_command_line(argc, argv, command_line, standard_output(), standard_error()); status >= 0)
-    return status;
+  const auto command_line = parse_command_line(argc, argv);
+  if (!command_line) {
+    standard_error() << usage_error_text(command_line.error());
+    return 2;
+  }
+  if (command_line->action != CommandLine::Action::Run) {
+    standard_output() << (command_line->action == CommandLine::Action::Help ? help_text() : version_text());
+    return 0;
+  }
 
-  SettingSources sources = command_line.flags;
-  for (const SettingName& setting : kLayeredSettings)
-    if (const char* value = std::getenv(std::string(setting.env).c_str()))
-      sources.env[std::string(setting.env)] = value;
+  SettingSources sources;
+  sources.flags = command_line->flags;
+  for (const SettingSpec& setting : kSettings)
+    if (setting.layered())
+      if (const char* value = std::getenv(std::string(setting.env).c_str()))
+        sources.env[std::string(setting.env)] = value;
   for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"})
     if (const char* value = std::getenv(variable)) sources.env[variable] = value;
   if (const auto path = config_file_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) {
@@ -37,8 +44,7 @@ int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
 
   auto resolved = resolve_settings(sources);
   if (!resolved) {
-    const SettingsError& error = resolved.error();
-    standard_error() << "qzt-miner: " << error.message << "\n";
+    standard_error() << "qzt-miner: " << resolved.error().message << "\n";
     return 2;
   }
   const Settings& settings = resolved.value();

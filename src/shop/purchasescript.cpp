@@ -66,8 +66,10 @@ const platform::ComponentClass& Purchasescript::component_class() {
         .field("paymentD", &P::receipt_date_label_, {ObjectKind::Label})
         .field("paymentE", &P::receipt_message_label_, {ObjectKind::Label})
         .field("paymentF", &P::receipt_number_label_, {ObjectKind::Label})
-        .operation("NewRandomNumberC", &P::draw_receipt_first, Access::Private)
-        .operation("NewRandomNumberD", &P::draw_receipt_second, Access::Private)
+        .operation(
+            "NewRandomNumberC", [](P& shop) { shop.receipt_.draw_first(shop.rt().random()); }, Access::Private)
+        .operation(
+            "NewRandomNumberD", [](P& shop) { shop.receipt_.draw_second(shop.rt().random()); }, Access::Private)
         .operation("LoadCards", &P::LoadCards)
         .failure_handler("OnPurchaseFailure", &P::OnPurchaseFailure);
     for (const Rental& rental : kRentals)
@@ -81,14 +83,7 @@ const platform::ComponentClass& Purchasescript::component_class() {
   return c;
 }
 
-// --- receipt pair ---------------------------------------------------------------------------------
-
-void Purchasescript::draw_receipt_first() {
-  state::draw_receipt_half(rt().random(), receipt_first_, previous_receipt_first_);
-}
-void Purchasescript::draw_receipt_second() {
-  state::draw_receipt_half(rt().random(), receipt_second_, previous_receipt_second_);
-}
+// --- the receipt ---------------------------------------------------------------------------------
 
 std::string Purchasescript::receipt_date() const {
   return "Success at " + platform::text::format_date(rt().local_now(), kReceiptDatePattern, rt().culture());
@@ -99,10 +94,6 @@ std::string Purchasescript::receipt_message(std::string_view message) const {
   return std::string(message) + prefs.get_string(state::kEmail) + " with name " + prefs.get_string(state::kName);
 }
 
-std::string Purchasescript::receipt_number(std::string_view prefix) const {
-  return std::string(prefix) + std::to_string(receipt_first_) + std::to_string(receipt_second_);
-}
-
 // --- start-up and card registry -------------------------------------------------------------------
 
 void Purchasescript::start() {
@@ -111,8 +102,8 @@ void Purchasescript::start() {
     LoadCards();
     filled_card_registry_ = true;
   }
-  draw_receipt_first();
-  draw_receipt_second();
+  receipt_.draw_first(rt().random());
+  receipt_.draw_second(rt().random());
 }
 
 bool Purchasescript::registry_filled_elsewhere() const {
@@ -140,41 +131,31 @@ void Purchasescript::LoadCards() {
 // The value is a field, not a local: countdowns of one kind share it, and only the one whose
 // subtraction lands exactly on 0 acts; the other then finds a negative value and ends.
 
-platform::Routine Purchasescript::rental_countdown(float seconds) {
-  draw_receipt_first();
-  draw_receipt_second();
+platform::Routine Purchasescript::countdown(float& value, float seconds, void (Purchasescript::*at_zero)()) {
+  receipt_.draw_first(rt().random());
+  receipt_.draw_second(rt().random());
   success_panel_.show();
-  rental_countdown_ = seconds;
-  while (rental_countdown_ > 0) {
-    rt().log().write("Countdown: " + platform::text::float_text(rental_countdown_, rt().culture()));
+  value = seconds;
+  while (value > 0) {
+    rt().log().write("Countdown: " + platform::text::float_text(value, rt().culture()));
     co_await wait_seconds(1);
-    rental_countdown_ = rental_countdown_ - 1.0f;
-    if (rental_countdown_ == 0) success_panel_.hide();
+    value = value - 1.0f;
+    if (value == 0) (this->*at_zero)();
   }
 }
 
-platform::Routine Purchasescript::top_up_countdown(float seconds) {
-  draw_receipt_first();
-  draw_receipt_second();
-  success_panel_.show();
-  top_up_countdown_ = seconds;
-  while (top_up_countdown_ > 0) {
-    rt().log().write("Countdown: " + platform::text::float_text(top_up_countdown_, rt().culture()));
-    co_await wait_seconds(1);
-    top_up_countdown_ = top_up_countdown_ - 1.0f;
-    if (top_up_countdown_ == 0) {
-      // Back to the main panel, whatever was open.
-      success_panel_.hide();
-      login_panel_.hide();
-      rules_panel_.hide();
-      home_panel_.show();
-      top_up_panel_.hide();
-      withdrawal_panel_.hide();
-      profile_panel_.hide();
-      payment_panel_.hide();
-      quit_panel_.hide();
-    }
-  }
+void Purchasescript::hide_receipt() { success_panel_.hide(); }
+
+void Purchasescript::back_to_main_panel() {
+  success_panel_.hide();
+  login_panel_.hide();
+  rules_panel_.hide();
+  home_panel_.show();
+  top_up_panel_.hide();
+  withdrawal_panel_.hide();
+  profile_panel_.hide();
+  payment_panel_.hide();
+  quit_panel_.hide();
 }
 
 // --- rentals --------------------------------------------------------------------------------------
@@ -192,13 +173,13 @@ void Purchasescript::rent(std::size_t tier_index, std::string_view message) {
   prefs.set_string(tier.flag_key, "ON");
   receipt_date_label_.set_text(receipt_date());
   receipt_message_label_.set_text(receipt_message(message));
-  receipt_number_label_.set_text(receipt_number("GXM"));  // the pair drawn before this rental's countdown
+  receipt_number_label_.set_text(receipt_.number("GXM"));  // the pair drawn before this rental's countdown
   prefs.set_float(tier.count_key, prefs.get_float(tier.count_key) + 1.0f);
-  start_routine(rental_countdown(kCountdownSeconds), "BuyMinerE");
+  start_routine(countdown(rental_countdown_, kCountdownSeconds, &Purchasescript::hide_receipt), "BuyMinerE");
   card_registry_[index] = rt().scene().instantiate(card_templates_[tier_index], kCardPosition);
   prefs.set_float(state::kSlotKeys[index], tier.slot_code());
   state::record_in_history(
-      prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt_number("GXM")});
+      prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt_.number("GXM")});
   prefs.save();
 }
 
@@ -212,13 +193,13 @@ void Purchasescript::OnPurchaseFailure(const Product& product, platform::Failure
 void Purchasescript::top_up(float amount, std::string_view message) {
   auto& prefs = rt().prefs();
   prefs.set_float(state::kBalance, prefs.get_float(state::kBalance) + amount);
-  start_routine(top_up_countdown(kCountdownSeconds), "BuyCoinE");
+  start_routine(countdown(top_up_countdown_, kCountdownSeconds, &Purchasescript::back_to_main_panel), "BuyCoinE");
   receipt_date_label_.set_text(receipt_date());
   receipt_message_label_.set_text(receipt_message(message));
-  receipt_number_label_.set_text(receipt_number("GXC"));  // the pair this top-up's countdown has just drawn
+  receipt_number_label_.set_text(receipt_.number("GXC"));  // the pair this top-up's countdown has just drawn
   state::record_in_history(
       prefs, {state::HistoryKind::TopUp, rt().local_now(),
-              platform::text::float_text(amount, platform::text::Culture::invariant_en_us()), receipt_number("GXC")});
+              platform::text::float_text(amount, platform::text::Culture::invariant_en_us()), receipt_.number("GXC")});
   prefs.save();
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/component.h"
 #include "state/keys.h"
+#include "state/receipt_number.h"
 
 namespace app {
 
@@ -40,23 +41,25 @@ class Purchasescript : public platform::Component {
   bool filled_card_registry() const { return filled_card_registry_; }
   float rental_countdown_value() const { return rental_countdown_; }
   float top_up_countdown_value() const { return top_up_countdown_; }
-  std::pair<std::int32_t, std::int32_t> receipt_pair() const { return {receipt_first_, receipt_second_}; }
+  std::pair<std::int32_t, std::int32_t> receipt_pair() const { return receipt_.halves(); }
 
  private:
   void start() override;
 
-  void draw_receipt_first();
-  void draw_receipt_second();
   // Another shop controller of this app filled the card registry at its start.
   bool registry_filled_elsewhere() const;
 
-  platform::Routine rental_countdown(float seconds);
-  platform::Routine top_up_countdown(float seconds);
+  // Draws a new receipt pair, shows the receipt and counts `value` down from `seconds`, a
+  // second a step, with a log line at each; `at_zero` runs when it lands on 0.
+  platform::Routine countdown(float& value, float seconds, void (Purchasescript::*at_zero)());
+  // What a countdown does at zero: a rental's hides the receipt, a top-up's goes back to the
+  // main panel whatever was open.
+  void hide_receipt();
+  void back_to_main_panel();
   void rent(std::size_t tier, std::string_view message);
   void top_up(float amount, std::string_view message);
   std::string receipt_date() const;
   std::string receipt_message(std::string_view message) const;
-  std::string receipt_number(std::string_view prefix) const;
 
   // Wired by the screen.
   std::array<platform::ObjectRef, state::kTiers.size()> card_templates_;  // by tier
@@ -78,11 +81,7 @@ class Purchasescript : public platform::Component {
   // Shared by every countdown of a kind: a second purchase within three seconds sets it back to 3.
   float rental_countdown_ = 0;
   float top_up_countdown_ = 0;
-  // The receipt pair, each half beside the one drawn before it (see state::draw_receipt_half).
-  std::int32_t receipt_first_ = 0;
-  std::int32_t previous_receipt_first_ = 0;
-  std::int32_t receipt_second_ = 0;
-  std::int32_t previous_receipt_second_ = 0;
+  state::ReceiptPair receipt_;
 };
 
 }  // namespace app

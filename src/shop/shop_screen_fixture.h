@@ -120,7 +120,6 @@ class ShopScreen {
   // Fields named in `names` go to that object; the rest to the object bearing the field's name.
   void wire(platform::Component& component, const std::map<std::string, std::string>& names) {
     for (const platform::FieldSpec& field : component.component_class().fields) {
-      if (!field.ref) continue;
       auto renamed = names.find(field.name);
       const std::string& target = renamed == names.end() ? field.name : renamed->second;
       platform::ObjectRef ref = f.runtime->scene().ref(objects.at(target));

@@ -1,8 +1,5 @@
 #include "state/history.h"
 
-#include <charconv>
-#include <cstdio>
-
 namespace state {
 
 namespace {
@@ -32,27 +29,11 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-bool number(std::string_view text, int& out, int low, int high) {
-  if (text.empty()) return false;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return error == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
-}
-
-// "2026-12-23T14:07:00"
-std::string time_text(const platform::LocalDateTime& t) {
-  char out[32];
-  std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
-  return out;
-}
-
+// The time as encode_entry writes it, and only that: a stored line in any other form was not
+// written here.
 std::optional<platform::LocalDateTime> parse_time(std::string_view text) {
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
-    return std::nullopt;
-  platform::LocalDateTime t;
-  if (!number(text.substr(0, 4), t.year, 0, 9999) || !number(text.substr(5, 2), t.month, 1, 12) ||
-      !number(text.substr(8, 2), t.day, 1, 31) || !number(text.substr(11, 2), t.hour, 0, 23) ||
-      !number(text.substr(14, 2), t.minute, 0, 59) || !number(text.substr(17, 2), t.second, 0, 60))
-    return std::nullopt;
+  const std::optional<platform::LocalDateTime> t = platform::parse_iso_local(text);
+  if (!t || platform::iso_local_text(*t) != text) return std::nullopt;
   return t;
 }
 
@@ -72,7 +53,8 @@ std::string encode_entry(const HistoryEntry& entry) {
     if (k.kind == entry.kind) kind = k.name;
   for (const NoticeName& n : kNotices)
     if (n.state == entry.notice) notice = n.name;
-  return kind + "\t" + time_text(entry.when) + "\t" + field(entry.amount) + "\t" + field(entry.receipt) + "\t" + notice;
+  return kind + "\t" + platform::iso_local_text(entry.when) + "\t" + field(entry.amount) + "\t" + field(entry.receipt) +
+         "\t" + notice;
 }
 
 std::optional<HistoryEntry> decode_entry(std::string_view line) {

@@ -60,8 +60,10 @@ const platform::ComponentClass& Withdrawscript::component_class() {
           .operation("WithdrawalPayment", &Withdrawscript::WithdrawalPayment)
           .operation("PaymentOK", &Withdrawscript::PaymentOK)
           .operation("SentEmailButton", &Withdrawscript::SentEmailButton)
-          .operation("NewRandomNumberA", &Withdrawscript::draw_receipt_first, Access::Private)
-          .operation("NewRandomNumberB", &Withdrawscript::draw_receipt_second, Access::Private)
+          .operation(
+              "NewRandomNumberA", [](Withdrawscript& w) { w.receipt_.draw_first(w.rt().random()); }, Access::Private)
+          .operation(
+              "NewRandomNumberB", [](Withdrawscript& w) { w.receipt_.draw_second(w.rt().random()); }, Access::Private)
           .build();
   return c;
 }
@@ -100,8 +102,8 @@ void Withdrawscript::WithdrawalPayment() {
   // A balance that is not a number passes the test above and stops here, silently.
   if (!(prefs.get_float(state::kBalance) >= requested)) return;
 
-  draw_receipt_first();
-  draw_receipt_second();
+  receipt_.draw_first(rt().random());
+  receipt_.draw_second(rt().random());
   // Only the amount comes off: the fee the message names is not deducted.
   prefs.set_float(state::kBalance, prefs.get_float(state::kBalance) - requested);
   // Recorded before the notice's first post, which may be answered before this operation ends.
@@ -138,13 +140,6 @@ void Withdrawscript::SentEmailButton() {
   start_routine(deliver_notice(std::move(*last), Delivery::Once), "EmailEnumerator");
 }
 
-void Withdrawscript::draw_receipt_first() {
-  state::draw_receipt_half(rt().random(), receipt_first_, previous_receipt_first_);
-}
-void Withdrawscript::draw_receipt_second() {
-  state::draw_receipt_half(rt().random(), receipt_second_, previous_receipt_second_);
-}
-
 // The notice of the withdrawal just accepted, built at once from the amount label, the receipt
 // number and the store, and kept in the outbox before its first post: the withdrawal's save
 // persists it with the deduction, so a notice the relay never got is sent again at the next start.
@@ -174,10 +169,6 @@ platform::Routine Withdrawscript::deliver_notice(Notice notice, Delivery deliver
     co_await wait_seconds(retry_delay_seconds(*failures));
     if (!NoticeOutbox(rt().prefs()).holds(notice)) co_return;
   }
-}
-
-std::string Withdrawscript::receipt_number() const {
-  return "RFX" + std::to_string(receipt_first_) + std::to_string(receipt_second_);
 }
 
 Notice Withdrawscript::build_notice() const {

@@ -15,6 +15,7 @@
 #include "platform/http.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "state/receipt_number.h"
 #include "withdrawal/notice.h"
 
 namespace app {
@@ -33,8 +34,6 @@ class Withdrawscript : public platform::Component {
   // A resend is posted once; a pending notice is posted until the relay accepts it.
   enum class Delivery { Once, UntilAccepted };
 
-  void draw_receipt_first();
-  void draw_receipt_second();
   platform::Routine announce_withdrawal();
   // Whether a delivery's first post goes out at once (a withdrawal just accepted, a resend) or
   // waits for a free post (the outbox's notices at a start, and every retry).
@@ -43,7 +42,7 @@ class Withdrawscript : public platform::Component {
   // Starts deliveries of waiting notices while fewer than kMaxPostsInFlight posts are out.
   void start_waiting_notices();
 
-  std::string receipt_number() const;
+  std::string receipt_number() const { return receipt_.number("RFX"); }
   Notice build_notice() const;
   std::shared_ptr<platform::HttpRequest> post_notice(const Notice& notice);
   // Logs the relay's answer, takes an accepted notice out of the outbox; true when accepted.
@@ -61,11 +60,8 @@ class Withdrawscript : public platform::Component {
   // The receipt's line that says whether its notice has reached the relay; optional.
   platform::ObjectRef notice_status_label_;
 
-  // The receipt pair, each half beside the one drawn before it (see state::draw_receipt_half).
-  std::int32_t receipt_first_ = 0;
-  std::int32_t previous_receipt_first_ = 0;
-  std::int32_t receipt_second_ = 0;
-  std::int32_t previous_receipt_second_ = 0;
+  // Drawn anew for each accepted withdrawal (and by the operations NewRandomNumberA and B).
+  state::ReceiptPair receipt_;
   // The receipt number on the receipt shown in this run, empty before the first.
   std::string shown_receipt_;
 

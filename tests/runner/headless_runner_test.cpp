@@ -30,11 +30,11 @@ class HeadlessRunnerTest : public ::testing::Test {
  protected:
   static shell::HeadlessOptions defaults() {
     shell::HeadlessOptions o;
-    o.screen = probe_screen_path();
-    o.now = platform::LocalDateTime{2026, 12, 23, 14, 7, 0};
-    o.seed = 7;
-    o.app_settings["content-base"] = "https://content.test";
-    o.app_settings["relay-base"] = "https://relay.test";
+    o.settings.screen = probe_screen_path();
+    o.settings.now = platform::LocalDateTime{2026, 12, 23, 14, 7, 0};
+    o.settings.seed = 7;
+    o.settings.content_base = "https://content.test";
+    o.settings.relay_base = "https://relay.test";
     return o;
   }
   Outcome run(const std::string& script, const shell::HeadlessOptions& o = defaults()) {
@@ -67,7 +67,7 @@ TEST_F(HeadlessRunnerTest, VirtualTimeServesEachTimerInTheFirstFrameAtOrAfterIt)
       "start\nframes 59\nexpect nolog \"tick 1\"\nframes 1\nexpect log \"tick 1\"\nwait 1\nexpect log \"tick 2\"\n"
       "wait 0.98\nexpect nolog \"tick 3\"\nframes 1\nexpect log \"tick 3\"\n");
   shell::HeadlessOptions seven = defaults();
-  seven.fps = 7;  // frame k at k * 1e9 / 7 ns, from k: frame 7 is exactly 1 s
+  seven.settings.fps = 7;  // frame k at k * 1e9 / 7 ns, from k: frame 7 is exactly 1 s
   passes(
       "start\nframes 6\nexpect nolog \"tick 1\"\nframes 1\nexpect log \"tick 1\"\nwait 0.15\nwait 0.85\n"
       "expect log \"tick 2\"\n",
@@ -170,7 +170,7 @@ TEST_F(HeadlessRunnerTest, SettleWaitsInRealTimeForTheRequestsThenRunsOneFrame) 
 
 TEST_F(HeadlessRunnerTest, ALogEntryOfSeveralLinesIsOneEscapedLineAndExpectLogMatchesItsText) {
   shell::HeadlessOptions o = defaults();
-  o.app_settings["content-base"] = "https://content.test/lines";
+  o.settings.content_base = "https://content.test/lines";
   const Outcome r = passes(R"(start
 call Probe.Fetch
 settle
@@ -186,7 +186,7 @@ TEST_F(HeadlessRunnerTest, TheLocalClockGoesOnAcrossRestartsExactToTheFrame) {
   // the first, which adding up each start's nanoseconds (333333333 three times) would miss.
   // Each start logs its time twice (two probes).
   shell::HeadlessOptions o = defaults();
-  o.fps = 3;
+  o.settings.fps = 3;
   const Outcome r = passes("start\nframes 1\nrestart\nframes 1\nrestart\nframes 1\nrestart\n", o);
   auto count = [&](const std::string& line) {
     std::size_t n = 0;
@@ -224,7 +224,7 @@ TEST_F(HeadlessRunnerTest, AFileStoreIsReopenedAtRestartAndTheScriptsEndSavesNot
   const auto dir = std::filesystem::temp_directory_path() / ("qzt-runner-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   shell::HeadlessOptions o = defaults();
-  o.store = (dir / "prefs.txt").string();
+  o.settings.store = (dir / "prefs.txt").string();
   passes(
       "pref set zan5 float 1.3\npref save\nstart\ncall Probe.Press\nrestart\nexpect pref presses missing\n"
       "call Probe.Press\ncall Probe.Save\ncall Probe.Press\n",
@@ -318,20 +318,20 @@ TEST_F(HeadlessRunnerTest, ScriptsAndSettingsThatCannotBeUsedExitTwo) {
   EXPECT_TRUE(syntax.out.empty()) << "a script that cannot be used does not run at all";
 
   shell::HeadlessOptions missing = defaults();
-  missing.script = "/nonexistent/demo.scenario";
+  missing.settings.script = "/nonexistent/demo.scenario";
   const Outcome no_script = run("", missing);
   EXPECT_EQ(no_script.status, 2);
   EXPECT_EQ(no_script.err, "qzt-miner: cannot read the script /nonexistent/demo.scenario: No such file or directory\n");
 
   shell::HeadlessOptions bad_screen = defaults();
-  bad_screen.screen = "/nonexistent/screen.json";
+  bad_screen.settings.screen = "/nonexistent/screen.json";
   const Outcome no_screen = run("pref set a int 1\nstart\n", bad_screen);
   EXPECT_EQ(no_screen.status, 2);
   EXPECT_EQ(no_screen.err,
             "<stdin>:2: start\n  error: /nonexistent/screen.json: cannot read file: No such file or directory\n");
 
   shell::HeadlessOptions culture = defaults();
-  culture.culture = "xx-NOPE";
+  culture.settings.culture = "xx-NOPE";
   EXPECT_EQ(run("start\n", culture).status, 2);
 }
 
@@ -353,13 +353,13 @@ TEST_F(HeadlessRunnerTest, ScriptsAndScreensAreReadOnlyFromRegularFilesUpToTheir
   for (const auto& input : inputs) {
     SCOPED_TRACE(input.path);
     shell::HeadlessOptions script = defaults();
-    script.script = input.path;
+    script.settings.script = input.path;
     const Outcome as_script = run("", script);
     EXPECT_EQ(as_script.status, 2);
     EXPECT_EQ(as_script.err, "qzt-miner: cannot read the script " + input.path + ": " + input.why + "\n");
 
     shell::HeadlessOptions screen = defaults();
-    screen.screen = input.path;
+    screen.settings.screen = input.path;
     const Outcome as_screen = run("start\n", screen);
     EXPECT_EQ(as_screen.status, 2);
     EXPECT_EQ(as_screen.err, "<stdin>:1: start\n  error: " + input.path + ": cannot read file: " + input.why + "\n");
@@ -376,7 +376,7 @@ TEST_F(HeadlessRunnerTest, ASeedMakesEveryRandomDrawRepeatable) {
   const Outcome b = passes(script);
   EXPECT_EQ(a.out, b.out);
   shell::HeadlessOptions other = defaults();
-  other.seed = 8;
+  other.settings.seed = 8;
   EXPECT_NE(passes(script, other).out, a.out);
 }
 
@@ -384,7 +384,7 @@ TEST_F(HeadlessRunnerTest, ScriptFromAFileNamesItInMessages) {
   const auto path = std::filesystem::temp_directory_path() / ("qzt-runner-" + std::to_string(::getpid()) + ".scenario");
   std::ofstream(path) << "start\n\n# a comment\nexpect text status \"x\"\n";
   shell::HeadlessOptions o = defaults();
-  o.script = path.string();
+  o.settings.script = path.string();
   const Outcome r = run("", o);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.err.starts_with(path.string() + ":4: expect text status \"x\"\n")) << r.err;

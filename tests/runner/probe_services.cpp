@@ -124,8 +124,7 @@ std::string unhex(const std::string& s) {
 }  // namespace
 
 std::unique_ptr<platform::PrefStore> FilePrefStore::open(const std::string& path, std::string& error) {
-  auto store = std::unique_ptr<FilePrefStore>(new FilePrefStore);
-  store->path_ = path;
+  auto store = std::unique_ptr<FilePrefStore>(new FilePrefStore(path));
   std::ifstream in(path);
   std::string kind, key, value;
   while (in >> kind >> key >> value) {
@@ -139,11 +138,12 @@ std::unique_ptr<platform::PrefStore> FilePrefStore::open(const std::string& path
       return nullptr;
     }
   }
-  store->saved_ = store->values_;
+  store->mark_all_saved();
   return store;
 }
 
-platform::SaveResult FilePrefStore::save() {
+// Writes every value, whichever changed.
+platform::ErrorOr<void> FilePrefStore::write_changes(const Keys&) {
   const std::string temp = path_ + ".new";
   {
     std::ofstream out(temp, std::ios::trunc);
@@ -153,16 +153,10 @@ platform::SaveResult FilePrefStore::save() {
         out << "f " << hex(key) << " " << std::hex << std::bit_cast<std::uint32_t>(*f) << std::dec << "\n";
       else out << "s " << hex(key) << " " << hex(std::get<std::string>(value)) << "\n";
     }
-    if (!out) return platform::SaveResult::Failed;
+    if (!out) return platform::Error{"cannot write " + temp};
   }
-  if (std::rename(temp.c_str(), path_.c_str()) != 0) return platform::SaveResult::Failed;
-  saved_ = values_;
-  return platform::SaveResult::Saved;
-}
-
-const platform::PrefValue* FilePrefStore::find_saved(std::string_view key) const {
-  const auto it = saved_.find(key);
-  return it == saved_.end() ? nullptr : &it->second;
+  if (std::rename(temp.c_str(), path_.c_str()) != 0) return platform::Error{"cannot rename " + temp};
+  return {};
 }
 
 shell::AppServices probe_services() {

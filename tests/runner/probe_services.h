@@ -60,15 +60,14 @@ class RealTimeHttpClient final : public platform::HttpClient {
 };
 
 // A store in a text file, written whole on save (to a new file, then renamed over the old).
-class FilePrefStore final : public platform::MapPrefStore {
+class FilePrefStore final : public platform::PrefStore {
  public:
   static std::unique_ptr<platform::PrefStore> open(const std::string& path, std::string& error);
-  platform::SaveResult save() override;
-  const platform::PrefValue* find_saved(std::string_view key) const override;
 
  private:
+  explicit FilePrefStore(const std::string& path) : PrefStore(path), path_(path) {}
+  platform::ErrorOr<void> write_changes(const Keys& changed) override;
   std::string path_;
-  Map saved_;
 };
 
 // The services of the probe binary and the runner's tests.

@@ -70,7 +70,7 @@ ErrorOr<std::unique_ptr<SqliteStore>> SqliteStore::open(const std::string& path)
 }
 
 SqliteStore::SqliteStore(std::string path, std::unique_ptr<StoreLock> lock)
-    : DurablePrefStore(path), path_(std::move(path)), lock_(std::move(lock)) {}
+    : PrefStore(path), path_(std::move(path)), lock_(std::move(lock)) {}
 
 // Closing the connection checkpoints the WAL into the database and removes it, unless the file
 // at the path is not ours any more.

@@ -16,15 +16,15 @@
 #include <string>
 #include <string_view>
 
-#include "platform/durable_prefs.h"
 #include "platform/error_or.h"
 #include "platform/folders.h"
+#include "platform/prefs.h"
 #include "platform/store/sqlite_handle.h"
 #include "platform/store/store_lock.h"
 
 namespace platform::store {
 
-class SqliteStore final : public DurablePrefStore {
+class SqliteStore final : public PrefStore {
  public:
   // Opens the store at `path`, creating it (and its missing folders, 0700) when no file is
   // there. The error names the file and what is wrong when it cannot be used.

@@ -2,34 +2,34 @@
 
 #include <cstdlib>
 
-#include "platform/text/icu_symbols.h"
+#include "platform/text/culture_symbols.h"
 
 namespace platform::text {
 
 namespace {
-// "de_DE.UTF-8@euro" -> "de_DE"; "C" and "POSIX" name no culture.
-std::string locale_id(std::string_view name) {
-  std::string id(name.substr(0, name.find_first_of(".@")));
-  for (char& c : id)
-    if (c == '-') c = '_';
-  return id;
+// "de_DE.UTF-8@euro" -> "de-DE"; "C" and "POSIX" name no culture.
+std::string bcp47_tag(std::string_view name) {
+  std::string tag(name.substr(0, name.find_first_of(".@")));
+  for (char& c : tag)
+    if (c == '_') c = '-';
+  return tag;
 }
 
-// en-US as ICU gives it (a test holds the two side by side), so that the default culture needs
-// no ICU at all.
+// en-US as the culture data gives it (a test holds the two side by side), so that the default
+// culture needs none at all.
 constexpr std::string_view kEnUsSeparator = ".";
 constexpr std::array<std::string_view, 12> kEnUsMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 }  // namespace
 
 std::optional<Culture> Culture::named(std::string_view name) {
-  const std::string id = locale_id(name);
-  if (id.empty() || id == "C" || id == "POSIX") return std::nullopt;
+  const std::string tag = bcp47_tag(name);
+  if (tag.empty() || tag == "C" || tag == "POSIX") return std::nullopt;
   Culture culture;
-  if (id == "en_US") {
+  if (tag == "en-US") {
     culture = invariant_en_us();
   } else {
-    const auto symbols = icu::lookup(id);
+    const auto symbols = culture_symbols(tag);
     if (!symbols) return std::nullopt;
     culture.decimal_separator_ = symbols->decimal_separator;
     culture.months_ = symbols->months;

@@ -11,7 +11,7 @@ namespace platform::text {
 class Culture {
  public:
   // The culture of a BCP 47 or POSIX name ("en-US", "de_DE.UTF-8"); nothing for a name that
-  // ICU does not know.
+  // the build's culture data (ICU natively, Intl in a browser) does not know.
   static std::optional<Culture> named(std::string_view name);
   // The culture named by LC_ALL, LC_NUMERIC or LANG, in that order, falling back to en-US.
   static Culture from_environment();

@@ -1,4 +1,4 @@
-#include "platform/text/icu_symbols.h"
+#include "platform/text/culture_symbols.h"
 
 #include <dlfcn.h>
 #include <unicode/udat.h>
@@ -9,7 +9,7 @@
 
 #include <mutex>
 
-namespace platform::text::icu {
+namespace platform::text {
 
 namespace {
 
@@ -80,7 +80,10 @@ std::optional<std::string> utf8(const Library& lib, const UChar* text, int32_t l
 
 }  // namespace
 
-std::optional<CultureSymbols> lookup(const std::string& locale_id) {
+std::optional<CultureSymbols> culture_symbols(const std::string& tag) {
+  std::string locale_id = tag;  // ICU's id: "de_DE"
+  for (char& c : locale_id)
+    if (c == '-') c = '_';
   const Library& lib = library();
   if (!lib.loaded) return std::nullopt;
 
@@ -130,4 +133,4 @@ std::optional<CultureSymbols> lookup(const std::string& locale_id) {
   return out;
 }
 
-}  // namespace platform::text::icu
+}  // namespace platform::text

@@ -6,18 +6,18 @@
 #include <memory>
 #include <string>
 
-#include "platform/durable_prefs.h"
 #include "platform/error_or.h"
+#include "platform/prefs.h"
 
 namespace platform::web {
 
-class FileStore final : public DurablePrefStore {
+class FileStore final : public PrefStore {
  public:
   // Fails when the file exists and cannot be read, or (kind Invalid) is not a store of ours.
   static ErrorOr<std::unique_ptr<FileStore>> open(const std::string& path);
 
  private:
-  explicit FileStore(std::string path) : DurablePrefStore(path), path_(std::move(path)) {}
+  explicit FileStore(std::string path) : PrefStore(path), path_(std::move(path)) {}
   // Writes every value, whichever changed.
   ErrorOr<void> write_changes(const Keys& changed) override;
 

@@ -64,7 +64,7 @@ SaveResult IndexedDbStore::save() {
   settle();
   // The outcome comes back later (poll()): what is handed over counts as saved until then.
   std::vector<std::string> keys(dirty_.begin(), dirty_.end());
-  DurablePrefStore::save();
+  PrefStore::save();
   if (!keys.empty()) in_flight_.emplace(qzt_idb_commit(), std::move(keys));
   return SaveResult::Saved;
 }

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/durable_prefs.h"
+#include "platform/prefs.h"
 
 namespace platform::web {
 
-class IndexedDbStore final : public DurablePrefStore {
+class IndexedDbStore final : public PrefStore {
  public:
   // The values the page loaded (empty before the first save of a new database).
   static std::unique_ptr<IndexedDbStore> from_loaded();
@@ -36,7 +36,7 @@ class IndexedDbStore final : public DurablePrefStore {
   std::size_t saves_in_flight() const { return in_flight_.size(); }
 
  private:
-  IndexedDbStore() : DurablePrefStore("indexeddb") {}
+  IndexedDbStore() : PrefStore("indexeddb") {}
   // Stages the changed values for the save that save() then hands over.
   ErrorOr<void> write_changes(const Keys& changed) override;
   // Takes in the outcomes that came back and a reopening of the database; true after one.

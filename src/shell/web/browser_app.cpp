@@ -18,8 +18,10 @@
 #include <string>
 
 #include "platform/input.h"
+#include "platform/link_address.h"
 #include "platform/random.h"
 #include "platform/text/culture.h"
+#include "platform/text/escaped_text.h"
 #include "platform/web/indexeddb_store.h"
 #include "platform/web/web_http_client.h"
 #include "screen/app_catalogue.h"
@@ -31,8 +33,10 @@
 #include "shell/web/page_view.h"
 
 extern "C" {
-// page/app.js: each log line; a purchase to confirm (the page shows the store's dialog).
+// page/app.js: each log line; a purchase to confirm (the page shows the store's dialog); a link
+// to open in a new tab (0 when the browser opened none, which the page then says).
 void qzt_page_log(const char* line);
+int qzt_page_open_link(const char* address);
 void qzt_page_confirm(const char* product_id, const char* title, const char* price);
 }
 
@@ -40,7 +44,8 @@ namespace {
 
 class PageLog final : public platform::LogSink {
  public:
-  void write(std::string_view line) override { qzt_page_log(std::string(line).c_str()); }
+  // Escaped as every sink escapes, so a document's line breaks stay inside its one line.
+  void write(std::string_view line) override { qzt_page_log(platform::text::escape_text(line).c_str()); }
 };
 
 struct WebApp {
@@ -94,21 +99,32 @@ EMSCRIPTEN_KEEPALIVE char* qzt_web_start(const char* culture_name, const char* b
   qzt_web_load();
   const auto& source = *screen_read;
   if (!source) return copy_out(source.error().text());
-  platform::RuntimeConfig config;
-  config.prefs = state->store.get();
-  config.log = &state->log;
-  config.random = state->random.get();
-  const auto culture = platform::text::Culture::named(culture_name);
-  config.culture = culture ? *culture : platform::text::Culture::invariant_en_us();
-  config.clock = platform::ClockMode::System;  // the browser's clock and time zone
-  config.settings = {{"content-base", base}, {"relay-base", base}};
+  shell::AppStart start;
+  start.prefs = state->store.get();
+  start.log = &state->log;
+  start.random = state->random.get();
+  start.clock = platform::ClockMode::System;  // the browser's clock and time zone
+  shell::Settings settings;
+  // A culture the browser names but Intl does not know: the numbers and dates of en-US.
+  if (platform::text::Culture::named(culture_name)) settings.culture = culture_name;
+  settings.content_base = base;
+  settings.relay_base = base;
 
   shell::AppServices services;
   services.make_http = []() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
     return std::unique_ptr<platform::HttpClient>(std::make_unique<platform::web::WebHttpClient>());
   };
   services.make_purchases = shell::simulated_purchases;
-  auto session = shell::AppSession::start(source.value(), std::move(config), screen::app_catalogue(), services);
+  // A link opens in a new tab (at the page's own origin, where its content server is: AppSession
+  // sees to that).
+  services.open_link = [log = &state->log](const std::string& address) {
+    if (!platform::is_link_address(address))
+      log->write("Link not opened: " + address + " is not an http or https address");
+    else if (qzt_page_open_link(address.c_str()) == 0)
+      log->write("Link not opened: " + address + ": the browser opened no tab");
+    else log->write("Opening " + address);
+  };
+  auto session = shell::AppSession::start(source.value(), start, settings, screen::app_catalogue(), services);
   if (!session) return copy_out(session.error().message);
   state->session = std::move(session).value();
   if (auto* purchases = state->session->purchases())

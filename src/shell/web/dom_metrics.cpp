@@ -12,11 +12,13 @@ int qzt_page_text_lines(const char* text, int family, int size, double wrap_widt
 namespace shell::web {
 
 float DomMetrics::text_height(std::string_view text, const layout::FontSpec& font, float wrap_width) const {
-  const int lines = qzt_page_text_lines(std::string(text).c_str(), static_cast<int>(font.family), font.size,
-                                        wrap_width > 0 ? wrap_width : 0);
+  const float lines = measured_.height(text, font, wrap_width, 0, [&] {
+    return static_cast<float>(qzt_page_text_lines(std::string(text).c_str(), static_cast<int>(font.family), font.size,
+                                                  wrap_width > 0 ? wrap_width : 0));
+  });
   // Lines are as tall as the font (line-height 1), but the page draws a font's glyphs a little
   // above and below its lines: the box holds them whole (index.html pads a label's top by half).
-  return static_cast<float>(lines) * line_height(font) + std::ceil(0.25f * static_cast<float>(font.size));
+  return lines * line_height(font) + std::ceil(0.25f * static_cast<float>(font.size));
 }
 
 float DomMetrics::text_width(std::string_view text, const layout::FontSpec& font) const {

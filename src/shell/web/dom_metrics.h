@@ -3,6 +3,7 @@
 // elements use (page/screen_view.js), so the shared layout gives each text the room it takes.
 
 #include "shell/layout/layout.h"
+#include "shell/layout/measured_texts.h"
 
 namespace shell::web {
 
@@ -11,6 +12,9 @@ class DomMetrics final : public layout::TextMetrics {
   float text_height(std::string_view text, const layout::FontSpec& font, float wrap_width) const override;
   float text_width(std::string_view text, const layout::FontSpec& font) const override;
   float line_height(const layout::FontSpec& font) const override;
+
+ private:
+  mutable layout::MeasuredTexts measured_;  // the page's fonts never change: one generation
 };
 
 }  // namespace shell::web

@@ -5,13 +5,17 @@ mergeInto(LibraryManager.library, {
   $qztText__postset: 'Module["qztFont"] = qztText.font;',
   $qztText: {
     // The families by the layout's FontFamily: sans, sans bold, mono.
-    families: ['400 SIZEpx "DejaVu Sans", Roboto, "Noto Sans", Arial, sans-serif',
-               '700 SIZEpx "DejaVu Sans", Roboto, "Noto Sans", Arial, sans-serif',
-               '400 SIZEpx "DejaVu Sans Mono", "Roboto Mono", "Noto Sans Mono", monospace'],
-    font: function (family, size) { return qztText.families[family].replace('SIZE', String(size)); },
+    families: [
+      '400 SIZEpx "DejaVu Sans", Roboto, "Noto Sans", Arial, sans-serif',
+      '700 SIZEpx "DejaVu Sans", Roboto, "Noto Sans", Arial, sans-serif',
+      '400 SIZEpx "DejaVu Sans Mono", "Roboto Mono", "Noto Sans Mono", monospace'
+    ],
+    font: function(family, size) {
+      return qztText.families[family].replace('SIZE', String(size));
+    },
     context: null,
     cache: null,  // made at first use: a library object's members are written out as source
-    measure: function (text, family, size) {
+    measure: function(text, family, size) {
       if (!qztText.context) qztText.context = document.createElement('canvas').getContext('2d');
       const ctx = qztText.context;
       const font = qztText.font(family, size);
@@ -20,18 +24,25 @@ mergeInto(LibraryManager.library, {
     },
     // Lines of `text` wrapped at `width` as the browser breaks a paragraph: at spaces, a word
     // wider than the line broken where it must, and at every newline.
-    lines: function (text, family, size, width) {
+    lines: function(text, family, size, width) {
+      if (text.length > 65536 && width > 0) return qztText.longLines(text, family, size, width);
       if (!qztText.cache) qztText.cache = new Map();
       const key = family + ' ' + size + ' ' + width + ' ' + text;
       const known = qztText.cache.get(key);
       if (known !== undefined) return known;
       let count = 0;
       for (const paragraph of text.split('\n')) {
-        if (width <= 0) { ++count; continue; }
+        if (width <= 0) {
+          ++count;
+          continue;
+        }
         let line = '';
         for (const word of paragraph.split(' ')) {
           const tried = line === '' ? word : line + ' ' + word;
-          if (qztText.measure(tried, family, size) <= width || line === '' && word === '') { line = tried; continue; }
+          if (qztText.measure(tried, family, size) <= width || line === '' && word === '') {
+            line = tried;
+            continue;
+          }
           if (line !== '') ++count;
           line = word;
           while (line.length > 1 && qztText.measure(line, family, size) > width) {
@@ -47,17 +58,72 @@ mergeInto(LibraryManager.library, {
       qztText.cache.set(key, count);
       return count;
     },
+    // The same breaking for a text of any length, in time linear in it: each distinct word (and,
+    // in a word wider than the line, each character) is measured once and a line's width is the
+    // sum of its words and blanks, where measuring every line as it grew took seconds for a
+    // document of megabytes.
+    longLines: function(text, family, size, width) {
+      const known = new Map();
+      const measured = piece => {
+        let w = known.get(piece);
+        if (w === undefined) {
+          w = qztText.measure(piece, family, size);
+          known.set(piece, w);
+        }
+        return w;
+      };
+      const blank = measured(' ');
+      let count = 0;
+      for (const paragraph of text.split('\n')) {
+        let line = -1;  // the width of the line so far; -1 while it holds nothing
+        for (const word of paragraph.split(' ')) {
+          const w = measured(word);
+          const tried = line < 0 ? w : line + blank + w;
+          if (tried <= width || (line < 0 && word === '')) {
+            line = tried;
+            continue;
+          }
+          if (line >= 0) ++count;
+          line = w;
+          if (w > width) {
+            line = 0;
+            for (const c of word) {
+              const cw = measured(c);
+              if (line > 0 && line + cw > width) {
+                ++count;
+                line = 0;
+              }
+              line += cw;
+            }
+          }
+        }
+        ++count;
+      }
+      return count;
+    },
   },
   qzt_page_text_width__deps: ['$qztText'],
-  qzt_page_text_width: function (text, family, size) { return qztText.measure(UTF8ToString(text), family, size); },
+  qzt_page_text_width: function(text, family, size) {
+    return qztText.measure(UTF8ToString(text), family, size);
+  },
   qzt_page_text_lines__deps: ['$qztText'],
-  qzt_page_text_lines: function (text, family, size, width) {
+  qzt_page_text_lines: function(text, family, size, width) {
     return qztText.lines(UTF8ToString(text), family, size, width);
   },
-  qzt_page_log: function (line) {
+  qzt_page_log: function(line) {
     if (Module['qztLog']) Module['qztLog'](UTF8ToString(line));
   },
-  qzt_page_confirm: function (id, title, price) {
+  qzt_page_open_link: function(address) {
+    const url = UTF8ToString(address);
+    const opened = window.open(url, '_blank');
+    if (!opened) {
+      if (Module['qztLinkBlocked']) Module['qztLinkBlocked'](url);
+      return 0;
+    }
+    opened.opener = null;  // the document's tab cannot reach back into the app
+    return 1;
+  },
+  qzt_page_confirm: function(id, title, price) {
     if (Module['qztConfirm']) Module['qztConfirm'](UTF8ToString(id), UTF8ToString(title), UTF8ToString(price));
   },
 });

@@ -136,6 +136,7 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
     return false;
   };
   json items = json::array();
+  std::map<std::uint32_t, std::string> held;  // the documents' bodies, as the page will hold them
   for (std::size_t index = 0; index < layout_.items.size(); ++index) {
     const Placed& p = layout_.items[index];
     if (!scene.alive(p.object)) continue;
@@ -185,12 +186,16 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
       item["font"] = family_name(look.font.family);
       item["size"] = look.font.size;
       item["color"] = css(look.color);
-      item["text"] = json::parse(page_text(o.text));
+      if (p.visual != Visual::Document) item["text"] = json::parse(page_text(o.text));
     }
     if (p.visual == Visual::Document) {
       const layout::DocumentParts parts = layout::document_parts(o.text);
       item["title"] = json::parse(page_text(parts.title));
-      item["body"] = json::parse(page_text(parts.body));
+      // A body the page holds already is not sent again: a document of megabytes would otherwise
+      // go through the view, and the page's parse, at every change of the screen.
+      if (auto it = bodies_.find(p.object); it != bodies_.end() && it->second == parts.body) item["body_held"] = true;
+      else item["body"] = json::parse(page_text(parts.body));
+      held.emplace(p.object, parts.body);
     }
     if (p.visual == Visual::PurchaseButton) {
       const platform::Product* product = purchases != nullptr ? purchases->product(o.purchase.product) : nullptr;
@@ -199,6 +204,7 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
     }
     items.push_back(std::move(item));
   }
+  bodies_ = std::move(held);
   return changes(std::move(items));
 }
 

@@ -7,6 +7,7 @@
 // boxes changed (the balance's text once a second); the ticker texts' places when only they
 // moved; nothing when nothing drawn changed.
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -33,6 +34,7 @@ class PageView {
   void invalidate() {
     planner_.invalidate();
     shown_.clear();
+    bodies_.clear();
   }
 
  private:
@@ -46,6 +48,8 @@ class PageView {
   float width_ = 0, height_ = 0;
   std::string prices_;
   nlohmann::json shown_;  // the items of the last view the page was given
+  // The body of each document in that view: the page keeps it while the document stays.
+  std::map<std::uint32_t, std::string> bodies_;
 };
 
 }  // namespace shell::web

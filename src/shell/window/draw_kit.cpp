@@ -25,14 +25,18 @@ void shadow(ImDrawList* dl, const Box& b, float radius, float spread) {
 
 namespace {
 
-// Calls `line(begin, end)` for each line of `text` as it wraps at `width` pixels.
+// Calls `line(begin, end)` for each line of `text` as it wraps at `width` pixels, in one pass:
+// the end of the paragraph is found once per paragraph, not once per line (which rescanned the
+// rest of a long paragraph for every line it wrapped), and the font's word wrap stops at the
+// first word that no longer fits.
 template <class F>
 void for_each_line(ImFont* font, float width, std::string_view text, bool wrap, F&& line) {
   const char* p = text.data();
   const char* end = text.data() + text.size();
   const float size = font->FontSize;
+  const char* nl = std::find(p, end, '\n');
   while (p < end) {
-    const char* nl = std::find(p, end, '\n');
+    if (nl < p) nl = std::find(p, end, '\n');
     const char* stop = nl;
     if (wrap && width > 0) {
       const char* w = font->CalcWordWrapPositionA(1.0f, p, nl, width);
@@ -66,6 +70,24 @@ float text(ImDrawList* dl, ImFont* font, const Color& c, const Box& box, std::st
     y += size + line_gap;
   });
   return y - box.y;
+}
+
+std::vector<Line> wrap_lines(ImFont* font, float width, std::string_view s, bool wrap) {
+  std::vector<Line> lines;
+  for_each_line(font, width, s, wrap, [&](const char* a, const char* b, float) {
+    lines.push_back({static_cast<std::size_t>(a - s.data()), static_cast<std::size_t>(b - s.data())});
+  });
+  return lines;
+}
+
+void lines(ImDrawList* dl, ImFont* font, const Color& c, float x, float y, std::string_view text,
+           const std::vector<Line>& lines, std::size_t first, std::size_t last, float pitch) {
+  for (std::size_t k = first; k < std::min(last, lines.size()); ++k) {
+    const Line& l = lines[k];
+    if (l.begin == l.end) continue;
+    dl->AddText(font, font->FontSize, {std::round(x), std::round(y + static_cast<float>(k) * pitch)}, col(c),
+                text.data() + l.begin, text.data() + l.end);
+  }
 }
 
 float text_height(ImFont* font, float width, std::string_view s, bool wrap, float line_gap) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/layout/layout.h"
 #include "shell/layout/look.h"
@@ -29,6 +30,16 @@ float text(ImDrawList* dl, ImFont* font, const Color& c, const Box& box, std::st
 // `text` as it fits on one line of `width` pixels: whole, or cut at a character and ended with
 // an ellipsis.
 std::string ellipsize(ImFont* font, std::string_view text, float width);
+// One line of a wrapped text, [begin, end) in its bytes, without the blanks it broke at.
+struct Line {
+  std::size_t begin, end;
+};
+// The lines text() draws of `text`, in one pass over it.
+std::vector<Line> wrap_lines(ImFont* font, float width, std::string_view text, bool wrap);
+// Draws lines [first, last) of `lines`, each `pitch` pixels below the one before, the first of
+// them all at `y`: a long text draws only what is in view.
+void lines(ImDrawList* dl, ImFont* font, const Color& c, float x, float y, std::string_view text,
+           const std::vector<Line>& lines, std::size_t first, std::size_t last, float pitch);
 // The height that text() would take.
 float text_height(ImFont* font, float width, std::string_view text, bool wrap, float line_gap = 0);
 

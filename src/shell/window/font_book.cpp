@@ -1,9 +1,12 @@
 #include "shell/window/font_book.h"
 
 #include <imgui.h>
+#include <stb_truetype.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "shell/window/draw_kit.h"
@@ -58,6 +61,28 @@ char32_t next_code_point(std::string_view s, std::size_t& i) {
   return c;
 }
 
+// The atlas puts a font's baseline a rounded pixel below its ascent, where the ascent is padded
+// by a pixel first: the descenders of a 13 px font then reached a 14th row, under the line box
+// the layout gives each line (the font's size), and a clip at its edge cut them. The baseline
+// goes to the font's own ascent rounded down, so that everything down to the font's descent
+// lies inside the line; only the tops of accented capitals may reach the pixel above it.
+void seat_on_own_baseline(ImFont& font, const MappedFile& file) {
+  stbtt_fontinfo info;
+  const unsigned char* data = file.data();
+  if (stbtt_InitFont(&info, data, stbtt_GetFontOffsetForIndex(data, 0)) == 0) return;
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+  const float own = std::floor(static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info, font.FontSize));
+  const float dy = own - std::round(font.Ascent);
+  if (dy == 0) return;
+  for (ImFontGlyph& g : font.Glyphs) {
+    g.Y0 += dy;
+    g.Y1 += dy;
+  }
+  font.Ascent += dy;
+  font.Descent += dy;
+}
+
 }  // namespace
 
 std::bitset<0x10000> FontBook::base_glyphs() {
@@ -69,6 +94,16 @@ std::bitset<0x10000> FontBook::base_glyphs() {
 
 void FontBook::want(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
+    // ASCII, which the atlas always holds, eight bytes at a time: every text of the scene is
+    // looked through after each change, a document of megabytes among them.
+    if (i + 8 <= utf8.size()) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, utf8.data() + i, 8);
+      if ((eight & 0x8080808080808080u) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(utf8[i]) < 0x80) {
       ++i;
       continue;
@@ -133,7 +168,9 @@ std::string FontBook::build(const std::set<FontSpec>& specs, float scale) {
   // The atlas as tall as its glyphs need, not rounded up to a power of two: the software
   // renderer has no use for that, and the rounding nearly doubled it.
   io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+  ++builds_;
   if (!io.Fonts->Build()) return "the font atlas cannot be built";
+  for (const auto& [spec, f] : fonts_) seat_on_own_baseline(*f, files_[spec.family]);
   built_ = glyphs_;
   // The glyphs are rasterised: until the next build nothing reads the files.
   for (const auto& [family, file] : files_) file.release_pages();
@@ -164,7 +201,9 @@ ImFont* FontBook::font(const FontSpec& spec) const {
 
 float FontBook::text_height(std::string_view text, const FontSpec& spec, float wrap_width) const {
   // The same line breaking as the painter's, so that a label gets exactly the room it draws in.
-  return draw::text_height(font(spec), wrap_width * scale_, text, wrap_width > 0) / scale_;
+  return measured_.height(text, spec, wrap_width, builds_, [&] {
+    return draw::text_height(font(spec), wrap_width * scale_, text, wrap_width > 0) / scale_;
+  });
 }
 
 float FontBook::text_width(std::string_view text, const FontSpec& spec) const {

@@ -21,6 +21,7 @@
 
 #include "shell/layout/layout.h"
 #include "shell/layout/look.h"
+#include "shell/layout/measured_texts.h"
 #include "shell/window/mapped_file.h"
 
 struct ImFont;
@@ -46,6 +47,8 @@ class FontBook final : public TextMetrics {
   // Returns the first build's error, empty on success.
   std::string add_wanted(const std::set<FontSpec>& specs);
   bool has_glyph(char32_t c) const { return c < glyphs_.size() && glyphs_[c]; }
+  // Counts the builds: text measured before a build may have other widths after it.
+  std::uint64_t builds() const { return builds_; }
 
   float text_height(std::string_view text, const FontSpec& font, float wrap_width) const override;
   float text_width(std::string_view text, const FontSpec& font) const override;
@@ -57,6 +60,8 @@ class FontBook final : public TextMetrics {
   // where it would otherwise hold a copy of the file per size.
   std::map<FontFamily, MappedFile> files_;
   float scale_ = 1;
+  std::uint64_t builds_ = 0;
+  mutable MeasuredTexts measured_;
   std::bitset<0x10000> glyphs_ = base_glyphs();
   std::bitset<0x10000> built_ = glyphs_;  // those of the last build that succeeded
   bool lacking_ = false;

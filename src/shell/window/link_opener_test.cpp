@@ -53,19 +53,33 @@ class LinkOpenerTest : public ::testing::Test {
 
 TEST_F(LinkOpenerTest, TheAddressGoesToXdgOpenAsItsOneArgumentUnchanged) {
   const std::string address = "https://a.test/x;echo$(id)&y='1'";
-  open_in_browser(address, log_);
+  EXPECT_TRUE(open_in_browser(address, log_));
   EXPECT_EQ(arguments(), address + "\n1\n");
   ASSERT_FALSE(lines_->lines().empty());
   EXPECT_EQ(lines_->lines().back(), "Opening " + address);
 }
 
 TEST_F(LinkOpenerTest, AnAddressThatIsNotHttpIsRefusedAndNothingStarts) {
-  open_in_browser("file:///etc/passwd", log_);
+  EXPECT_FALSE(open_in_browser("file:///etc/passwd", log_));
   ASSERT_FALSE(lines_->lines().empty());
   EXPECT_EQ(lines_->lines().back(), "Link not opened: file:///etc/passwd is not an http or https address");
   // The first stand-in to write is the one for the next link: none started for the refused one.
   open_in_browser("https://a.test/", log_);
   EXPECT_EQ(arguments(), "https://a.test/\n1\n");
+}
+
+TEST_F(LinkOpenerTest, WithoutAnXdgOpenTheLinkSaysItCannotBeOpened) {
+  ::setenv("PATH", dir_.string().c_str(), 1);
+  fs::remove(dir_ / "xdg-open");
+  const auto opened = open_in_browser("https://127.0.0.1:41234/vantorminer/terms/terms.txt", log_);
+  ASSERT_FALSE(opened);
+  EXPECT_TRUE(opened.error().is(platform::ErrorKind::NotFound)) << opened.error().message;
+  ASSERT_FALSE(lines_->lines().empty());
+  EXPECT_EQ(lines_->lines().back(),
+            "Link not opened: https://127.0.0.1:41234/vantorminer/terms/terms.txt: "
+            "xdg-open cannot be started: No such file or directory");
+  const Notice notice = link_notice("https://127.0.0.1:41234/vantorminer/terms/terms.txt", opened.error());
+  EXPECT_NE(notice.text.find("https://127.0.0.1:41234/vantorminer/terms/terms.txt"), std::string::npos);
 }
 
 }  // namespace

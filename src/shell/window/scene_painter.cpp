@@ -99,17 +99,30 @@ void ScenePainter::document(platform::Scene& scene, const Placed& p, const Box& 
   const float gap = 4 * s;
   const float width = content.w - 6 * s;
   const DocumentParts parts = document_parts(o.text);
-  const float title_h = parts.title.empty() ? 0 : draw::text_height(heading, width, parts.title, true) + 10 * s;
-  const float full = title_h + draw::text_height(font, width, parts.body, true, gap);
+  WrappedDocument& w = wrapped_[p.object];
+  if (w.text != o.text || w.font != font || w.heading != heading || w.fonts != fonts_.builds() || w.width != width)
+    w = {o.text,
+         font,
+         heading,
+         fonts_.builds(),
+         width,
+         draw::wrap_lines(heading, width, parts.title, true),
+         draw::wrap_lines(font, width, parts.body, true)};
+  const float title_h = parts.title.empty() ? 0 : static_cast<float>(w.title.size()) * heading->FontSize + 10 * s;
+  const float pitch = font->FontSize + gap;
+  const float full = title_h + static_cast<float>(w.body.size()) * pitch;
   float& offset = scroll_[p.object];
   const float max_offset = std::max(0.0f, full - content.h) / s;
   offset = std::clamp(offset, 0.0f, max_offset);
   dl_->PushClipRect(draw::tl(content), draw::br(content), true);
   const float top = content.y - offset * s;
-  if (!parts.title.empty())
-    draw::text(dl_, heading, palette::kText, {content.x, top, width, title_h}, parts.title, Align::Left, true);
-  draw::text(dl_, font, look.color, {content.x, top + title_h, width, full - title_h}, parts.body, Align::Left, true,
-             gap);
+  draw::lines(dl_, heading, palette::kText, content.x, top, parts.title, w.title, 0, w.title.size(), heading->FontSize);
+  // Only the lines in view, of a body of any length.
+  const float body = top + title_h;
+  const float first = std::floor((content.y - body) / pitch), last = std::ceil((content.bottom() - body) / pitch);
+  draw::lines(dl_, font, look.color, content.x, body, parts.body, w.body,
+              static_cast<std::size_t>(std::max(0.0f, first)), static_cast<std::size_t>(std::max(0.0f, last + 1)),
+              pitch);
   dl_->PopClipRect();
   if (max_offset > 0) {
     // A thin thumb tells that there is more, and how much.

@@ -17,6 +17,7 @@
 #include "platform/purchasing.h"
 #include "platform/scene.h"
 #include "shell/layout/layout.h"
+#include "shell/window/draw_kit.h"
 #include "shell/window/font_book.h"
 #include "shell/window/view.h"
 
@@ -73,6 +74,18 @@ class ScenePainter {
     Box glyphs;  // the bounds of its vertices, from the pen
   };
   std::vector<DrawnTicker> tickers_;
+
+  // A document's lines as last wrapped, made again only when its text, fonts or width change,
+  // so that a frame draws the lines in view of a text of any length and wraps nothing.
+  struct WrappedDocument {
+    std::string text;
+    const ImFont* font = nullptr;
+    const ImFont* heading = nullptr;
+    std::uint64_t fonts = 0;  // the font book's build
+    float width = 0;
+    std::vector<draw::Line> title, body;
+  };
+  std::map<std::uint32_t, WrappedDocument> wrapped_;
 
   FontBook& fonts_;
   const platform::PurchaseService* purchases_;

@@ -5,9 +5,53 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace shell::window {
+
+namespace {
+
+// SDL's software renderer draws a textured quad that is an upright rectangle (every glyph) as a
+// copy of a source rectangle, which it takes back from the texture coordinates as
+// (int)(v * height). With an atlas as tall as its glyphs, not a power of two, v = row / height
+// is not exact, and a product a hair under the row truncates to the row above: the glyph is then
+// copied from one row higher and one row taller, squeezed into its place, so its bottom row is
+// lost ("Each" read "Fach"). Which glyphs it hit changed with the atlas's height, that is with
+// the characters and sizes a run asked for. Each coordinate becomes the nearest float whose
+// product reaches its texel, exactly (in double, where a float times a size is exact, so that
+// the product rounded to float reaches it too); a few units in the last place that no sampling
+// can see.
+float reaching(float uv, int size) {
+  const double texel = std::round(static_cast<double>(uv) * size);
+  auto exact = static_cast<float>(texel / size);
+  while (static_cast<double>(exact) * size < texel) exact = std::nextafter(exact, 2.0f);
+  return exact;
+}
+
+void make_texels_exact(ImFontAtlas& atlas, int width, int height) {
+  for (ImFont* font : atlas.Fonts)
+    for (ImFontGlyph& g : font->Glyphs) {
+      g.U0 = reaching(g.U0, width);
+      g.U1 = reaching(g.U1, width);
+      g.V0 = reaching(g.V0, height);
+      g.V1 = reaching(g.V1, height);
+    }
+}
+
+// The backend turns a clip rectangle into whole pixels by truncating its corner and its size,
+// which moves a clip that starts between pixels up and left by up to a pixel: the bottom row of
+// text drawn (at a rounded pen) against its lower edge was cut. Rounding each edge keeps the
+// pixels whose centres the clip covers, the same rule as the pen's.
+void round_clips(ImDrawData& data) {
+  for (int n = 0; n < data.CmdListsCount; ++n)
+    for (ImDrawCmd& cmd : data.CmdLists[n]->CmdBuffer) {
+      ImVec4& c = cmd.ClipRect;
+      c = {std::round(c.x), std::round(c.y), std::round(c.z), std::round(c.w)};
+    }
+}
+
+}  // namespace
 
 SoftwareCanvas::~SoftwareCanvas() { detach(); }
 
@@ -53,6 +97,7 @@ void SoftwareCanvas::upload_fonts_texture() {
   int width = 0, height = 0;
   atlas->GetTexDataAsAlpha8(&alpha, &width, &height);
   if (alpha == nullptr) return;
+  make_texels_exact(*atlas, width, height);
   SDL_Texture* texture =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (texture == nullptr) return;  // text is then left undrawn, as with the backend
@@ -122,6 +167,7 @@ void keep_triangles_inside(ImDrawList& list) {
 void SoftwareCanvas::render(ImDrawData* data, const std::vector<Box>* clips) {
   if (renderer_ == nullptr || data == nullptr) return;
   ImGui::SetCurrentContext(imgui_);
+  round_clips(*data);
   if (clips == nullptr) {
     ImGui_ImplSDLRenderer_RenderDrawData(data);
   } else {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "platform/folders.h"
 #include "screen/screen_loader.h"
@@ -94,9 +96,8 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
         << "Run the app headless instead: qzt-miner --headless --script FILE (see the README's scenario scripts).\n";
     return 2;
   }
-  const auto culture = platform::text::Culture::named(settings.culture);
-  if (!culture) {
-    err << "qzt-miner: setting culture names no known culture: \"" << settings.culture << "\"\n";
+  if (const auto culture = settings_culture(settings); !culture) {
+    err << "qzt-miner: " << culture.error().message << "\n";
     return 2;
   }
   auto source = screen::read_screen(settings.screen);
@@ -124,32 +125,27 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   RaiseListener raise_listener(store_path);  // now that this app holds the store
   platform::Random random = settings.seed ? platform::Random(*settings.seed) : platform::Random::from_system();
 
-  platform::RuntimeConfig config;
-  config.prefs = store.get();
-  config.log = &log;
-  config.random = &random;
-  config.culture = *culture;
-  config.clock = platform::ClockMode::System;
-  config.start_local = platform::system_local_now();
-  config.settings = app_settings(settings);
-  config.open_link = [&log](const std::string& address) { window::open_in_browser(address, log); };
+  AppStart start;
+  start.prefs = store.get();
+  start.log = &log;
+  start.random = &random;
+  start.clock = platform::ClockMode::System;
+  AppServices windowed = services;
+  // A link opens in the desktop's browser (at the content server in use: AppSession sees to
+  // that); one that cannot be opened says so in the window.
+  std::optional<window::Notice> link_failed;
+  windowed.open_link = [&log, &link_failed](const std::string& address) {
+    if (auto shown = window::open_in_browser(address, log); !shown)
+      link_failed = window::link_notice(address, shown.error());
+  };
   // The documents' fetches are watched, so the window can say why they did not load.
   FetchWatch* watch = nullptr;
-  AppServices watched = services;
-  watched.make_http = [&watch,
-                       make = services.make_http]() -> platform::ErrorOr<std::unique_ptr<platform::HttpClient>> {
-    std::unique_ptr<platform::HttpClient> inner;
-    if (make) {
-      auto made = make();
-      if (!made) return made.error();
-      inner = std::move(made).value();
-    }
-    if (!inner) inner = std::make_unique<platform::OfflineHttpClient>();
+  windowed.decorate_http = [&watch](std::unique_ptr<platform::HttpClient> inner) {
     auto client = std::make_unique<FetchWatch>(std::move(inner));
     watch = client.get();
     return std::unique_ptr<platform::HttpClient>(std::move(client));
   };
-  auto started_app = AppSession::start(source.value(), std::move(config), catalogue, watched);
+  auto started_app = AppSession::start(source.value(), start, settings, catalogue, windowed);
   if (!started_app) {
     err << "qzt-miner: " << started_app.error().message << "\n";
     return 2;
@@ -162,7 +158,10 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   options.started = started;
   options.report_stats = std::getenv("QZT_WINDOW_STATS") != nullptr;
   options.purchase_test_menu = settings.purchase_test_menu;
-  options.take_notice = [watch] { return watch->take_notice(); };
+  options.take_notice = [watch, &link_failed]() -> std::optional<window::Notice> {
+    if (link_failed) return std::exchange(link_failed, std::nullopt);
+    return watch->take_notice();
+  };
   options.raise_requested = [&raise_listener] { return raise_listener.take_request(); };
   options.stop_requested = [&signals] { return signals.requested(); };
   const auto end = run_window(app->runtime(), app->purchases(), options);

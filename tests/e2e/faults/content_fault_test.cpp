@@ -17,7 +17,7 @@
 #include "app_run.h"
 #include "partner_process.h"
 #include "platform/net/utf8.h"
-#include "shell/escaped_text.h"
+#include "platform/text/escaped_text.h"
 
 namespace faults {
 namespace {
@@ -173,7 +173,7 @@ TEST_P(ContentFaultTest, LabelsAndLogFollowEachFetchAndNothingHangs) {
     } else {
       const std::string shown = platform::net::to_valid_utf8(c.bodies.at(d.path));
       script += "expect text Mainscript." + d.label + " " + quoted(shown) + "\n";
-      expected_lines.insert("log: " + shell::escape_text(shown));  // one line, however many the body has
+      expected_lines.insert("log: " + platform::text::escape_text(shown));  // one line, however many the body has
     }
   }
   write_file(work.path() / "fetch.scenario", script);

@@ -28,12 +28,14 @@ function frameRate() {
 // The loader instantiates the module that index.html began compiling at the first byte.
 function loadModule() {
   let failed;
-  const failure = new Promise((_, reject) => { failed = reject; });
+  const failure = new Promise((_, reject) => {
+    failed = reject;
+  });
   const options = {
     instantiateWasm(imports, receive) {
-      window.qztWasm.then(compiled => WebAssembly.instantiate(compiled, imports)
-                                        .then(instance => receive(instance, compiled)))
-        .catch(failed);
+      window.qztWasm
+          .then(compiled => WebAssembly.instantiate(compiled, imports).then(instance => receive(instance, compiled)))
+          .catch(failed);
       return {};
     },
   };
@@ -81,7 +83,12 @@ async function startApp() {
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
   // The start is a task of its own, not a tail of the store's last answer.
   await new Promise(resolve => setTimeout(resolve, 0));
-  module.qztLog = line => { log.push(line); console.log(line); };
+  module.qztLog = line => {
+    log.push(line);
+    console.log(line);
+  };
+  module.qztLinkBlocked = address => notice(
+      `The browser did not open a new tab for ${address}. Allow this page to open tabs, or open the address yourself.`);
   const stage = document.getElementById('screen');
   const view = new QztScreenView(stage, module.qztFont, action => {
     if (action.tap !== undefined) module.ccall('qzt_web_tap', 'number', ['string'], [action.tap]);
@@ -90,8 +97,8 @@ async function startApp() {
   });
   const sheet = purchaseSheet(module, () => wake());
   module.qztConfirm = (id, title, price) => setTimeout(() => sheet.show(id, title, price), 0);
-  const error = module.ccall('qzt_web_start', 'number', ['string', 'string'],
-                             [navigator.language || 'en-US', location.origin]);
+  const error =
+      module.ccall('qzt_web_start', 'number', ['string', 'string'], [navigator.language || 'en-US', location.origin]);
   if (error) {
     notice(module.UTF8ToString(error));
     module._free(error);
@@ -142,7 +149,7 @@ async function startApp() {
       next = base + period * (Math.floor((time + 0.5 - base) / period) + 1);
       if (!running) {
         ended = true;
-        notice('The app has ended.');
+        showEnded();
         return;
       }
     }
@@ -164,19 +171,47 @@ async function startApp() {
   window.addEventListener('pagehide', () => module._qzt_web_save());
   window.addEventListener('resize', () => wake());
 
-  // Back: one history entry stands for the app, pushed again after every back. An open
-  // keyboard closes first, then the store's sheet, then the app hears its back key.
-  history.replaceState({qzt: 'start'}, '');
-  history.pushState({qzt: 'app'}, '');
-  window.addEventListener('popstate', () => {
-    if (ended) return;
-    history.pushState({qzt: 'app'}, '');
+  // The app ended (Quit): its last screen, the quit dialog with it, gives way to a screen that
+  // says so and opens the app again, anew from the store, as a start does.
+  function showEnded() {
+    if (sheet.open) sheet.cancel();
+    const screen = document.createElement('section');
+    screen.id = 'ended';
+    const text = document.createElement('p');
+    text.textContent = 'The app has ended.';
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.textContent = 'Open again';
+    again.addEventListener('click', () => location.reload());
+    screen.append(text, again);
+    stage.replaceChildren(screen);
+    again.focus();
+  }
+
+  // Back, from the browser or Escape (the desktop's back key): an open keyboard closes first
+  // (Escape in an entry only ends the edit, as on the desktop), then the store's sheet, then the
+  // app hears its back key.
+  const back = () => {
     const focused = document.activeElement;
     if (focused && focused.tagName === 'INPUT') focused.blur();
     else if (sheet.open) sheet.cancel();
     else module._qzt_web_back();
     ++stats.backs;
     wake();
+  };
+  // One history entry stands for the app, pushed again after every back.
+  history.replaceState({qzt: 'start'}, '');
+  history.pushState({qzt: 'app'}, '');
+  window.addEventListener('popstate', () => {
+    if (ended) return;
+    history.pushState({qzt: 'app'}, '');
+    back();
+  });
+  // The sheet, a modal dialog, hears its own Escape (as its cancel).
+  window.addEventListener('keydown', event => {
+    if (event.key !== 'Escape' || ended || sheet.open || event.defaultPrevented || event.repeat) return;
+    event.preventDefault();
+    back();
   });
 
   wake();

@@ -192,7 +192,7 @@ class QztScreenView {
         const [title, body] = el.children;
         if (title.textContent !== item.title) title.textContent = item.title;
         title.hidden = item.title === '';
-        if (body.textContent !== item.body) body.textContent = item.body;
+        if (!item.body_held) QztScreenView.setBody(body, item.body);
         break;
       }
       case 'entry':
@@ -205,7 +205,19 @@ class QztScreenView {
         if (el.value !== item.text) el.value = item.text;
         break;
       case 'button':
-        if (el.textContent !== item.text) el.textContent = item.text;
+        // A tab with an icon draws it over its label, as the desktop's bottom bar does; the
+        // icon is decoration, the label names the button.
+        if (item.icon && el.dataset.drawn !== item.icon) {
+          el.replaceChildren(QztScreenView.icon(item.icon), document.createElement('span'));
+          el.dataset.drawn = item.icon;
+        } else if (!item.icon && el.dataset.drawn) {
+          el.replaceChildren();
+          delete el.dataset.drawn;
+        }
+        {
+          const label = item.icon ? el.lastElementChild : el;
+          if (label.textContent !== item.text) label.textContent = item.text;
+        }
         el.classList.toggle('tab', !!item.tab);
         el.classList.toggle('primary', item.role === 'primary');
         if (item.tab) el.setAttribute('aria-pressed', item.selected ? 'true' : 'false');
@@ -230,9 +242,69 @@ class QztScreenView {
         caption.hidden = !item.caption;
         if (price.textContent !== (item.price || '')) price.textContent = item.price || '';
         price.hidden = !item.price;
+        // Its name is its parts read as a phrase: "Miner R1, 0.00001 QZT a second, $4.99".
+        const name = [item.title, item.caption, item.price].filter(part => part).join(', ');
+        if (el.getAttribute('aria-label') !== name) el.setAttribute('aria-label', name);
         break;
       }
     }
+  }
+
+  // A long body is laid out only where it is seen: pieces of a few KiB, each skipped by the
+  // browser's layout while it lies out of view (content-visibility), so that a document of
+  // megabytes freezes the page neither when it arrives nor when the screen changes around it.
+  static setBody(body, text) {
+    if (body.qztText === text) return;
+    body.qztText = text;
+    const piece = 4096;
+    if (text.length <= 16 * piece) {
+      body.textContent = text;
+      return;
+    }
+    const pieces = [];
+    for (let at = 0; at < text.length;) {
+      let end = Math.min(text.length, at + piece);
+      if (end < text.length) {
+        // Cut at a line's end, else at a blank, so that a piece breaks no word; looked for
+        // within the piece only (a search back through the whole text made this quadratic).
+        let line = -1, blank = -1;
+        for (let k = end - 1; k > at && line < 0; --k) {
+          const c = text.charCodeAt(k);
+          if (c === 10) line = k + 1;
+          else if (c === 32 && blank < 0) blank = k + 1;
+        }
+        if (line > 0) end = line;
+        else if (blank > 0) end = blank;
+      }
+      const el = document.createElement('div');
+      el.className = 'piece';
+      el.textContent = text.slice(at, end);
+      pieces.push(el);
+      at = end;
+    }
+    body.replaceChildren(...pieces);
+  }
+
+  // The desktop's icons (shell/window/art.cpp), drawn on a unit square with the same strokes.
+  static icon(name) {
+    const shapes = {
+      home: ['M.08 .5L.5 .12L.92 .5', 'M.2 .4V.9H.8V.4', 'M.42 .62H.58V.9H.42Z'],
+      shop: [
+        'M.22 .34H.78A.06 .06 0 0 1 .84 .4V.84A.06 .06 0 0 1 .78 .9H.22A.06 .06 0 0 1 .16 .84V.4A.06 .06 0 0 1 .22 .34Z',
+        'M.32 .34A.18 .18 0 0 1 .68 .34'
+      ],
+      withdraw: ['M.12 .6V.88H.88V.6', 'M.5 .68V.12', 'M.3 .32L.5 .12L.7 .32'],
+    };
+    const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+    svg.setAttribute('viewBox', '0 0 1 1');
+    svg.setAttribute('aria-hidden', 'true');
+    svg.setAttribute('class', 'icon');
+    for (const d of shapes[name] || []) {
+      const path = document.createElementNS('http://www.w3.org/2000/svg', 'path');
+      path.setAttribute('d', d);
+      svg.append(path);
+    }
+    return svg;
   }
 
   // A panel whose content is taller than its box scrolls (by touch, wheel or the keyboard's

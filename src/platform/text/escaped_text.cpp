@@ -1,6 +1,6 @@
-#include "shell/escaped_text.h"
+#include "platform/text/escaped_text.h"
 
-namespace shell {
+namespace platform::text {
 
 std::string escape_text(std::string_view text, EscapeQuotes quotes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -24,4 +24,4 @@ std::string escape_text(std::string_view text, EscapeQuotes quotes) {
   return out;
 }
 
-}  // namespace shell
+}  // namespace platform::text

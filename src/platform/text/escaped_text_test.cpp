@@ -1,8 +1,8 @@
-#include "shell/escaped_text.h"
+#include "platform/text/escaped_text.h"
 
 #include <gtest/gtest.h>
 
-namespace shell {
+namespace platform::text {
 namespace {
 
 TEST(EscapedText, EveryCharacterThatCouldBreakOrFakeALineIsEscaped) {
@@ -25,4 +25,4 @@ TEST(EscapedText, EveryCharacterThatCouldBreakOrFakeALineIsEscaped) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace platform::text
