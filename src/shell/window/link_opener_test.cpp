@@ -53,7 +53,7 @@ class LinkOpenerTest : public ::testing::Test {
 
 TEST_F(LinkOpenerTest, TheAddressGoesToXdgOpenAsItsOneArgumentUnchanged) {
   const std::string address = "https://a.test/x;echo$(id)&y='1'";
-  EXPECT_TRUE(open_in_browser(address, log_));
+  ASSERT_TRUE(open_in_browser(address, log_));  // else nothing writes to the pipe
   EXPECT_EQ(arguments(), address + "\n1\n");
   ASSERT_FALSE(lines_->lines().empty());
   EXPECT_EQ(lines_->lines().back(), "Opening " + address);
@@ -64,7 +64,7 @@ TEST_F(LinkOpenerTest, AnAddressThatIsNotHttpIsRefusedAndNothingStarts) {
   ASSERT_FALSE(lines_->lines().empty());
   EXPECT_EQ(lines_->lines().back(), "Link not opened: file:///etc/passwd is not an http or https address");
   // The first stand-in to write is the one for the next link: none started for the refused one.
-  open_in_browser("https://a.test/", log_);
+  ASSERT_TRUE(open_in_browser("https://a.test/", log_));
   EXPECT_EQ(arguments(), "https://a.test/\n1\n");
 }
 
