@@ -6,13 +6,15 @@
 #   bench/run-all.sh            (about ten minutes)
 # Knobs: RUNS=3 (whole-process repeats; medians are quoted with the range over runs),
 # WINDOW_SECONDS=60 (each window stretch; 0 skips the window), NET_SECONDS=4 (each network
-# case), NET_RUNS=10 (runs of all network cases).
+# case), NET_RUNS=10 (runs of all network cases), WEB=1 (0 skips the web page's figures,
+# bench/web/run.sh, which need emscripten and chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${RUNS:-3}"
 window_seconds="${WINDOW_SECONDS:-60}"
 net_seconds="${NET_SECONDS:-4}"
 net_runs="${NET_RUNS:-10}"
+web="${WEB:-1}"
 
 echo "building (default preset) ..." >&2
 cmake --preset default >/dev/null
@@ -155,21 +157,34 @@ for i in $(seq "$runs"); do
   bench/memory.sh build/bench/floor_bare_curl "$base" "$ca" 0.5 >"$work/m"
   read -r _ uss _ _ _ peak <"$work/m"; echo "$uss" >>"$work/floor.uss"; echo "$peak" >>"$work/floor.rss"
 done
-kill "$partners_pid" 2>/dev/null; wait "$partners_pid" 2>/dev/null || true
 mib='%.1f'
 app_uss=$(median <"$work/app.uss"); floor_uss=$(median <"$work/floor.uss")
 app_rss=$(median <"$work/app.rss"); floor_rss=$(median <"$work/floor.rss")
-floor_row "headless with the partner up: USS (private pages)" \
+floor_row "headless with the partner up: USS (private pages; moves with what other processes map)" \
   "$(ratio "$app_uss" 1024) MiB ($(scaled "$work/app.uss" 1024 "$mib" | range))" \
   "$(ratio "$floor_uss" 1024) MiB ($(scaled "$work/floor.uss" 1024 "$mib" | range)): bare libcurl, five HTTPS GETs" \
-  "$(ratio "$app_uss" "$floor_uss") ($(ratios "$work/app.uss" "$work/floor.uss" | range))" "≤ 1.3× and ≤ 8 MiB" \
-  "$(met "$app_uss <= 1.3 * $floor_uss && $app_uss <= 8192")"
+  "$(ratio "$app_uss" "$floor_uss") ($(ratios "$work/app.uss" "$work/floor.uss" | range))" "—" "—"
+difference() { paste "$1" "$2" | awk '{ printf "%+.1f\n", ($1 - $2) / 1024 }'; }
 floor_row "headless with the partner up: peak RSS" \
   "$(ratio "$app_rss" 1024) MiB ($(scaled "$work/app.rss" 1024 "$mib" | range))" \
   "$(ratio "$floor_rss" 1024) MiB ($(scaled "$work/floor.rss" 1024 "$mib" | range))" \
-  "$(ratio "$app_rss" "$floor_rss") ($(ratios "$work/app.rss" "$work/floor.rss" | range))" "≤ 15 MiB" \
-  "$(met "$app_rss <= 15360")"
+  "$(awk -v a="$app_rss" -v b="$floor_rss" 'BEGIN { printf "%+.1f MiB", (a - b) / 1024 }') ($(difference "$work/app.rss" "$work/floor.rss" | range))" \
+  "≤ the floor's + 3 MiB" "$(met "$app_rss <= $floor_rss + 3072")"
 awk -f bench/smaps-budget.awk "$work/app-1.smaps" >"$work/budget.txt"
+# Private memory at rest: the heap, stacks and other anonymous pages of the headless app past its
+# first frame, the documents in and the start's scratch memory given back, half a second into a
+# day of app time (which takes about a second) with the partner up.
+{ cat "$prefs"; echo start; echo 'settle 10'; echo 'wait 86400'; } >"$work/rest.txt"
+: >"$work/rest.kib"
+for i in $(seq "$runs"); do
+  MEMORY_SMAPS="$work/rest-$i.smaps" MEMORY_AT=0.5 bench/memory.sh "$miner" "${run_args[@]}" --content-base "$base" \
+    --relay-base "$base" --ca-file "$ca" --store "$work/rest-$i.sqlite" --script "$work/rest.txt" >/dev/null
+  awk -f bench/smaps-budget.awk "$work/rest-$i.smaps" | awk -F'  +' '/^heap, stacks/ { print $NF + 0 }' >>"$work/rest.kib"
+done
+rest=$(median <"$work/rest.kib")
+floor_row "headless at rest after the first frame: private anonymous memory (heap, stacks)" \
+  "$(ratio "$rest" 1024) MiB ($(scaled "$work/rest.kib" 1024 '%.2f' | range))" "—" "—" "≤ 2 MiB" "$(met "$rest <= 2048")"
+kill "$partners_pid" 2>/dev/null; wait "$partners_pid" 2>/dev/null || true
 
 # --- 3. a save --------------------------------------------------------------------------------
 echo "3. store save ..." >&2
@@ -202,8 +217,8 @@ wall=$(median <"$work/start.wall"); scpu=$(median <"$work/start.cpu"); srss=$(me
 row "headless start to first frame (script: start), median of 20" "< 50 ms" \
   "$(awk -v w="$wall" -v c="$scpu" 'BEGIN { printf "%.0f ms wall, %.0f ms processor", w * 1000, c * 1000 }')" \
   "$(met "$wall < 0.05")"
-row "headless peak memory (max RSS)" "< 15 MiB" "$(awk -v k="$srss" 'BEGIN { printf "%.1f MiB", k / 1024 }')" \
-  "$(met "$srss < 15360")"
+row "headless peak memory (max RSS), script \`start\` alone" "— (the 15 MiB goal is retired: see the floor's + 3 MiB above)" \
+  "$(awk -v k="$srss" 'BEGIN { printf "%.1f MiB", k / 1024 }')" "—"
 if [ "$window_seconds" -gt 0 ] && [ -x build/src/shell/qzt-miner-window ] && command -v Xvfb >/dev/null; then
   echo "4. window (2 x ${window_seconds} s under Xvfb) ..." >&2
   bench/window.sh build "$window_seconds" >"$work/window.txt"
@@ -243,6 +258,16 @@ floor_row "longest frame while partners stall, trickle, refuse, never answer TLS
   "≤ 5 ms in every run" "$(met "$longest <= 5")"
 row "longest frame, real curl client, 5 GETs + 1 POST stalled / trickling / refused / TLS unanswered / slow DNS" \
   "no frame > 17 ms" "$longest ms; $over frames over 17 ms" "$(met "$over == 0")"
+
+# --- 6. the web page --------------------------------------------------------------------------
+if [ "$web" = 1 ] && command -v em++ >/dev/null && command -v chromium >/dev/null; then
+  echo "6. web page (bench/web/run.sh, about eight minutes) ..." >&2
+  # emscripten's JS optimiser finds Debian's acorn there when `node` is not Debian's.
+  NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+  NODE_PATH=/usr/share/nodejs cmake --build build-web >/dev/null
+  bench/web/run.sh >"$work/web.txt"
+  while IFS= read -r line; do floor_rows+=("$line"); done < <(grep '^| web' "$work/web.txt")
+fi
 
 # --- the table ----------------------------------------------------------------------------------
 echo

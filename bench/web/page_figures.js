@@ -1,159 +1,400 @@
 #!/usr/bin/env node
-// Figures of the web app in Debian's chromium on this machine, phone profile, no throttling:
-// the first frame's time after navigation (a fresh profile, so nothing cached) over several
-// starts, and the processor time while the app idles on its main screen with the ticker moving:
-// the page's main thread (DevTools' TaskDuration) and each kind of chromium process (from /proc).
-// Two floors are measured in the same run, on the same browser: an empty page that only asks
-// for animation frames, and one that moves a single composited text by a transform each frame
-// (what the ticker needs at least). `--gpu` composites through SwiftShader's GL in the GPU
-// process instead of chromium's software compositor, which separates the page's share from the
-// rastering and compositing of 1170 × 2532 pixels. Needs build/ (qzt-partners), build-web/web and
-// `npm ci` in tests/web/browser.   node bench/web/page_figures.js [starts] [idle seconds] [--gpu]
+// The web app's figures in Debian's chromium, each beside its floor in the same run (a page of no
+// app at all doing the least that figure needs, on the same browser), printed as table rows:
+//
+// - idle on the main screen, the page's main thread (DevTools' TaskDuration): with the ticker
+//   moving, against a page that moves one text by a transform at each of its frames; with the
+//   ticker stopped (a copy of the page whose ticker has speed 0), against a page that only asks
+//   for animation frames; both floors at the app's default frame rate, on the app's frame grid;
+// - a slow phone (CPU throttled 4x, 150 ms latency, 1.6 Mbit/s down, 750 kbit/s up): a first
+//   visit's first app frame after navigation, against a page that fetches the same bytes as the
+//   app and does nothing with them; a return visit served by the service worker;
+// - the same slow phone during a rental, a top-up with their countdowns and a withdrawal with its
+//   notice: the longest task on the page's main thread (from a trace) and the longest gap between
+//   two runtime frames, against the moving-text page under the same throttling;
+// - the JS heap after an hour of app time against after a minute (virtual time through the
+//   page's `qztAdvance`; the wasm memory beside it).
+//
+// Needs build/ (qzt-partners), build-web/web (or --web DIR) and `npm ci` in tests/web/browser.
+//   node bench/web/page_figures.js [--web DIR] [--rounds N (5)] [--idle SECONDS] [--starts N]
+//                                  [--skip idle,start,journey,heap]
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const root = path.join(__dirname, '../..');
+
+const option = (name, fallback) => {
+  const i = process.argv.indexOf(`--${name}`);
+  return i >= 0 ? process.argv[i + 1] : fallback;
+};
+const webDir = path.resolve(option('web', path.join(root, 'build-web/web')));
 process.env.QZT_PARTNERS ||= path.join(root, 'build/tools/partners/qzt-partners');
-process.env.QZT_WEB_DIR ||= path.join(root, 'build-web/web');
-const {launch, partners, serve} = require(path.join(root, 'tests/web/browser/harness.js'));
-const phone = {viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
-               userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile'};
-const args = process.argv.slice(2).filter(a => !a.startsWith('--'));
-const gpu = process.argv.includes('--gpu');
-const starts = Number(args[0] || 5), idle = Number(args[1] || 20);
-// The harness turns the GPU off; these switches turn GL compositing on again, on SwiftShader.
-const gpuSwitches = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
-const open = () => gpu ? launchWithGpu() : launch();
+process.env.QZT_WEB_DIR = webDir;
+const rounds = Number(option('rounds', 5));
+const idleSeconds = Number(option('idle', 10));
+const starts = Number(option('starts', 3));
+const skip = new Set(option('skip', '').split(',').filter(Boolean));
 
-async function launchWithGpu() {
-  const puppeteer = require(path.join(root, 'tests/web/browser/node_modules/puppeteer-core'));
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-chromium-'));
-  const flags = ['--headless', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                 '--disable-component-update', '--disable-sync', ...gpuSwitches];
-  if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  const executablePath = process.env.QZT_CHROMIUM || '/usr/bin/chromium';
-  return {browser: await puppeteer.launch({executablePath, args: flags, headless: true, userDataDir: profile})};
+const kit = path.join(root, 'tests/web/browser');
+const {launch, partners, serve} = require(path.join(kit, 'harness.js'));
+const {phone, tap, reachable, gone, waitText, sheetBuy, throughFirstRun} = require(path.join(kit, 'phone_kit.js'));
+
+const slowNetwork = {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8};
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+const median = list => {
+  const s = list.filter(Number.isFinite).sort((a, b) => a - b);
+  if (!s.length) return NaN;
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const spread = (list, digits = 1) => {
+  const s = list.filter(Number.isFinite).sort((a, b) => a - b);
+  if (!s.length) return 'n/a';
+  const f = x => x.toFixed(digits);
+  return s.length === 1 || s[0] === s[s.length - 1] ? f(s[0]) : `${f(median(s))} (${f(s[0])}–${f(s[s.length - 1])})`;
+};
+const rows = [];
+const row = (figure, app, floor, ratio, goal, met) =>
+  rows.push(`| ${figure} | ${app} | ${floor} | ${ratio} | ${goal} | ${met ? 'yes' : '**no**'} |`);
+
+// A copy of the page folder whose ticker stands still: the screen files are embedded in the
+// .wasm's data as they are, so its speed is changed in place, byte for byte the same length.
+function stoppedCopy() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-stopped-'));
+  fs.cpSync(webDir, dir, {recursive: true});
+  for (const f of fs.readdirSync(dir)) if (f.endsWith('.gz')) fs.rmSync(path.join(dir, f));
+  const file = path.join(dir, 'qzt-miner-web.wasm');
+  const bytes = fs.readFileSync(file);
+  const from = Buffer.from('"scrollSpeed": 40'), to = Buffer.from('"scrollSpeed":  0');
+  const at = bytes.indexOf(from);
+  if (at < 0) throw new Error('no ticker speed to stop in qzt-miner-web.wasm');
+  to.copy(bytes, at);
+  fs.writeFileSync(file, bytes);
+  return dir;
 }
 
-// The processes under `pid` (itself included): pid -> {kind, cpu seconds}, the kind being
-// browser, renderer, gpu-process or utility.
-function processTree(pid) {
-  const tick = 100;  // USER_HZ on Linux
-  const children = new Map(), all = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat, cmdline;
-    try {
-      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      cmdline = fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8');
-    } catch { continue; }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const ppid = Number(fields[1]), id = Number(entry);
-    if (!children.has(ppid)) children.set(ppid, []);
-    children.get(ppid).push(id);
-    all.set(id, {kind: (/--type=([a-z-]+)/.exec(cmdline) || [, 'browser'])[1],
-                 cpu: (Number(fields[11]) + Number(fields[12])) / tick});
-  }
-  const tree = new Map();
-  const walk = p => {
-    if (all.has(p)) tree.set(p, all.get(p));
-    for (const c of children.get(p) || []) walk(c);
-  };
-  walk(pid);
-  return tree;
-}
-
-// Over `seconds` on `page`: % of a core for its main thread and for each kind of process (a
-// process that ended meanwhile, as a closed page's renderer, counts for nothing).
-async function idleFigures(browser, page, seconds) {
-  const cdp = await page.createCDPSession();
-  await cdp.send('Performance.enable');
-  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
-  const pid = browser.process().pid;
-  const before = processTree(pid), main0 = await busy(), t0 = Date.now();
-  await new Promise(r => setTimeout(r, seconds * 1000));
-  const after = processTree(pid), main = (await busy()) - main0, s = (Date.now() - t0) / 1000;
-  const kinds = {};
-  let all = 0;
-  for (const [id, {kind, cpu}] of after) {
-    const used = 100 * (cpu - (before.get(id)?.cpu || 0)) / s;
-    kinds[kind] = (kinds[kind] || 0) + used;
-    all += used;
-  }
-  return {main: 100 * main / s, all, kinds};
-}
-
-const percent = x => `${x.toFixed(1)} %`;
-const show = (label, f) => console.log(`${label}: page main thread ${percent(f.main)}; all chromium ${percent(f.all)} (` +
-  Object.entries(f.kinds).filter(([, v]) => v >= 0.05).map(([k, v]) => `${k} ${percent(v)}`).join(', ') + ')');
-
-// The floors: pages of no app at all, on the same phone profile.
+// The floors' pages. Each keeps frames on the app's grid (1/fps from the first, at most one an
+// animation frame), asks for an animation frame only when one is due, as the app does
+// (src/shell/web/page/app.js), and does its work in those frames only.
 function floorFolder() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-floor-'));
+  const grid = work => `<script>
+const fps = Number(new URLSearchParams(location.search).get('fps')) || 60, period = 1000 / fps;
+let base = -1, next = 0, display = 1000 / 60, previous = -1, chained = false; window.floorFrames = 0;
+const frame = time => {
+  if (chained && time - previous > 1 && time - previous < display) display = time - previous;
+  chained = false;
+  previous = time;
+  if (time + 0.5 * display >= next) {
+    ${work}
+    ++floorFrames;
+    if (base < 0) base = time;
+    next = base + period * (Math.floor((time + 0.5 * display - base) / period) + 1);
+  }
+  const early = previous + display * Math.ceil((next - 0.5 * display - previous) / display) + 1 - performance.now();
+  if (early > 1) setTimeout(() => requestAnimationFrame(frame), early);
+  else { chained = true; requestAnimationFrame(frame); }
+};
+requestAnimationFrame(frame);</script>`;
   const page = move => `<!doctype html><html lang="en"><title>floor</title><body style="margin:0;background:#0E1726">
 <div style="position:absolute;top:100px;left:0;width:390px;height:32px;overflow:hidden;background:#101B2E">
 <div id="t" style="position:absolute;white-space:nowrap;color:#F5C451;font:15px sans-serif;will-change:transform">
 QZT mining never sleeps: every rented miner adds to your balance once a second.</div></div>
-<script>let x = 419; const t = document.getElementById('t');
-const f = () => { x = x < -900 ? 419 : x - 0.67; ${move ? "t.style.transform = `translate(${x}px, 4px)`;" : ''}
-requestAnimationFrame(f); }; requestAnimationFrame(f);</script></body></html>`;
+<script>let x = 419; const t = document.getElementById('t');</script>
+${grid(move ? "x = x < -900 ? 419 : x - 1.24; t.style.transform = `translate(${x}px, 4px)`;" : '')}</body></html>`;
   fs.writeFileSync(path.join(dir, 'frames.html'), page(false));
   fs.writeFileSync(path.join(dir, 'ticker.html'), page(true));
-  return dir;
+  // The first visit's floor: the app's files as they go over the wire (its gzip copies), fetched
+  // from the first byte as the app's page fetches them, and nothing done with them.
+  const bytes = path.join(dir, 'bytes');
+  fs.mkdirSync(bytes);
+  const wire = [];
+  for (const f of fs.readdirSync(webDir)) {
+    if (!/\.(js|wasm)$/.test(f) || f === 'sw.js') continue;
+    const gz = path.join(webDir, `${f}.gz`);
+    fs.copyFileSync(fs.existsSync(gz) ? gz : path.join(webDir, f), path.join(bytes, f));
+    wire.push(f);
+  }
+  fs.writeFileSync(path.join(dir, 'fetch.html'), `<!doctype html><html lang="en"><title>floor</title><script>
+window.floorDone = -1;
+Promise.all(${JSON.stringify(wire)}.map(f => fetch('bytes/' + f).then(a => a.arrayBuffer())))
+  .then(() => { floorDone = performance.now(); });</script><body>floor</body></html>`);
+  return {dir, wireBytes: wire.reduce((n, f) => n + fs.statSync(path.join(bytes, f)).size, 0)};
+}
+
+async function phonePage(browser) {
+  const page = await browser.newPage();
+  await page.emulate(phone);
+  return page;
+}
+
+async function slowPhone(page) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', slowNetwork);
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+  return cdp;
+}
+
+// % of a core that the page's main thread used over `seconds`.
+async function mainThread(page, seconds) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
+  const b0 = await busy(), t0 = Date.now();
+  await sleep(seconds * 1000);
+  const used = (await busy()) - b0, s = (Date.now() - t0) / 1000;
+  await cdp.detach();
+  return 100 * used / s;
+}
+
+const appFps = page => page.evaluate(() => window.qztStats?.fps ?? 60);
+
+// Opens the app on its main screen (the first run done once per origin), in a page of its own.
+async function appOnMain(browser, origin, done) {
+  const page = await phonePage(browser);
+  await page.goto(`${origin}/`);
+  if (!done.has(origin)) {
+    await throughFirstRun(page);
+    done.add(origin);
+  }
+  await reachable(page, 'MenuShopButton');
+  await sleep(2000);  // the start's work is not idle time
+  return page;
+}
+
+async function idle(floors) {
+  const moving = await partners();
+  const stoppedDir = stoppedCopy();
+  process.env.QZT_WEB_DIR = stoppedDir;
+  const stoppedServer = await partners().finally(() => { process.env.QZT_WEB_DIR = webDir; });
+  const {browser} = await launch();
+  await browser.newPage();  // a blank tab kept open while the measured ones come and go
+  const done = new Set();
+  const figures = {moving: [], ticker: [], stopped: [], frames: [], rMoving: [], rStopped: []};
+  let fps = 60;
+  try {
+    for (let r = 0; r < rounds; ++r) {
+      let page = await appOnMain(browser, moving.origin, done);
+      fps = await appFps(page);
+      const m = await mainThread(page, idleSeconds);
+      await page.close();
+      page = await phonePage(browser);
+      await page.goto(`${floors.origin}/ticker.html?fps=${fps}`);
+      await sleep(1000);
+      const t = await mainThread(page, idleSeconds);
+      await page.close();
+      page = await appOnMain(browser, stoppedServer.origin, done);
+      const s = await mainThread(page, idleSeconds);
+      await page.close();
+      page = await phonePage(browser);
+      await page.goto(`${floors.origin}/frames.html?fps=${fps}`);
+      await sleep(1000);
+      const f = await mainThread(page, idleSeconds);
+      await page.close();
+      figures.moving.push(m); figures.ticker.push(t); figures.stopped.push(s); figures.frames.push(f);
+      figures.rMoving.push(m / t); figures.rStopped.push(s / f);
+    }
+  } finally {
+    await browser.close();
+    await moving.stop();
+    await stoppedServer.stop();
+    fs.rmSync(stoppedDir, {recursive: true, force: true});
+  }
+  const rm = median(figures.rMoving), rs = median(figures.rStopped);
+  row(`web idle, main screen, ticker moving, page main thread % of a core (${fps} fps, ${rounds} × ${idleSeconds} s)`,
+      spread(figures.moving, 2), `${spread(figures.ticker, 2)}: one text moved by a transform each frame`,
+      `${rm.toFixed(2)} (${spread(figures.rMoving, 2)})`, '≤ 1.15×', rm <= 1.15);
+  row(`web idle, main screen, ticker stopped, page main thread % of a core (${fps} fps)`, spread(figures.stopped, 2),
+      `${spread(figures.frames, 2)}: animation frames only`, `${rs.toFixed(2)} (${spread(figures.rStopped, 2)})`,
+      '≤ 1.1×', rs <= 1.1);
+}
+
+async function start(floors, wireBytes) {
+  const server = await partners();
+  const first = [], back = [], floor = [];
+  try {
+    for (let i = 0; i < starts; ++i) {
+      const {browser} = await launch();
+      try {
+        let page = await phonePage(browser);
+        await slowPhone(page);
+        await page.goto(`${floors.origin}/fetch.html`);
+        await page.waitForFunction(() => window.floorDone > 0, {timeout: 60000});
+        floor.push(await page.evaluate(() => floorDone));
+        await page.close();
+
+        page = await phonePage(browser);
+        await slowPhone(page);
+        await page.goto(`${server.origin}/`);
+        await page.waitForFunction(() => window.qztStats?.firstFrame > 0, {timeout: 60000});
+        first.push(await page.evaluate(() => qztStats.firstFrame));
+        // The worker has the app's files once it is active.
+        await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+        await page.close();
+        page = await phonePage(browser);
+        await slowPhone(page);
+        await page.goto(`${server.origin}/`);
+        await page.waitForFunction(() => window.qztStats?.firstFrame > 0, {timeout: 60000});
+        if (await page.evaluate(() => !!navigator.serviceWorker.controller))
+          back.push(await page.evaluate(() => qztStats.firstFrame));
+        await page.close();
+      } finally {
+        await browser.close();
+      }
+    }
+  } finally {
+    await server.stop();
+  }
+  const a = median(first), f = median(floor);
+  row(`web first visit, slow phone: first app frame after navigation, ms (${starts} fresh profiles)`, spread(first, 0),
+      `${spread(floor, 0)}: the app's ${(wireBytes / 1024).toFixed(0)} KiB of wasm and script fetched, nothing done`,
+      (a / f).toFixed(2), '≤ 1,400 ms', a <= 1400);
+  const b = median(back);
+  row('web return visit, slow phone, from the service worker: first app frame, ms', spread(back, 0), '—', '—',
+      '≤ 250 ms', b <= 250);
+}
+
+// The longest RunTask on the renderer's main thread in a trace, in ms.
+function longestTask(trace) {
+  const events = JSON.parse(trace).traceEvents;
+  const mains = new Set(events.filter(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
+                                .map(e => `${e.pid}:${e.tid}`));
+  let longest = 0;
+  for (const e of events)
+    if (e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`)) longest = Math.max(longest, e.dur / 1000);
+  return longest;
+}
+
+// Records the gaps between the runtime's frames, at every animation frame (the page's own figures).
+const watchFrames = page => page.evaluate(() => {
+  window.benchGaps = [];
+  let frames = qztApp._qzt_web_frames_run(), at = qztApp._qzt_web_frame_time();
+  const sample = () => {
+    const n = qztApp._qzt_web_frames_run(), t = qztApp._qzt_web_frame_time();
+    if (n === frames + 1) benchGaps.push(t - at);
+    frames = n; at = t;
+    requestAnimationFrame(sample);
+  };
+  requestAnimationFrame(sample);
+});
+
+async function journey(floors) {
+  const server = await partners();
+  const {browser} = await launch();
+  let app, floor, fps, period;
+  try {
+    const page = await phonePage(browser);
+    await page.goto(`${server.origin}/`);
+    await throughFirstRun(page);
+    fps = await appFps(page);
+    period = 1000 / fps;
+    await sleep(1000);
+    const cdp = await slowPhone(page);
+    await watchFrames(page);
+    await page.tracing.start({categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline']});
+    const t0 = Date.now();
+    await tap(page, 'MenuShopButton');
+    await tap(page, 'ShopRentR2');
+    await sheetBuy(page);
+    await gone(page, 'Success');
+    await tap(page, 'ShopCoins10');
+    await sheetBuy(page);
+    await gone(page, 'Success');
+    await tap(page, 'MenuWithdrawalButton');
+    await tap(page, 'amount');
+    await page.keyboard.type('10');
+    await tap(page, 'WithdrawConfirm');
+    await reachable(page, 'paymentD');
+    await waitText(page, 'noticeStatus', /Notice sent to the relay\./);
+    await tap(page, 'WithdrawReceiptOK');
+    await gone(page, 'paymentD');
+    const seconds = (Date.now() - t0) / 1000;
+    const trace = (await page.tracing.stop()).toString();
+    const gaps = await page.evaluate(() => benchGaps);
+    app = {task: longestTask(trace), gap: Math.max(...gaps), frames: gaps.length, seconds};
+    await cdp.detach();
+    await page.close();
+
+    const ref = await phonePage(browser);
+    await slowPhone(ref);
+    await ref.goto(`${floors.origin}/ticker.html?fps=${fps}`);
+    await ref.evaluate(() => {
+      window.benchGaps = [];
+      let last = -1, frames = floorFrames;
+      const sample = time => {
+        if (floorFrames === frames + 1 && last >= 0) benchGaps.push(time - last);
+        if (floorFrames !== frames) last = time;
+        frames = floorFrames;
+        requestAnimationFrame(sample);
+      };
+      requestAnimationFrame(sample);
+    });
+    await ref.tracing.start({categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline']});
+    await sleep(seconds * 1000);
+    const refTrace = (await ref.tracing.stop()).toString();
+    floor = {task: longestTask(refTrace), gap: Math.max(...await ref.evaluate(() => benchGaps))};
+    await ref.close();
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+  row(`web slow phone, rental + top-up + withdrawal (${app.seconds.toFixed(0)} s): longest task, ms`, app.task.toFixed(1),
+      `${floor.task.toFixed(1)}: the moving text, same throttling and time`, (app.task / floor.task).toFixed(2),
+      '≤ 50 ms', app.task <= 50);
+  row(`web slow phone, the same: longest gap between runtime frames, ms (${app.frames} frames at ${fps} fps)`,
+      app.gap.toFixed(1), `${floor.gap.toFixed(1)}: the moving text`, (app.gap / floor.gap).toFixed(2),
+      `≤ ${(period + 4).toFixed(1)} ms (a period + 4)`, app.gap <= period + 4);
+}
+
+async function heap() {
+  const server = await partners();
+  const {browser} = await launch();
+  try {
+    const page = await phonePage(browser);
+    await page.goto(`${server.origin}/`);
+    await throughFirstRun(page);
+    if (!await page.evaluate(() => typeof window.qztAdvance === 'function')) {
+      row('web JS heap after 1 h of app time', 'n/a (no qztAdvance)', '—', '—', 'no larger than after 1 min', false);
+      return;
+    }
+    const cdp = await page.createCDPSession();
+    const measure = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      await cdp.send('HeapProfiler.collectGarbage');
+      const {usedSize} = await cdp.send('Runtime.getHeapUsage');
+      return {js: usedSize, wasm: await page.evaluate(() => qztApp.HEAP8?.length ?? wasmMemory?.buffer.byteLength ?? NaN)};
+    };
+    await page.evaluate(() => qztAdvance(60000));
+    const minute = await measure();
+    for (let m = 1; m < 60; ++m) await page.evaluate(() => qztAdvance(60000));
+    const hour = await measure();
+    const kib = x => `${(x / 1024).toFixed(0)} KiB`;
+    row('web JS heap after 1 h of app time (virtual time, the page\'s own frames), after a full GC', kib(hour.js),
+        `${kib(minute.js)} after 1 min`, (hour.js / minute.js).toFixed(3), 'no larger than after 1 min',
+        hour.js <= minute.js * 1.01);
+    row('web wasm memory after 1 h of app time', kib(hour.wasm), `${kib(minute.wasm)} after 1 min`,
+        (hour.wasm / minute.wasm).toFixed(3), 'no larger than after 1 min', hour.wasm <= minute.wasm);
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
 }
 
 (async () => {
-  const server = await partners();
-  const floors = await serve(floorFolder());
-  const firsts = [], paints = [];
+  const {dir, wireBytes} = floorFolder();
+  const floors = await serve(dir);
   try {
-    for (let i = 0; i < starts; ++i) {
-      const {browser} = await open();
-      const page = await browser.newPage();
-      await page.emulate(phone);
-      await page.goto(`${server.origin}/`);
-      await page.waitForFunction(() => window.qztStats?.firstFrame > 0, {timeout: 30000});
-      firsts.push(await page.evaluate(() => qztStats.firstFrame));
-      // The first paint (the page's own, before the app draws) for scale: what the browser
-      // takes to show anything at all of this page.
-      paints.push(await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN));
-      if (i + 1 < starts) { await browser.close(); continue; }
-      // Past the first run to the main screen, where the ticker runs.
-      for (const name of ['WelcomeSkipButton', 'd2', 'AcceptCheckButton', 'AcceptButton', 'ProfileOKButton']) {
-        await page.waitForSelector(`[data-name="${name}"]`);
-        await page.tap(`[data-name="${name}"]`);
-        await new Promise(r => setTimeout(r, 300));
-      }
-      await page.waitForSelector('[data-name="MenuShopButton"]');
-      await new Promise(r => setTimeout(r, 3000));
-      const spread = list => {
-        const sorted = list.filter(Number.isFinite).sort((a, b) => a - b);
-        if (!sorted.length) return "n/a";
-        return `median ${sorted[Math.floor(sorted.length / 2)].toFixed(0)} (${sorted[0].toFixed(0)}–` +
-               `${sorted[sorted.length - 1].toFixed(0)})`;
-      };
-      console.log(`after navigation, ms over ${starts} fresh starts: the app's first frame ${spread(firsts)}; ` +
-                  `the page's first paint ${spread(paints)}`);
-      console.log(`idle, ${idle} s each, ${gpu ? 'GL compositing on SwiftShader' : 'software compositing'}:`);
-      const frames0 = await page.evaluate(() => qztStats.frames), t0 = Date.now();
-      const app = await idleFigures(browser, page, idle);
-      const rate = (await page.evaluate(() => qztStats.frames) - frames0) / ((Date.now() - t0) / 1000);
-      show(`  the app's main screen (${rate.toFixed(1)} app frames a second)`, app);
-      await page.close();
-      for (const [file, label] of [['frames.html', 'floor: animation frames only'],
-                                   ['ticker.html', 'floor: one text moved by a transform each frame']]) {
-        const floor = await browser.newPage();
-        await floor.emulate(phone);
-        await floor.goto(`${floors.origin}/${file}`);
-        await new Promise(r => setTimeout(r, 1000));
-        show(`  ${label}`, await idleFigures(browser, floor, idle));
-        await floor.close();
-      }
-      await browser.close();
-    }
+    if (!skip.has('idle')) await idle(floors);
+    if (!skip.has('start')) await start(floors, wireBytes);
+    if (!skip.has('journey')) await journey(floors);
+    if (!skip.has('heap')) await heap();
   } finally {
     await floors.close();
-    await server.stop();
+    fs.rmSync(dir, {recursive: true, force: true});
   }
-})();
+  console.log(`web figures: ${webDir}, chromium headless, phone profile (390 × 844, pixel ratio 3, touch)`);
+  console.log('| figure | app | floor | ratio | goal | met |');
+  console.log('|---|---|---|---|---|---|');
+  for (const r of rows) console.log(r);
+})().catch(e => { console.error(e); process.exit(1); });

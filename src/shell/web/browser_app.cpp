@@ -176,6 +176,14 @@ EMSCRIPTEN_KEEPALIVE char* qzt_web_view(double width, double height) {
                                    static_cast<float>(width), static_cast<float>(height)));
 }
 
+// The ticker texts after the last view: how many, and each one's object and place (CSS pixels,
+// the top left corner of its box). The page reads them after every frame to keep the ticker's
+// compositor animation where the ticker component has the text.
+EMSCRIPTEN_KEEPALIVE int qzt_web_tickers() { return app != nullptr ? static_cast<int>(app->view.ticker_count()) : 0; }
+EMSCRIPTEN_KEEPALIVE double qzt_web_ticker_object(int i) { return app->view.ticker_place(i).object; }
+EMSCRIPTEN_KEEPALIVE double qzt_web_ticker_x(int i) { return app->view.ticker_place(i).x; }
+EMSCRIPTEN_KEEPALIVE double qzt_web_ticker_y(int i) { return app->view.ticker_place(i).y; }
+
 // The palette the page's style sheet draws with, as CSS custom properties (malloc'd).
 EMSCRIPTEN_KEEPALIVE char* qzt_web_palette() { return copy_out(shell::web::palette_css()); }
 

@@ -95,10 +95,7 @@ std::string PageView::update(platform::Scene& scene, const platform::PurchaseSer
     layout_ = layout::lay_out(scene, {0, 0, width, height}, metrics_, {.purchases = purchases});
     return full(scene, purchases);
   }
-  if (redraw == layout::Redraw::Tickers) {
-    layout::update_ticker_texts(layout_, scene);
-    return tickers();
-  }
+  if (redraw == layout::Redraw::Tickers) layout::update_ticker_texts(layout_, scene);
   return {};
 }
 
@@ -238,13 +235,9 @@ std::string PageView::changes(json items) {
   return out;
 }
 
-std::string PageView::tickers() {
-  json moved = json::array();
-  for (std::size_t i : layout_.ticker_texts) {
-    const Placed& p = layout_.items[i];
-    moved.push_back(json::array({p.object, p.box.x, p.box.y}));
-  }
-  return json{{"tickers", std::move(moved)}}.dump();
+PageView::TickerPlace PageView::ticker_place(std::size_t i) const {
+  const Placed& p = layout_.items[layout_.ticker_texts[i]];
+  return {p.object, p.box.x, p.box.y};
 }
 
 }  // namespace shell::web

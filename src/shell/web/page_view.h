@@ -4,9 +4,12 @@
 //
 // Only what changed goes over: the whole view when objects came, went or changed their kind or
 // place in the tree; the items that differ from the last view when only what they show or their
-// boxes changed (the balance's text once a second); the ticker texts' places when only they
-// moved; nothing when nothing drawn changed.
+// boxes changed (the balance's text once a second); nothing when nothing drawn changed. The
+// ticker texts' places are not part of a view: the page reads them after every frame
+// (ticker_place), since it hands their motion to the browser's compositor between frames.
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,8 +31,16 @@ class PageView {
   explicit PageView(const layout::TextMetrics& metrics) : metrics_(metrics) {}
 
   // After a frame: the JSON to hand to the page, or empty when it already shows the scene.
-  // `{"full": [items]}`, `{"changed": [items]}` or `{"tickers": [[object, x, y], ...]}`.
+  // `{"full": [items]}` or `{"changed": [items]}`.
   std::string update(platform::Scene& scene, const platform::PurchaseService* purchases, float width, float height);
+  // The ticker texts of the last update, in the order of the view, and where the scene has each:
+  // its object and the top left corner of its box, in CSS pixels.
+  struct TickerPlace {
+    std::uint32_t object;
+    float x, y;
+  };
+  std::size_t ticker_count() const { return layout_.ticker_texts.size(); }
+  TickerPlace ticker_place(std::size_t i) const;
   // The next update gives the whole view (the page lost or resized what it shows).
   void invalidate() {
     planner_.invalidate();
@@ -40,7 +51,6 @@ class PageView {
  private:
   std::string full(platform::Scene& scene, const platform::PurchaseService* purchases);
   std::string changes(nlohmann::json items);
-  std::string tickers();
 
   const layout::TextMetrics& metrics_;
   layout::RedrawPlanner planner_;

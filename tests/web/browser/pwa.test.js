@@ -30,6 +30,8 @@ test('the manifest names the app and its icons, served as images', async () => {
   try {
     const page = await browser.newPage();
     await page.goto(`${server.origin}/`);
+    // Linked once the app has drawn, so that it never competes with the start.
+    await page.waitForSelector('link[rel="manifest"]');
     const manifest = await page.evaluate(async () => {
       const link = document.querySelector('link[rel="manifest"]');
       const answer = await fetch(link.href);
@@ -49,6 +51,7 @@ test('the manifest names the app and its icons, served as images', async () => {
     // What the browser itself says stands between the page and its install.
     await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active, {timeout: 20000});
     await page.reload();
+    await page.waitForSelector('link[rel="manifest"]');
     const cdp = await page.createCDPSession();
     const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);

@@ -19,10 +19,14 @@ const notice = text => {
   if (text) endSplash();
 };
 
-// Frames per second: `?fps=N` on the address (1 to 240), 60 otherwise.
+// Frames per second: `?fps=N` on the address (1 to 240), 30 otherwise. 30 is what games on a
+// phone run at to spare its battery: nothing on the screen needs more (the texts change once a
+// second, a tap is answered in the next frame), and the ticker's motion between frames is the
+// compositor's, as smooth as the display.
+const kDefaultFps = 30;
 function frameRate() {
   const asked = Number(new URLSearchParams(location.search).get('fps'));
-  return Number.isInteger(asked) && asked >= 1 && asked <= 240 ? asked : 60;
+  return Number.isInteger(asked) && asked >= 1 && asked <= 240 ? asked : kDefaultFps;
 }
 
 // The loader instantiates the module that index.html began compiling at the first byte.
@@ -117,43 +121,81 @@ async function startApp() {
     return text;
   };
 
-  // Frames fall on a grid of 1/fps from the first; a display faster than the rate skips
-  // animation frames, and a page coming back into sight runs one frame at the present time
-  // rather than the ones it missed.
-  const period = 1000 / frameRate();
+  // Frames fall on a grid of 1/fps from the first, each in the display's frame nearest its place
+  // on the grid; a display faster than the rate skips animation frames, and a page coming back
+  // into sight runs one frame at the present time rather than the ones it missed. Between frames
+  // no animation frame is asked for: each one costs the page's main thread its work even when
+  // nothing changed, so a timer asks for the next just after the display's frame it is due in has
+  // begun: an animation frame asked for then comes at once, with that display frame's time.
+  const fps = frameRate(), period = 1000 / fps;
   let base = -1, next = 0;
-  let scheduled = false;
+  let scheduled = false, timer = 0;
+  // The display's frame interval: the shortest gap seen between animation frames asked for in a row.
+  let display = 1000 / 60, previous = -1, chained = false;
   let ended = false;
-  const stats = window.qztStats = {frames: 0, firstFrame: -1, backs: 0};
-  const draw = () => {
-    const ptr = module._qzt_web_view(stage.clientWidth, stage.clientHeight);
+  // What qztAdvance ran ahead of the page's clock: the app's time is the page's plus this.
+  let skew = 0, lastTime = 0;
+  const stats = window.qztStats = {frames: 0, firstFrame: -1, backs: 0, fps};
+  // The view after a frame at the animation frame's time `time`; the tickers' places too unless
+  // the frame ran ahead of the page's clock, where nothing is shown.
+  // The screen's size, read again only after a resize: reading it makes the browser lay out the
+  // page there and then if anything changed since.
+  let size = null;
+  const draw = (time, shown = true) => {
+    if (!size) size = [stage.clientWidth, stage.clientHeight];
+    const ptr = module._qzt_web_view(size[0], size[1]);
     const json = module.UTF8ToString(ptr);
     module._free(ptr);
-    if (!json) return;
-    if (stats.frames === 0) endSplash();
-    view.apply(JSON.parse(json));
+    if (json) {
+      if (stats.frames === 0) endSplash();
+      view.apply(JSON.parse(json));
+    }
+    if (!shown) return;
+    for (let i = 0, n = module._qzt_web_tickers(); i < n; ++i)
+      view.moveTicker(module._qzt_web_ticker_object(i), module._qzt_web_ticker_x(i), module._qzt_web_ticker_y(i), time);
+  };
+  // Runs the app `ms` ahead in frames at the frame rate, at once, through the same frame and view
+  // as the animation frames (for benches and tests: an hour of app time in seconds).
+  window.qztAdvance = ms => {
+    for (let i = 0, n = Math.round(ms / period); i < n && !ended; ++i) {
+      skew += period;
+      if (!module._qzt_web_frame(lastTime + skew)) ended = true;
+      draw(lastTime, false);
+    }
   };
   const frame = time => {
     scheduled = false;
+    if (chained && time - previous > 1 && time - previous < display) display = time - previous;
+    chained = false;
+    previous = time;
     if (ended || document.hidden) return;
-    if (time + 0.5 >= next) {
-      const running = module._qzt_web_frame(time);
-      draw();
+    if (time + 0.5 * display >= next) {
+      lastTime = time;
+      const running = module._qzt_web_frame(time + skew);
+      draw(time);
       ++stats.frames;
+      if (window.qztFrameHook) window.qztFrameHook(time);
       if (stats.firstFrame < 0) {
         stats.firstFrame = performance.now();
         performance.mark('qzt-first-frame');
         registerWorker();
       }
       if (base < 0) base = time;
-      next = base + period * (Math.floor((time + 0.5 - base) / period) + 1);
+      next = base + period * (Math.floor((time + 0.5 * display - base) / period) + 1);
       if (!running) {
         ended = true;
         showEnded();
         return;
       }
     }
-    wake();
+    const early = previous + display * Math.ceil((next - 0.5 * display - previous) / display) + 1 - performance.now();
+    clearTimeout(timer);
+    if (early > 1) {
+      timer = setTimeout(() => wake(), early);
+    } else {
+      chained = true;
+      wake();
+    }
   };
   function wake() {
     if (!scheduled && !ended && !document.hidden) {
@@ -169,7 +211,10 @@ async function startApp() {
     else wake();
   });
   window.addEventListener('pagehide', () => module._qzt_web_save());
-  window.addEventListener('resize', () => wake());
+  window.addEventListener('resize', () => {
+    size = null;
+    wake();
+  });
 
   // The app ended (Quit): its last screen, the quit dialog with it, gives way to a screen that
   // says so and opens the app again, anew from the store, as a start does.
@@ -233,9 +278,26 @@ if (workers) {
   });
 }
 function registerWorker() {
+  linkIcons();
   if (!workers || registerWorker.done) return;
   registerWorker.done = true;
   navigator.serviceWorker.register('sw.js').catch(e => console.log(`service worker: ${e.message}`));
+}
+
+// The manifest (and with it the icons it names) and the page's icons, once the app has drawn or
+// failed to start: index.html leaves them out so that they never compete with the start.
+function linkIcons() {
+  if (linkIcons.done) return;
+  linkIcons.done = true;
+  const icon = document.querySelector('link[rel="icon"]');
+  icon.type = 'image/png';
+  icon.href = 'icons/icon-192.png';
+  for (const [rel, href] of [['apple-touch-icon', 'icons/icon-192.png'], ['manifest', 'manifest.webmanifest']]) {
+    const link = document.createElement('link');
+    link.rel = rel;
+    link.href = href;
+    document.head.append(link);
+  }
 }
 
 if (!navigator.locks) {
@@ -244,6 +306,7 @@ if (!navigator.locks) {
   navigator.locks.request('qzt-miner', {ifAvailable: true}, lock => {
     if (!lock) {
       notice('QZT Vantor Miner is already open in another tab or window. Close it there to use it here.');
+      linkIcons();
       return undefined;
     }
     startApp();

@@ -21,8 +21,6 @@ class QztScreenView {
   apply(view) {
     if (view.full) this.full(view.full);
     else if (view.changed) this.changed(view.changed);
-    else if (view.tickers)
-      for (const [id, x, y] of view.tickers) this.moveTicker(id, x, y);
   }
 
   full(items) {
@@ -182,10 +180,7 @@ class QztScreenView {
           el.removeAttribute('role');
           el.removeAttribute('aria-level');
         }
-        if (item.v === 'ticker') {
-          this.tickers.set(item.id, el);
-          this.moveTicker(item.id, item.box[0], item.box[1]);
-        }
+        if (item.v === 'ticker') this.tickers.set(item.id, el);
         break;
       }
       case 'document': {
@@ -326,10 +321,13 @@ class QztScreenView {
     end.style.top = (height - 1) + 'px';
   }
 
-  // The ticker moves every frame: a transform from where it was placed.
-  moveTicker(id, x, y) {
+  // The ticker's place in the frame at time `t`: a transform from where it was first placed, moved
+  // between frames by the compositor (ticker_motion.js).
+  moveTicker(id, x, y, t) {
     const el = this.tickers.get(id);
-    if (el && el.anchor) el.style.transform = `translate(${x - el.anchor[0]}px, ${y - el.anchor[1]}px)`;
+    if (!el || !el.anchor) return;
+    if (!el.motion) el.motion = new QztTickerMotion(el);
+    el.motion.sync(x - el.anchor[0], y - el.anchor[1], t);
   }
 
   // A panel with a title or heading of its own is a region that the heading names.

@@ -5,7 +5,7 @@
 'use strict';
 const VERSION = '@QZT_WEB_VERSION@';
 const CACHE = `qzt-miner-${VERSION}`;
-const APP = ['./', 'index.html', 'app.js', 'screen_view.js', 'purchase_sheet.js', 'prefs_db.js', 'qzt-miner-web.js', 'qzt-miner-web.wasm',
+const APP = ['./', 'index.html', 'app.js', 'screen_view.js', 'ticker_motion.js', 'purchase_sheet.js', 'prefs_db.js', 'qzt-miner-web.js', 'qzt-miner-web.wasm',
              'manifest.webmanifest', 'icons/icon-192.png', 'icons/icon-512.png', 'icons/maskable-512.png'];
 
 self.addEventListener('install', event => {
