@@ -16,7 +16,7 @@ int hex_digit(char c) {
 }
 
 std::uint8_t lerp(std::uint8_t a, std::uint8_t b, float t) {
-  return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
+  return static_cast<std::uint8_t>(std::lround(static_cast<float>(a) + static_cast<float>(b - a) * t));
 }
 
 struct RoleName {

@@ -25,7 +25,7 @@ void ScenePainter::paint(platform::Scene& scene, const Layout& layout, const Vie
     if (box.intersect(clip).empty()) continue;
     dl_->PushClipRect(draw::tl(clip), draw::br(clip), false);
     switch (p.visual) {
-      case Visual::Panel: panel(scene, p, box); break;
+      case Visual::Panel:
       case Visual::TickerStrip: panel(scene, p, box); break;
       case Visual::Card: card(scene, p, box); break;
       case Visual::Scrim: draw::fill(dl_, box, palette::kScrim); break;

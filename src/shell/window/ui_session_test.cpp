@@ -124,7 +124,7 @@ TEST_F(UiSessionTest, AWiderWindowLetterboxesThePhoneAndTapsStillLand) {
   ASSERT_EQ(session().set_display(1000, 1720), "");
   frame();
   EXPECT_FLOAT_EQ(session().view().scale, 2) << "the height decides";
-  EXPECT_FLOAT_EQ(session().view().ox, (1000 - 840) / 2) << "bars left and right";
+  EXPECT_FLOAT_EQ(session().view().ox, (1000 - 840) / 2.0f) << "bars left and right";
   const Box b_px = pixel_box(button);
   EXPECT_FLOAT_EQ(b_px.x, 80 + 2 * 20);
   tap_at(b_px);

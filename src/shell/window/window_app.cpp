@@ -275,6 +275,7 @@ platform::ErrorOr<WindowEnd> run_window(platform::Runtime& runtime, platform::Pu
     } else {
       canvas.render(data, &boxes);
       std::vector<SDL_Rect> rects;
+      rects.reserve(boxes.size());
       for (const Box& b : boxes)
         rects.push_back({static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.w), static_cast<int>(b.h)});
       SDL_UpdateWindowSurfaceRects(sdl.window, rects.data(), static_cast<int>(rects.size()));
