@@ -72,7 +72,7 @@ void BM_DocumentFrame(benchmark::State& state) {
     return;
   }
   platform::Runtime& rt = app.runtime();
-  double t = 0;
+  platform::TimeNs t = 0;
   rt.run_frame(t);
   const auto supply = rt.scene().find("supply");
   if (!supply) {
@@ -93,7 +93,7 @@ void BM_DocumentFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     session.before_frame();
-    rt.run_frame(t += 1.0 / 60);
+    rt.run_frame(t += platform::kNsPerSecond / 60);
     session.after_frame();
     if (session.take_fonts_changed()) canvas.fonts_changed();
     canvas.new_frame();

@@ -59,6 +59,9 @@ bool is_utf8(std::string_view s) {
   return true;
 }
 
+// A byte as a two's complement number, -128 to 127: fields out of range on both sides.
+int as_signed(std::uint8_t byte) { return byte < 128 ? byte : byte - 256; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -70,10 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LocalDateTime when;
   when.month = 1 + header[1] % 12;
   when.year = static_cast<std::int16_t>(header[2] | header[3] << 8);
-  when.day = static_cast<std::int8_t>(header[4]);
-  when.hour = static_cast<std::int8_t>(header[5]);
-  when.minute = static_cast<std::int8_t>(header[6]);
-  when.second = static_cast<std::int8_t>(header[7]);
+  when.day = as_signed(header[4]);
+  when.hour = as_signed(header[5]);
+  when.minute = as_signed(header[6]);
+  when.second = as_signed(header[7]);
   const Culture& c = culture(header[0]);
 
   const std::string text = platform::text::format_date(when, pattern, c);

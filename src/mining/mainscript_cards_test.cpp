@@ -30,6 +30,7 @@ std::vector<Card> cards_by_creation(Mainscript& script) {
   }
   std::sort(held.begin(), held.end(), [](auto& a, auto& b) { return a.first < b.first; });
   std::vector<Card> out;
+  out.reserve(held.size());
   for (auto& [index, card] : held) out.push_back(card);
   return out;
 }

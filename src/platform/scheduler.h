@@ -30,12 +30,6 @@ class Scheduler {
   void cancel(const Key& key) { entries_.erase(key); }
   bool pending(const Key& key) const { return entries_.contains(key); }
   std::size_t size() const { return entries_.size(); }
-  // The earliest due time, if anything is scheduled (the window shell sleeps until then).
-  bool next_due(TimeNs& due) const {
-    if (entries_.empty()) return false;
-    due = entries_.begin()->first.first;
-    return true;
-  }
 
   void run_due(TimeNs now) {
     const std::uint64_t horizon = next_seq_;

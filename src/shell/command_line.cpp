@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "shell/app_version.h"
 
@@ -17,7 +18,9 @@ std::string help_head(const SettingSpec& option) {
   return head;
 }
 
-platform::Error usage(std::string message) { return platform::Error::of(platform::ErrorKind::Invalid, message); }
+platform::Error usage(std::string message) {
+  return platform::Error::of(platform::ErrorKind::Invalid, std::move(message));
+}
 
 }  // namespace
 

@@ -28,8 +28,8 @@ class Reader {
   std::optional<int> count() {
     if (rest_.empty() || rest_.front() < '0' || rest_.front() > '9') return std::nullopt;
     int value = 0;
-    // At most nine digits: no count we write comes near, and the int cannot overflow.
-    const std::string_view digits = rest_.substr(0, std::min<std::size_t>(rest_.size(), 9));
+    // Every int we write has at most ten digits; from_chars refuses one past the int's range.
+    const std::string_view digits = rest_.substr(0, std::min<std::size_t>(rest_.size(), 10));
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc()) return std::nullopt;
     rest_.remove_prefix(static_cast<std::size_t>(end - digits.data()));

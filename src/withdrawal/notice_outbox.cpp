@@ -1,6 +1,7 @@
 #include "withdrawal/notice_outbox.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace app {
 
@@ -31,7 +32,9 @@ std::optional<int> NoticeOutbox::count_failure(const Notice& notice) {
   std::vector<Notice> notices = pending();
   for (Notice& n : notices) {
     if (!n.same_as(notice)) continue;
-    const int failures = ++n.failed_attempts;
+    // Held at the largest count rather than wrapped to a negative one.
+    if (n.failed_attempts < std::numeric_limits<int>::max()) ++n.failed_attempts;
+    const int failures = n.failed_attempts;
     write_pending(notices);
     return failures;
   }

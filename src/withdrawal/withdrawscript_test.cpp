@@ -19,6 +19,7 @@ using testing::WithdrawalScreen;
 std::string receipt_from_draws(int first, std::uint64_t seed = 42) {
   platform::Random random(seed);
   std::vector<std::int32_t> draws;
+  draws.reserve(static_cast<std::size_t>(first) + 2);
   for (int i = 0; i < first + 2; ++i) draws.push_back(random.range(100000000, 999999999));
   return "RFX" + std::to_string(draws[static_cast<std::size_t>(first)]) +
          std::to_string(draws[static_cast<std::size_t>(first) + 1]);

@@ -37,7 +37,7 @@ class HeadlessRunnerTest : public ::testing::Test {
     o.settings.relay_base = "https://relay.test";
     return o;
   }
-  Outcome run(const std::string& script, shell::HeadlessOptions o = defaults()) {
+  Outcome run(const std::string& script, const shell::HeadlessOptions& o = defaults()) {
     ScriptInput in(script);
     shell::StringTextOut out, err;
     Outcome r;
@@ -47,8 +47,8 @@ class HeadlessRunnerTest : public ::testing::Test {
     return r;
   }
   // Runs a script that must hold; a failure shows its error stream.
-  Outcome passes(const std::string& script, shell::HeadlessOptions o = defaults()) {
-    Outcome r = run(script, std::move(o));
+  Outcome passes(const std::string& script, const shell::HeadlessOptions& o = defaults()) {
+    Outcome r = run(script, o);
     EXPECT_EQ(r.status, 0) << r.err;
     return r;
   }

@@ -61,6 +61,7 @@ void PartnerProcess::start(std::vector<std::string> args) {
   if (!port_given) argv_text.insert(argv_text.end(), {"--port", "0"});
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argv_text.size() + 1);
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 

@@ -70,6 +70,7 @@ TEST(CurlHttpClient, GetsEachDocumentAtOnce) {
   const std::vector<std::string> paths = {"/vantorminer/supply.txt", "/vantorminer/info.txt", "/vantorminer/rules.txt",
                                           "/vantorminer/privacy/privacy.txt", "/vantorminer/terms/terms.txt"};
   std::vector<std::shared_ptr<HttpRequest>> requests;
+  requests.reserve(paths.size() + 1);
   for (const std::string& path : paths) requests.push_back(client.get(partner.base_url() + path));
   EXPECT_TRUE(client.busy());
   settle(client, requests);
@@ -98,6 +99,7 @@ TEST(CurlHttpClient, RequestsChangeOnlyInsidePollOnThePollingThread) {
       client.post_form(partner.base_url() + "/mailondrell/mail.php", {{"apps", "someone@example.test"}}));
   auto seen = [&] {
     std::vector<std::pair<bool, std::string>> state;
+    state.reserve(requests.size());
     for (const auto& r : requests) state.emplace_back(r->done, r->body);
     return state;
   };

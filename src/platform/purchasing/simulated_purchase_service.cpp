@@ -83,7 +83,7 @@ struct SimulatedPurchaseService::Core {
     runtime->call_purchase_handler(*t->component, t->complete, product);
   }
 
-  void queue_delivery(std::weak_ptr<Core> self, const std::string& transaction, const std::string& product_id) {
+  void queue_delivery(const std::weak_ptr<Core>& self, const std::string& transaction, const std::string& product_id) {
     queued.insert(transaction);
     runtime->post(DeferredCall{[self, transaction, product_id] {
       if (auto core = self.lock()) core->deliver(transaction, product_id);

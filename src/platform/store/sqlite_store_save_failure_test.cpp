@@ -1,11 +1,8 @@
 // Saves that fail (full disk, write error, read-only file or folder) log one line, keep every change in
 // memory for the next save and leave what earlier saves made persistent as it was.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,6 +16,7 @@
 
 #include "platform/store/sqlite_store.h"
 #include "platform/store/store_test_support.h"
+#include "platform/testing/read_only_path.h"
 #include "platform/testing/small_file_system.h"
 
 namespace platform::store {
@@ -84,53 +82,27 @@ class FullDisk final : public Fault {
   platform::testing::SmallFileSystem disk_;
 };
 
-// The database file or its folder made read-only before the app starts. The mode stops
-// everyone but root; for root the file or folder is made immutable instead.
+// The database file or its folder made read-only before the app starts (by its mode, or for
+// root by the immutable flag).
 class ReadOnly final : public Fault {
  public:
   enum class Target { File, Folder };
   explicit ReadOnly(Target target) : target_(target) {}
   std::string before_open(const std::string& path) override {
-    path_ = target_ == Target::File ? path : path.substr(0, path.rfind('/'));
-    ::chmod(path_.c_str(), target_ == Target::File ? 0400 : 0500);
-    if (!writable()) {
-      reason_ = "Permission denied";
-      return {};
-    }
-    immutable_ = set_immutable(true);
-    if (!immutable_ || writable()) return "cannot make " + path_ + " read-only for this user";
-    reason_ = "Operation not permitted";
-    return {};
+    const bool file = target_ == Target::File;
+    const auto made =
+        read_only_.make(file ? path : path.substr(0, path.rfind('/')), file ? 0400 : 0500, file ? 0600 : 0700);
+    return made ? std::string() : made.error().message;
   }
-  void lift() override {
-    if (immutable_) immutable_ = !set_immutable(false);
-    ::chmod(path_.c_str(), target_ == Target::File ? 0600 : 0700);
-  }
-  ~ReadOnly() override {
-    if (!path_.empty()) lift();
-  }
+  void lift() override { read_only_.lift(); }
   std::string cause() const override {
-    return std::string(target_ == Target::File ? "the file" : "its folder") + " is not writable (" + reason_ + ")";
+    return std::string(target_ == Target::File ? "the file" : "its folder") + " is not writable (" +
+           read_only_.reason() + ")";
   }
 
  private:
-  bool writable() const { return ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) == 0; }
-  bool set_immutable(bool on) const {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-  }
   Target target_;
-  std::string path_;
-  std::string reason_;
-  bool immutable_ = false;
+  platform::testing::ReadOnlyPath read_only_;
 };
 
 enum class FaultKind { FileSizeLimit, FullDisk, ReadOnlyFile, ReadOnlyFolder };

@@ -18,6 +18,8 @@ std::int32_t qzt_idb_commit();
 // The next save whose outcome came back, from malloc: three int32 (number, failed, error size),
 // then the error's bytes; null when none.
 void* qzt_idb_outcome();
+// How many times the page opened the database again since the start.
+int qzt_idb_reopened();
 }
 
 namespace platform::web {
@@ -58,6 +60,8 @@ ErrorOr<void> IndexedDbStore::write_changes(const Keys& changed) {
 }
 
 SaveResult IndexedDbStore::save() {
+  // Failures that came back are written again by this save, and a reopened database whole.
+  settle();
   // The outcome comes back later (poll()): what is handed over counts as saved until then.
   std::vector<std::string> keys(dirty_.begin(), dirty_.end());
   PrefStore::save();
@@ -66,6 +70,19 @@ SaveResult IndexedDbStore::save() {
 }
 
 void IndexedDbStore::poll() {
+  if (settle()) (void)save();
+}
+
+void IndexedDbStore::mark_all_unsaved() {
+  saved_.clear();
+  for (const auto& entry : values_) dirty_.insert(entry.first);
+}
+
+bool IndexedDbStore::settle() {
+  const int reopens = qzt_idb_reopened();
+  const bool reopened = reopens != reopens_seen_;
+  reopens_seen_ = reopens;
+  if (reopened) mark_all_unsaved();
   while (void* record = qzt_idb_outcome()) {
     std::int32_t head[3];
     std::memcpy(head, record, sizeof head);
@@ -80,6 +97,7 @@ void IndexedDbStore::poll() {
     }
     in_flight_.erase(it);
   }
+  return reopened;
 }
 
 }  // namespace platform::web

@@ -8,6 +8,10 @@
 // IndexedDB answers later, so save() hands the values over and returns Saved; the outcome comes
 // back between frames (poll()). A failed save is logged as on the desktop and its values are
 // written again by the next save. find_saved() gives what the saves handed over hold.
+//
+// When the browser closed the database under the app (its data cleared or evicted) the page
+// opens it again, possibly empty: the next save then writes every value the store holds, and
+// poll() makes that save at once.
 
 #include <cstdint>
 #include <map>
@@ -25,7 +29,8 @@ class IndexedDbStore final : public PrefStore {
   static std::unique_ptr<IndexedDbStore> from_loaded();
 
   SaveResult save() override;
-  // Logs the saves that failed since the last call and marks their values for the next save.
+  // Logs the saves that failed since the last call and marks their values for the next save;
+  // saves every value once the database was opened again.
   void poll();
   // Saves handed over whose outcome has not come back.
   std::size_t saves_in_flight() const { return in_flight_.size(); }
@@ -34,8 +39,13 @@ class IndexedDbStore final : public PrefStore {
   IndexedDbStore() : PrefStore("indexeddb") {}
   // Stages the changed values for the save that save() then hands over.
   ErrorOr<void> write_changes(const Keys& changed) override;
+  // Takes in the outcomes that came back and a reopening of the database; true after one.
+  bool settle();
+  // Nothing is saved any more: every value is changed.
+  void mark_all_unsaved();
 
   std::map<std::int32_t, std::vector<std::string>> in_flight_;  // save number -> its keys
+  int reopens_seen_ = 0;
 };
 
 }  // namespace platform::web

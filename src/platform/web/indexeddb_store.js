@@ -1,7 +1,8 @@
 // The JavaScript side of platform/web/indexeddb_store.cpp. The page opens the database with
-// QztPrefsDb (src/shell/web/page/prefs_db.js) and hands it to the module as Module.qztPrefs =
-// {db, records}; saves go through QztPrefsDb.save. Module.qztPrefs.onSettled, when set, hears
-// of every save's outcome (the store tests wait on it).
+// QztPrefsDb (src/shell/web/page/prefs_db.js) and hands it to the module as Module.qztPrefs
+// ({db, records, ...}); saves go through QztPrefsDb.save. Module.qztPrefs.onSettled, when set,
+// hears of every save's outcome, and `handedOver` and `written` are the numbers of the last save
+// handed over and of the last written (the tests wait on them).
 mergeInto(LibraryManager.library, {
   $QztIdb: {
     staged: [],
@@ -37,12 +38,20 @@ mergeInto(LibraryManager.library, {
     const entries = QztIdb.staged;
     QztIdb.staged = [];
     const prefs = Module['qztPrefs'];
+    prefs.handedOver = n;
     const settled = (failed, error) => {
+      if (!failed) prefs.written = Math.max(prefs.written || 0, n);
       QztIdb.outcomes.push([n, failed, error]);
       if (prefs.onSettled) prefs.onSettled(n, failed, error);
     };
-    QztPrefsDb.save(prefs.db, entries).then(() => settled(0, ''), e => settled(1, String(e)));
+    QztPrefsDb.save(prefs, entries).then(() => settled(0, ''), e => settled(1, String(e)));
     return n;
+  },
+
+  // How many times the database was opened again since the start: each time, it may have been
+  // made anew, so every value must be written again.
+  qzt_idb_reopened: function () {
+    return Module['qztPrefs'].reopened;
   },
 
   qzt_idb_outcome__deps: ['$QztIdb', 'malloc'],

@@ -67,6 +67,7 @@ TEST_F(LayoutTest, GridPlacesClonesBesideTheirTemplateInCreationOrder) {
   scene.at(tpl).has_rect = true;
   scene.at(tpl).rect = {0, 0, 96, 60};
   std::vector<std::uint32_t> cards;
+  cards.reserve(5);
   for (int i = 0; i < 5; ++i) cards.push_back(scene.instantiate(scene.ref(tpl), {0, 0, 0}).index());
   const Layout l = run();
   const float cell = (380 - 3 * 10) / 4.0f;
@@ -181,6 +182,7 @@ TEST_F(LayoutTest, AnEllipsisLabelTakesOneLineHoweverLongItsText) {
 TEST_F(LayoutTest, AColumnTallerThanItsBoxScrollsWithRoomAfterItsLastLine) {
   const auto home = b.panel(canvas, "Home", {{"placement", "fill"}, {"layout", "column"}});
   std::vector<std::uint32_t> buttons;
+  buttons.reserve(20);
   for (int i = 0; i < 20; ++i) buttons.push_back(b.button(home, "B" + std::to_string(i), "Go"));
   const float content = 20 + 20 * 48 + 19 * 12 + 20;
 

@@ -30,7 +30,9 @@ struct Coverage {
   std::vector<int> a;
   int at(int x, int y) const {  // in the coordinates of `left` and `top`; nothing outside
     const int u = x - left, v = y - top;
-    return u < 0 || v < 0 || u >= w || v >= h ? 0 : a[static_cast<std::size_t>(v * w + u)];
+    return u < 0 || v < 0 || u >= w || v >= h
+               ? 0
+               : a[static_cast<std::size_t>(v) * static_cast<std::size_t>(w) + static_cast<std::size_t>(u)];
   }
 };
 
@@ -157,7 +159,7 @@ TEST_P(GlyphRaster, EveryRowOfEveryGlyphIsDrawn) {
   Coverage picture{kWidth, kHeight, 0, 0, std::vector<int>(static_cast<std::size_t>(kWidth * kHeight))};
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)  // red, of white text on black
-      picture.a[static_cast<std::size_t>(y * kWidth + x)] =
+      picture.a[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] =
           static_cast<const unsigned char*>(surface->pixels)[y * surface->pitch + 4 * x];
   SDL_FreeSurface(surface);
 

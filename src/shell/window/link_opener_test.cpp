@@ -1,16 +1,16 @@
 // A link goes to the desktop's browser as xdg-open's one argument, exactly as written: no shell
-// reads it. A stand-in xdg-open on PATH writes down the arguments it was given.
+// reads it. A stand-in xdg-open on PATH writes the arguments it was given into a named pipe that
+// the test reads: the read waits for the stand-in, however late a loaded machine runs it.
 #include "shell/window/link_opener.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace shell::window {
 namespace {
@@ -23,11 +23,10 @@ class LinkOpenerTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("qzt-link-test-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    ASSERT_EQ(::mkfifo((dir_ / "args").c_str(), 0600), 0);
     const fs::path fake = dir_ / "xdg-open";
-    // One line per argument, then a marker line written last, so a reader never sees half.
-    std::ofstream(fake) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                        << (dir_ / "args.tmp").string() << "'\nprintf '%s\\n' \"$#\" >> '"
-                        << (dir_ / "args.tmp").string() << "'\nmv '" << (dir_ / "args.tmp").string() << "' '"
+    // One line per argument, then their count, in one opening of the pipe.
+    std::ofstream(fake) << "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; printf '%s\\n' \"$#\"; } > '"
                         << (dir_ / "args").string() << "'\n";
     fs::permissions(fake, fs::perms::owner_all);
     old_path_ = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
@@ -38,10 +37,8 @@ class LinkOpenerTest : public ::testing::Test {
     ::setenv("PATH", old_path_.c_str(), 1);
     fs::remove_all(dir_);
   }
-  // The stand-in runs on its own; its file appears once it is done (at most 20 s on a loaded machine).
+  // What the next stand-in wrote: opening the pipe waits for it to start, reading for it to end.
   std::string arguments() {
-    for (int i = 0; i < 2000 && !fs::exists(dir_ / "args"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(dir_ / "args");
     std::stringstream text;
     text << in.rdbuf();
@@ -56,7 +53,7 @@ class LinkOpenerTest : public ::testing::Test {
 
 TEST_F(LinkOpenerTest, TheAddressGoesToXdgOpenAsItsOneArgumentUnchanged) {
   const std::string address = "https://a.test/x;echo$(id)&y='1'";
-  EXPECT_TRUE(open_in_browser(address, log_));
+  ASSERT_TRUE(open_in_browser(address, log_));  // else nothing writes to the pipe
   EXPECT_EQ(arguments(), address + "\n1\n");
   ASSERT_FALSE(lines_->lines().empty());
   EXPECT_EQ(lines_->lines().back(), "Opening " + address);
@@ -66,7 +63,9 @@ TEST_F(LinkOpenerTest, AnAddressThatIsNotHttpIsRefusedAndNothingStarts) {
   EXPECT_FALSE(open_in_browser("file:///etc/passwd", log_));
   ASSERT_FALSE(lines_->lines().empty());
   EXPECT_EQ(lines_->lines().back(), "Link not opened: file:///etc/passwd is not an http or https address");
-  EXPECT_FALSE(fs::exists(dir_ / "args"));
+  // The first stand-in to write is the one for the next link: none started for the refused one.
+  ASSERT_TRUE(open_in_browser("https://a.test/", log_));
+  EXPECT_EQ(arguments(), "https://a.test/\n1\n");
 }
 
 TEST_F(LinkOpenerTest, WithoutAnXdgOpenTheLinkSaysItCannotBeOpened) {

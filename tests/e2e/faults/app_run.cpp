@@ -23,6 +23,7 @@ AppRun::AppRun(const std::filesystem::path& script, const std::vector<std::strin
   std::vector<std::string> argv_text = {miner_executable(), "--headless", "--script", script.string()};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argv_text.size() + 1);
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 

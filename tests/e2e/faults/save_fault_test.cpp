@@ -7,11 +7,8 @@
 // The test lifts a fault while the app waits in `settle` for answers that the partner holds back
 // (--delay), so the script's next save comes after the lift.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <sched.h>
-#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,6 +26,7 @@
 #include "app_run.h"
 #include "miner_ledger.h"
 #include "partner_process.h"
+#include "platform/testing/read_only_path.h"
 #include "platform/testing/small_file_system.h"
 #include "store_file.h"
 
@@ -104,43 +102,14 @@ class ReadOnlyFile final : public Fault {
  public:
   bool from_the_start() const override { return true; }
   std::string apply(pid_t, const fs::path& store) override {
-    path_ = store;
-    ::chmod(path_.c_str(), 0400);
-    if (!writable()) {
-      reason_ = "Permission denied";
-      return {};
-    }
-    immutable_ = set_immutable(true);
-    if (!immutable_ || writable()) return "cannot make " + path_.string() + " read-only for this user";
-    reason_ = "Operation not permitted";
-    return {};
+    const auto made = read_only_.make(store.string(), 0400, 0600);
+    return made ? std::string() : made.error().message;
   }
-  void lift(pid_t, const fs::path&) override {
-    if (immutable_) immutable_ = !set_immutable(false);
-    ::chmod(path_.c_str(), 0600);
-  }
-  ~ReadOnlyFile() override {
-    if (!path_.empty()) lift(0, path_);
-  }
-  std::string cause() const override { return "the file is not writable (" + reason_ + ")"; }
+  void lift(pid_t, const fs::path&) override { read_only_.lift(); }
+  std::string cause() const override { return "the file is not writable (" + read_only_.reason() + ")"; }
 
  private:
-  bool writable() const { return ::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) == 0; }
-  bool set_immutable(bool on) const {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-  }
-  fs::path path_;
-  std::string reason_;
-  bool immutable_ = false;
+  platform::testing::ReadOnlyPath read_only_;
 };
 
 enum class FaultKind { FullDisk, FileSizeLimit, ReadOnlyFile };

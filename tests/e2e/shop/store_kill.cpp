@@ -31,6 +31,7 @@ std::string fd_path(pid_t pid, std::uint64_t fd) {
 std::string written_bytes(pid_t pid, std::uint64_t address, std::uint64_t length) {
   std::string bytes(std::min<std::uint64_t>(length, 1 << 20), '\0');
   iovec local{bytes.data(), bytes.size()};
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): an address in the child's memory
   iovec remote{reinterpret_cast<void*>(address), bytes.size()};
   const ssize_t n = process_vm_readv(pid, &local, 1, &remote, 1, 0);
   bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -109,6 +110,7 @@ KillOutcome kill_at(MinerProcess& process, const std::filesystem::path& store, c
       continue;
     }
     __ptrace_syscall_info info{};
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): ptrace takes the buffer's size in its address argument
     if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info) <= 0) continue;
 
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {

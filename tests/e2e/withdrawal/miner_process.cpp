@@ -59,6 +59,7 @@ MinerProcess::MinerProcess(const std::filesystem::path& script, std::vector<std:
   std::vector<std::string> words = {QZT_MINER_EXE, "--headless", "--script", script.string()};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   const std::string out = out_file_.string();

@@ -34,13 +34,11 @@ test('hidden: no frames; shown again: one frame at the present time, then the fr
   const other = await browser.newPage();
   await other.bringToFront();
   await hiddenNow(page);
-  const hidden = await page.evaluate(() => ({frames: qztApp._qzt_web_frames_run(), at: qztApp._qzt_web_frame_time(),
-                                             since: performance.now()}));
+  const hidden = await page.evaluate(() => ({frames: qztApp._qzt_web_frames_run(), at: qztApp._qzt_web_frame_time()}));
   // However long it stays hidden, nothing runs: wait a while on a timer, which a hidden page keeps.
   const after = await page.evaluate(() => new Promise(done => setTimeout(() => done({
-    frames: qztApp._qzt_web_frames_run(), now: performance.now(), samples: qztSamples.length}), 400)));
+    frames: qztApp._qzt_web_frames_run(), samples: qztSamples.length}), 400)));
   assert.equal(after.frames, hidden.frames, 'frames ran while the page was hidden');
-  assert.ok(after.now - hidden.since >= 400);
 
   await page.bringToFront();
   await page.waitForFunction(() => !document.hidden);
@@ -53,13 +51,15 @@ test('hidden: no frames; shown again: one frame at the present time, then the fr
     assert.ok(samples[i].frames - samples[i - 1].frames <= 1, `a burst of ${samples[i].frames - samples[i - 1].frames} frames`);
   const resumed = samples.findIndex(s => s.frames > hidden.frames);
   assert.ok(resumed > after.samples - 1, 'the first frame after the return came while hidden');
-  // The first frame back is at the present, past the whole time hidden, not where the frames
-  // stopped. An animation frame's time is when the browser began that frame, which can come a few
-  // milliseconds before the moment taken while hidden (8 ms seen): one period is allowed, against
-  // the 400 ms that a frame resumed where the frames stopped would be short.
+  // The first frame back runs at the present: at the time of an animation frame after the return
+  // (the samples' times are those of the animation frames they ran in), past the whole time
+  // hidden, not one period after where the frames stopped. All are the page's own frame times.
   const first = samples[resumed];
   assert.equal(first.frames, hidden.frames + 1);
-  assert.ok(first.at >= after.now - period, `resumed at ${first.at}, before the page was shown again (${after.now})`);
+  const ranIn = samples.findIndex(s => Math.abs(s.time - first.at) < 0.01);
+  assert.ok(ranIn >= after.samples, `resumed at ${first.at}, the time of no animation frame after the return`);
+  assert.ok(first.at - hidden.at > 10 * period,
+            `the first frame back, at ${first.at}, follows the last one before hiding (${hidden.at}) too closely`);
   // From there, frames at the frame rate: one in each period of the grid they keep, so a span
   // holds at most one a period and one at each end.
   const last = samples[samples.length - 1];

@@ -70,6 +70,21 @@ async function startApp() {
     return;
   }
   module.qztPrefs = prefs;
+  // The browser closed the store under the app and it could not be opened again: said until it
+  // can, since nothing the person does is kept meanwhile.
+  let unsaved = '';
+  prefs.onLost = why => {
+    unsaved = `Nothing is being saved: the browser's storage for this site cannot be opened (${why}). ` +
+              'What you do now is lost when the page closes.';
+    notice(unsaved);
+  };
+  prefs.onReopened = () => {
+    if (unsaved && document.getElementById('notice').textContent === unsaved) notice('');
+    unsaved = '';
+  };
+  // Storage the browser keeps until the person clears it, rather than evicting it when space is
+  // short: a browser may say no, and the store then works as before.
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
   // The start is a task of its own, not a tail of the store's last answer.
   await new Promise(resolve => setTimeout(resolve, 0));
   module.qztLog = line => {

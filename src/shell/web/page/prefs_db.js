@@ -4,14 +4,59 @@
 // naming this layout, and "prefs" with one record a key: {kind: 0, number} for an int32,
 // {kind: 1, number} for a float's bits, {kind: 2, text: Uint8Array} for a text's bytes. A
 // database of that name laid out otherwise is not ours: it is refused, untouched.
+//
+// The browser may close the database under the running app: the person clears the site's data,
+// the browser evicts it, or another page deletes it. The connection is then opened again (which
+// makes the database anew when it is gone) and the app writes every value it holds; until that
+// is done, saves fail and their values wait in the app.
 'use strict';
 
 const QztPrefsDb = {
   format: 'qzt-miner preference store 1',
 
-  // Resolves to {db, records: [{key, kind, number, text}]}; rejects with an Error whose
-  // `refused` is true for a database that is not ours.
-  open(name = 'qzt-miner') {
+  // Resolves to the store `prefs`: {db, records: [{key, kind, number, text}]}, kept open by
+  // reopen(); rejects with an Error whose `refused` is true for a database that is not ours.
+  // The page may set on `prefs`: onReopened() after a reopen (every value must be written again),
+  // onLost(message) when the database cannot be opened again.
+  async open(name = 'qzt-miner') {
+    const prefs = {name, reopening: null, reopened: 0, lost: null};
+    Object.assign(prefs, await QztPrefsDb.connect(name));
+    QztPrefsDb.watch(prefs);
+    return prefs;
+  },
+
+  // Opens the database again after the browser closed it; several calls share one attempt.
+  // While it runs, and after it failed (`prefs.lost` says why), `prefs.db` is null.
+  reopen(prefs) {
+    if (prefs.reopening) return prefs.reopening;
+    if (prefs.db) prefs.db.close();
+    prefs.db = null;
+    prefs.reopening = QztPrefsDb.connect(prefs.name).then(({db}) => {
+      prefs.db = db;
+      prefs.lost = null;
+      ++prefs.reopened;
+      QztPrefsDb.watch(prefs);
+      if (prefs.onReopened) prefs.onReopened();
+    }, e => {
+      prefs.lost = e.message;
+      if (prefs.onLost) prefs.onLost(e.message);
+    }).finally(() => { prefs.reopening = null; });
+    return prefs.reopening;
+  },
+
+  // The connection closed by the browser (cleared or evicted data), or asked to close by a
+  // deletion or a newer layout elsewhere: it is let go and opened again.
+  watch(prefs) {
+    const db = prefs.db;
+    db.onclose = () => { if (prefs.db === db) QztPrefsDb.reopen(prefs); };
+    db.onversionchange = () => {
+      db.close();
+      if (prefs.db === db) QztPrefsDb.reopen(prefs);
+    };
+  },
+
+  // Resolves to {db, records}, as open() describes.
+  connect(name) {
     return new Promise((resolve, reject) => {
       const refuse = why => {
         const error = new Error(`The saved data of this site in the browser (IndexedDB "${name}") is not ` +
@@ -66,8 +111,6 @@ const QztPrefsDb = {
             }
             records.push({key, kind: v.kind, number: v.number | 0, text: v.text});
           }
-          // Another tab asking for a newer layout: let it go ahead rather than block it.
-          db.onversionchange = () => db.close();
           resolve({db, records});
         };
         tx.onerror = () => reject(new Error(`The saved data cannot be read: ${tx.error && tx.error.message}`));
@@ -76,17 +119,25 @@ const QztPrefsDb = {
   },
 
   // One read-write transaction with strict durability: resolves once the browser reports it
-  // written to disk, rejects with the browser's reason.
-  save(db, entries) {
+  // written to disk, rejects with the browser's reason. A connection that the browser closed
+  // is opened again (reopen()).
+  save(prefs, entries) {
     return new Promise((resolve, reject) => {
+      if (!prefs.db) {
+        if (!prefs.reopening) QztPrefsDb.reopen(prefs);
+        return reject(prefs.lost ? `the browser's storage cannot be opened again: ${prefs.lost}`
+                                 : 'the browser closed its storage, which is being opened again');
+      }
       let tx;
       try {
-        tx = db.transaction('prefs', 'readwrite', {durability: 'strict'});
+        tx = prefs.db.transaction('prefs', 'readwrite', {durability: 'strict'});
       } catch (e) {
+        // "The database connection is closing.": closed under the app before its close event.
+        if (e.name === 'InvalidStateError') QztPrefsDb.reopen(prefs);
         return reject(e.message || String(e));
       }
-      const prefs = tx.objectStore('prefs');
-      for (const e of entries) prefs.put(e.kind === 2 ? {kind: 2, text: e.text} : {kind: e.kind, number: e.number}, e.key);
+      const store = tx.objectStore('prefs');
+      for (const e of entries) store.put(e.kind === 2 ? {kind: 2, text: e.text} : {kind: e.kind, number: e.number}, e.key);
       tx.oncomplete = () => resolve();
       tx.onabort = () => reject(tx.error ? `${tx.error.name}: ${tx.error.message}` : 'the transaction was aborted');
     });
