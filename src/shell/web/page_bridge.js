@@ -14,7 +14,7 @@ mergeInto(LibraryManager.library, {
       return qztText.families[family].replace('SIZE', String(size));
     },
     context: null,
-    cache: null,  // made at first use: a library object's members are written out as source
+    cache: null,   // made at first use: a library object's members are written out as source
     widths: null,  // the same for widths: the layout measures every text of the screen at each change
     measure: function(text, family, size) {
       if (!qztText.context) qztText.context = document.createElement('canvas').getContext('2d');

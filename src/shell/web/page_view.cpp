@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/layout/look.h"
@@ -148,14 +149,11 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
     ShownItem& shown = items.emplace_back();
     shown.id = p.object;
     shown.parent = parent;
+    shown.visual = p.visual;
     shown.box = p.box;
     shown.element = std::to_string(p.object) + ' ' + visual_name(p.visual) + ' ' + std::to_string(parent) +
                     (dialog && !scrim ? " 1 " : " 0 ") + std::string(role);
-    JsonObject item(shown.text);
-    item.add("id", p.object);
-    item.add("v", visual_name(p.visual));
-    item.add("name", o.name);
-    {
+    const auto add_box = [&p](JsonObject& item) {
       std::string& box = item.add_raw("box");
       box += '[';
       for (const float edge : {p.box.x, p.box.y, p.box.w, p.box.h}) {
@@ -163,7 +161,23 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
         append_json_number(box, edge);
       }
       box += ']';
+    };
+    if (!scrim && p.visual != Visual::Entry) {
+      // An entry is never left as it is: what was typed since may differ from the app's text.
+      JsonObject item(shown.unchanged);
+      item.add("id", p.object);
+      item.add("v", visual_name(p.visual));
+      add_box(item);
+      if (parent != UINT32_MAX) item.add("parent", parent);
+      if (dialog) item.add("dialog", true);
+      if (!role.empty()) item.add("role", role);
+      item.add("unchanged", true);
     }
+    JsonObject item(shown.text);
+    item.add("id", p.object);
+    item.add("v", visual_name(p.visual));
+    item.add("name", o.name);
+    add_box(item);
     item.add("align", align_name(p.align));
     if (parent != UINT32_MAX) item.add("parent", parent);
     if (scrim) continue;
@@ -228,13 +242,35 @@ std::string PageView::changes(std::vector<ShownItem> items) {
     out += "\":[";
   };
   if (!same_tree) {
+    // An element the page shows as the item has it, placed in a parent that stays where it was,
+    // is only nested again: the page sets nothing of it.
+    std::map<std::pair<std::uint32_t, layout::Visual>, const ShownItem*> before;
+    std::map<std::uint32_t, layout::Box> boxes_before, boxes;
+    for (const ShownItem& item : shown_) {
+      before.emplace(std::pair(item.id, item.visual), &item);
+      if (item.visual != Visual::Scrim) boxes_before[item.id] = item.box;
+    }
+    for (const ShownItem& item : items)
+      if (item.visual != Visual::Scrim) boxes[item.id] = item.box;
+    const auto same_box = [](const layout::Box& a, const layout::Box& b) {
+      return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    const auto unchanged = [&](const ShownItem& item) {
+      if (item.unchanged.empty()) return false;
+      const auto it = before.find(std::pair(item.id, item.visual));
+      if (it == before.end() || it->second->text != item.text) return false;
+      if (item.parent == UINT32_MAX) return true;
+      const auto was = boxes_before.find(item.parent);
+      const auto is = boxes.find(item.parent);
+      return was != boxes_before.end() && is != boxes.end() && same_box(was->second, is->second);
+    };
     std::size_t size = 16;
     for (const ShownItem& item : items) size += item.text.size() + 1;
     out.reserve(size);
     list("full");
     for (const ShownItem& item : items) {
       if (out.back() != '[') out += ',';
-      out += item.text;
+      out += unchanged(item) ? item.unchanged : item.text;
     }
     out += "]}";
   } else {

@@ -4,7 +4,9 @@
 //
 // Only what changed goes over: the whole view when objects came, went or changed their kind or
 // place in the tree; the items that differ from the last view when only what they show or their
-// boxes changed (the balance's text once a second); nothing when nothing drawn changed. The
+// boxes changed (the balance's text once a second); nothing when nothing drawn changed. In a
+// whole view, an item the page already shows as it is comes only with where it lies
+// ("unchanged"), so the page sets nothing of its element. The
 // ticker texts' places are not part of a view: the page reads them after every frame
 // (ticker_place), since it hands their motion to the browser's compositor between frames.
 
@@ -54,9 +56,12 @@ class PageView {
   // One item of a view: what places its element in the page's tree, and its JSON text.
   struct ShownItem {
     std::uint32_t id = 0, parent = UINT32_MAX;
+    layout::Visual visual = layout::Visual::Panel;
     layout::Box box;
     std::string element;  // object, visual, parent, dialog and role: what the page nests it by
     std::string text;
+    // What a whole view says of an item the page shows already as it is: only where it lies.
+    std::string unchanged;
   };
   std::string changes(std::vector<ShownItem> items);
 
