@@ -27,6 +27,32 @@ TEST(HistoryText, ListsNewestFirstWithTimeReceiptAndTheNoticeOfAWithdrawal) {
   EXPECT_TRUE(history_text("", platform::text::Culture::invariant_en_us()).starts_with("Nothing yet."));
 }
 
+TEST(HistoryText, AFailedPurchaseIsListedAndMiningIsShownSessionBySession) {
+  const auto& en = platform::text::Culture::invariant_en_us();
+  platform::MemoryPrefStore prefs;
+  state::record_mining(prefs, "session-1", kAt, 812000);
+  state::record_in_history(
+      prefs, {state::HistoryKind::FailedPurchase, {2026, 12, 24, 9, 5, 0}, "Miner R2 rental", "PaymentDeclined"});
+  state::record_in_history(prefs, {state::HistoryKind::TopUp, kAt, "10", "GXC222"});
+  state::record_in_history(prefs, {state::HistoryKind::Withdrawal, kAt, "12", "RFX333", state::NoticeState::Pending});
+  state::record_mining(prefs, "session-2", {2026, 12, 25, 8, 0, 0}, 4);
+  const std::string stored = prefs.get_string(state::kHistoryKey);
+  EXPECT_EQ(history_text(stored, en),
+            "-12 QZT withdrawal\nDec 23, 2026 14:07 · RFX333\n"
+            "Notice not yet at the relay: it is sent again until it arrives.\n\n"
+            "+10 QZT top-up\nDec 23, 2026 14:07 · GXC222\n\n"
+            "Miner R2 rental: not bought, payment declined\nDec 24, 2026 9:05");
+  EXPECT_EQ(mining_text(stored, en),
+            "Mining, app session by app session\n\nFrom Dec 25, 2026 8:00: +0.00004 QZT\n"
+            "From Dec 23, 2026 14:07: +8.12 QZT");
+  EXPECT_EQ(totals_text(stored, 6.12004f, en),
+            "Mined 8.12004 QZT · topped up 10 QZT · withdrawn 12 QZT\nTogether: 6.12004 QZT, your balance");
+  EXPECT_EQ(totals_text(stored, 20, en),
+            "Mined 8.12004 QZT · topped up 10 QZT · withdrawn 12 QZT\nTogether: 6.12004 QZT; your balance is 20 QZT "
+            "(the rest is from before this history)");
+  EXPECT_EQ(mining_text("", en), "Mining, app session by app session\n\nNo mining yet.");
+}
+
 struct HistoryScreen {
   platform::testing::RuntimeFixture f;
   std::uint32_t panel, list;

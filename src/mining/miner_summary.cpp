@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "mining/earning_units.h"
 #include "platform/runtime.h"
 #include "platform/text/numbers.h"
 #include "state/keys.h"
@@ -9,16 +10,6 @@
 namespace app {
 
 namespace {
-
-// A tier's earning a second in hundred-thousandths of a QZT: R1 earns 1, R4 earns 4. Whole
-// units keep the sum exact, where adding 32-bit rates would show 0.00011999999.
-int earning_units(float slot) { return state::slot_tier(slot) + 1; }
-
-std::string units_text(int units, const platform::text::Culture& culture) {
-  std::string fraction = std::to_string(units % 100000);
-  fraction.insert(0, 5 - fraction.size(), '0');
-  return std::to_string(units / 100000) + culture.decimal_separator() + fraction;
-}
 
 void set_if_wired(const platform::ObjectRef& label, const std::string& text, platform::TextStamp& stamp,
                   std::uint64_t revision) {

@@ -173,19 +173,26 @@ void Purchasescript::rent(std::size_t tier_index, std::string_view message) {
   prefs.set_string(tier.flag_key, "ON");
   receipt_date_label_.set_text(receipt_date());
   receipt_message_label_.set_text(receipt_message(message));
-  receipt_number_label_.set_text(receipt_.number("GXM"));  // the pair drawn before this rental's countdown
+  // The pair drawn before this rental's countdown; the countdown draws the next one at once, so
+  // the history keeps the number the receipt shows, not the pair as it is when the entry is made.
+  const std::string receipt = receipt_.number("GXM");
+  receipt_number_label_.set_text(receipt);
   prefs.set_float(tier.count_key, prefs.get_float(tier.count_key) + 1.0f);
   start_routine(countdown(rental_countdown_, kCountdownSeconds, &Purchasescript::hide_receipt), "BuyMinerE");
   card_registry_[index] = rt().scene().instantiate(card_templates_[tier_index], kCardPosition);
   prefs.set_float(state::kSlotKeys[index], tier.slot_code());
-  state::record_in_history(
-      prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt_.number("GXM")});
+  state::record_in_history(prefs, {state::HistoryKind::Rental, rt().local_now(), std::string(tier.label), receipt});
   prefs.save();
 }
 
 void Purchasescript::OnPurchaseFailure(const Product& product, platform::FailureReason reason) {
   rt().log().write("Purchase of product " + product.id + " failed due to " +
                    std::string(platform::failure_reason_name(reason)));
+  // Kept with the next save that any operation makes: a failure grants nothing, so it saves
+  // nothing of its own.
+  state::record_in_history(rt().prefs(), {state::HistoryKind::FailedPurchase, rt().local_now(),
+                                          product.title.empty() ? product.id : product.title,
+                                          std::string(platform::failure_reason_name(reason))});
 }
 
 // --- top-ups --------------------------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "state/history.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace state {
 
 namespace {
@@ -9,7 +12,9 @@ struct KindName {
   std::string_view name;
 };
 constexpr KindName kKinds[] = {
-    {HistoryKind::Rental, "rental"}, {HistoryKind::TopUp, "top-up"}, {HistoryKind::Withdrawal, "withdrawal"}};
+    {HistoryKind::Rental, "rental"},         {HistoryKind::TopUp, "top-up"},  {HistoryKind::Withdrawal, "withdrawal"},
+    {HistoryKind::FailedPurchase, "failed"}, {HistoryKind::Mining, "mining"},
+};
 
 struct NoticeName {
   NoticeState state;
@@ -110,6 +115,58 @@ std::vector<HistoryEntry> History::entries() const {
   for (const std::string& line : lines_)
     if (std::optional<HistoryEntry> entry = decode_entry(line)) out.push_back(std::move(*entry));
   return out;
+}
+
+void History::set_mining(std::string_view session, const platform::LocalDateTime& started, std::int64_t units) {
+  const HistoryEntry entry{HistoryKind::Mining, started, std::to_string(units), std::string(session)};
+  for (std::string& line : lines_) {
+    const std::optional<HistoryEntry> old = decode_entry(line);
+    if (old && old->kind == HistoryKind::Mining && old->receipt == session) {
+      line = encode_entry(entry);
+      return;
+    }
+  }
+  add(entry);
+}
+
+std::string History::new_session_name() const {
+  std::vector<std::string> taken;
+  for (const HistoryEntry& entry : entries())
+    if (entry.kind == HistoryKind::Mining) taken.push_back(entry.receipt);
+  for (std::size_t n = taken.size() + 1;; ++n) {
+    std::string name = "session-" + std::to_string(n);
+    if (std::find(taken.begin(), taken.end(), name) == taken.end()) return name;
+  }
+}
+
+namespace {
+// A whole number from an amount field; 0 for what is not one (an old or damaged line).
+std::int64_t whole(std::string_view text) {
+  std::int64_t out = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return error == std::errc() && end == text.data() + text.size() && out >= 0 ? out : 0;
+}
+}  // namespace
+
+HistoryTotals totals_of(const std::vector<HistoryEntry>& entries) {
+  HistoryTotals t;
+  for (const HistoryEntry& e : entries) {
+    switch (e.kind) {
+      case HistoryKind::Mining: t.mined += whole(e.amount); break;
+      case HistoryKind::TopUp: t.topped_up += whole(e.amount) * kUnitsPerQzt; break;
+      case HistoryKind::Withdrawal: t.withdrawn += whole(e.amount) * kUnitsPerQzt; break;
+      case HistoryKind::Rental:
+      case HistoryKind::FailedPurchase: break;
+    }
+  }
+  return t;
+}
+
+void record_mining(platform::PrefStore& prefs, std::string_view session, const platform::LocalDateTime& started,
+                   std::int64_t units) {
+  History history = History::read(prefs);
+  history.set_mining(session, started, units);
+  history.write(prefs);
 }
 
 void record_in_history(platform::PrefStore& prefs, const HistoryEntry& entry) {

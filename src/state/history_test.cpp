@@ -58,5 +58,52 @@ TEST(History, TabsAndLineBreaksInAFieldCannotSplitAnEntry) {
   EXPECT_EQ(read[0].receipt, "GXC 1");
 }
 
+// A history written before failed purchases and mining sessions were kept reads as it did, and
+// the new kinds are five tab-separated fields like the old ones.
+TEST(History, AHistoryOfEarlierVersionsStaysReadableBesideTheNewKinds) {
+  platform::MemoryPrefStore prefs;
+  prefs.set_string(kHistoryKey,
+                   "rental\t2026-12-23T14:07:05\tR2\tGXM123456789987654321\t-\n"
+                   "withdrawal\t2026-12-23T14:08:00\t12\tRFX111111111222222222\tdelivered\n");
+  record_in_history(prefs, {HistoryKind::FailedPurchase, kAt, "rent_r2", "PaymentDeclined"});
+  record_mining(prefs, "session-1", kAt, 40);
+  const std::vector<HistoryEntry> read = History::read(prefs).entries();
+  ASSERT_EQ(read.size(), 4u);
+  EXPECT_EQ(read[0].receipt, "GXM123456789987654321");
+  EXPECT_EQ(read[1].notice, NoticeState::Delivered);
+  EXPECT_EQ(read[2], (HistoryEntry{HistoryKind::FailedPurchase, kAt, "rent_r2", "PaymentDeclined"}));
+  EXPECT_EQ(read[3], (HistoryEntry{HistoryKind::Mining, kAt, "40", "session-1"}));
+}
+
+TEST(History, AMiningSessionKeepsOneEntryThatGrowsAndANewSessionGetsAFreshName) {
+  platform::MemoryPrefStore prefs;
+  EXPECT_EQ(History::read(prefs).new_session_name(), "session-1");
+  record_mining(prefs, "session-1", kAt, 4);
+  record_in_history(prefs, {HistoryKind::TopUp, kAt, "5", "GXC1"});
+  record_mining(prefs, "session-1", kAt, 12);
+  std::vector<HistoryEntry> read = History::read(prefs).entries();
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].amount, "12") << "updated where it stands, not added again";
+  EXPECT_EQ(History::read(prefs).new_session_name(), "session-2");
+  record_mining(prefs, "session-2", kAt, 1);
+  EXPECT_EQ(History::read(prefs).entries().size(), 3u);
+}
+
+TEST(History, TotalsAddUpMiningTopUpsAndWithdrawalsInHundredThousandths) {
+  const std::vector<HistoryEntry> entries = {
+      {HistoryKind::Mining, kAt, "812000", "session-1"},  // 8.12 QZT
+      {HistoryKind::TopUp, kAt, "10", "GXC1"},
+      {HistoryKind::Rental, kAt, "R4", "GXM1"},
+      {HistoryKind::FailedPurchase, kAt, "coins_50", "UserCancelled"},
+      {HistoryKind::Withdrawal, kAt, "12", "RFX1", NoticeState::Pending},
+      {HistoryKind::Mining, kAt, "not a number", "session-2"},  // a damaged amount counts nothing
+  };
+  const HistoryTotals t = totals_of(entries);
+  EXPECT_EQ(t.mined, 812000);
+  EXPECT_EQ(t.topped_up, 1000000);
+  EXPECT_EQ(t.withdrawn, 1200000);
+  EXPECT_EQ(t.balance(), 612000);
+}
+
 }  // namespace
 }  // namespace state

@@ -272,6 +272,21 @@ TEST_F(WithdrawalNotice, TheReceiptShowsTheStateOfItsOwnNoticeOnly) {
   EXPECT_EQ(screen->status.text(), kWaiting);
 }
 
+// "Send the notice again" answers on the receipt: sending while it is out, then sent or waiting.
+TEST_F(WithdrawalNotice, AResendShowsItsOutcomeWhereTheReceiptIs) {
+  screen->withdraw(f, "12");
+  answer(200, "1");
+  ASSERT_EQ(screen->status.text(), kWaiting);
+  screen->tap(f, screen->resend);
+  EXPECT_EQ(screen->status.text(), "Sending the notice to the relay.");
+  answer(200, "1");
+  EXPECT_EQ(screen->status.text(), kWaiting);
+  screen->tap(f, screen->resend);
+  EXPECT_EQ(screen->status.text(), "Sending the notice to the relay.");
+  answer(200, "0");
+  EXPECT_EQ(screen->status.text(), kSent);
+}
+
 TEST_F(WithdrawalNotice, ResendBeforeAnyWithdrawalSendsNothing) {
   const int saves = f.prefs.save_count();
   screen->call(f, "SentEmailButton");

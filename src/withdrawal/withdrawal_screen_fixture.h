@@ -86,6 +86,9 @@ struct WithdrawalScreen {
     o.kind = kind;
     return o;
   }
+
+ public:
+  // For screens that add objects of their own beside the withdrawal's.
   platform::ObjectRef add(const platform::ObjectRef& parent, std::string name, platform::ObjectKind kind) {
     platform::Scene& scene = rt->scene();
     return scene.ref(scene.create(object(std::move(name), kind), parent.index()));

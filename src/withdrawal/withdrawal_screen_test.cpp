@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "withdrawal/withdrawal_confirm.h"
 #include "withdrawal/withdrawscript.h"
 
 namespace app {
@@ -57,21 +58,27 @@ TEST_F(WithdrawalScreenFile, UsesOnlyTheKeysOfTheFormat) {
   for (const json& top : file.at("objects")) EXPECT_EQ(top.value("parent", ""), "Withdrawal") << top.at("name");
 }
 
+const platform::ComponentClass& class_named(const std::string& name) {
+  return name == "WithdrawalConfirm" ? WithdrawalConfirm::component_class() : Withdrawscript::component_class();
+}
+
 TEST_F(WithdrawalScreenFile, WiresEveryFieldToAnObjectOfAnAcceptedKind) {
-  ASSERT_EQ(file.at("components").size(), 1u);
-  const json& entry = file.at("components").at(0);
-  EXPECT_EQ(entry.at("class"), "Withdrawscript");
-  EXPECT_EQ(entry.at("object"), "Canvas");
-  const platform::ComponentClass& klass = Withdrawscript::component_class();
-  EXPECT_EQ(entry.at("fields").size(), klass.fields.size()) << "every field is wired";
-  for (const auto& [field, target] : entry.at("fields").items()) {
-    const platform::FieldSpec* spec = klass.field(field);
-    ASSERT_NE(spec, nullptr) << "no field " << field;
-    ASSERT_TRUE(objects.contains(target)) << field << " names no object: " << target;
-    const auto kind = platform::kind_from_name(object(target).value("kind", "panel"));
-    ASSERT_TRUE(kind);
-    EXPECT_NE(std::find(spec->kinds.begin(), spec->kinds.end(), *kind), spec->kinds.end())
-        << field << " does not take a " << object(target).value("kind", "panel");
+  ASSERT_EQ(file.at("components").size(), 2u);
+  EXPECT_EQ(file.at("components").at(0).at("class"), "Withdrawscript");
+  EXPECT_EQ(file.at("components").at(0).at("object"), "Canvas");
+  EXPECT_EQ(file.at("components").at(1).at("class"), "WithdrawalConfirm");
+  for (const json& entry : file.at("components")) {
+    const platform::ComponentClass& klass = class_named(entry.at("class"));
+    EXPECT_EQ(entry.at("fields").size(), klass.fields.size()) << "every field is wired";
+    for (const auto& [field, target] : entry.at("fields").items()) {
+      const platform::FieldSpec* spec = klass.field(field);
+      ASSERT_NE(spec, nullptr) << "no field " << field;
+      ASSERT_TRUE(objects.contains(target)) << field << " names no object: " << target;
+      const auto kind = platform::kind_from_name(object(target).value("kind", "panel"));
+      ASSERT_TRUE(kind);
+      EXPECT_NE(std::find(spec->kinds.begin(), spec->kinds.end(), *kind), spec->kinds.end())
+          << field << " does not take a " << object(target).value("kind", "panel");
+    }
   }
 }
 
@@ -80,14 +87,33 @@ TEST_F(WithdrawalScreenFile, ButtonsCallPublicOperations) {
   for (const auto& [name, placed] : objects) {
     if (!placed.object->contains("on_tap")) continue;
     const json& tap = placed.object->at("on_tap");
-    EXPECT_EQ(tap.at("component"), "Withdrawscript") << name;
+    const std::string component = tap.at("component");
+    EXPECT_TRUE(component == "Withdrawscript" || component == "WithdrawalConfirm") << name;
     const std::string operation = tap.at("operation");
-    const platform::OperationSpec* op = Withdrawscript::component_class().operation(operation);
+    const platform::OperationSpec* op = class_named(component).operation(operation);
     ASSERT_NE(op, nullptr) << name;
     EXPECT_EQ(op->access, platform::Access::Public) << name;
-    called.insert(op->name);
+    called.insert(component + "." + op->name);
   }
-  EXPECT_EQ(called, (std::set<std::string>{"WithdrawalPayment", "PaymentOK", "SentEmailButton"}));
+  EXPECT_EQ(called, (std::set<std::string>{"Withdrawscript.WithdrawalPayment", "Withdrawscript.PaymentOK",
+                                           "Withdrawscript.SentEmailButton", "WithdrawalConfirm.Confirm",
+                                           "WithdrawalConfirm.Cancel"}));
+}
+
+// A person's tap on the panel's Withdraw asks first (the front ends take `ask_first`), and so
+// does Enter in the amount; a script's tap, as the operation's own callers, goes straight on.
+TEST_F(WithdrawalScreenFile, TheWithdrawButtonAsksFirstInASheetOfItsOwn) {
+  const json& button = object("WithdrawConfirm");
+  EXPECT_EQ(button.at("on_tap").at("operation"), "WithdrawalPayment");
+  EXPECT_EQ(button.at("style").at("ask_first"), "WithdrawalConfirm.Ask");
+  EXPECT_EQ(object(wired("amount")).at("style").at("enter"), "WithdrawConfirm");
+  const json& confirm = file.at("components").at(1).at("fields");
+  const std::string sheet = confirm.at("sheet");
+  EXPECT_EQ(object(sheet).at("shown"), false);
+  EXPECT_EQ(object(sheet).at("style").at("placement"), "dialog");
+  EXPECT_TRUE(inside(confirm.at("question"), sheet));
+  EXPECT_EQ(confirm.at("amount"), wired("amount"));
+  for (const char* button_name : {"WithdrawSheetOK", "WithdrawSheetCancel"}) EXPECT_TRUE(inside(button_name, sheet));
 }
 
 TEST_F(WithdrawalScreenFile, EntryAndReceiptAreLaidOutAsThePanelNeedsThem) {
@@ -103,7 +129,7 @@ TEST_F(WithdrawalScreenFile, EntryAndReceiptAreLaidOutAsThePanelNeedsThem) {
     EXPECT_TRUE(inside(wired(field), receipt)) << field;
   EXPECT_EQ(object(wired("closeWD")).value("shown", true), false) << "nothing shows it";
   for (const auto& [name, placed] : objects) {
-    if (!placed.object->contains("on_tap")) continue;
+    if (!placed.object->contains("on_tap") || placed.object->at("on_tap").at("component") != "Withdrawscript") continue;
     const std::string op = placed.object->at("on_tap").at("operation");
     EXPECT_EQ(inside(name, receipt), op != "WithdrawalPayment") << name;
   }

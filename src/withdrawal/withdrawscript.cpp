@@ -137,6 +137,8 @@ void Withdrawscript::SentEmailButton() {
     rt().log().write(kNothingToAnnounce);
     return;
   }
+  // The receipt on the screen says how this post goes: sending, then sent or waiting.
+  if (notice_status_label_ && last->receipt == shown_receipt_) notice_status_label_.set_text(kNoticeSending);
   start_routine(deliver_notice(std::move(*last), Delivery::Once), "EmailEnumerator");
 }
 

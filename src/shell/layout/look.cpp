@@ -97,11 +97,17 @@ TextLook text_look(const platform::Object& object) {
   const std::string_view weight = style_of(object, "weight");
   if (weight == "bold" && look.font.family == FontFamily::Sans) look.font.family = FontFamily::SansBold;
   if (weight == "regular" && look.font.family == FontFamily::SansBold) look.font.family = FontFamily::Sans;
+  if (shows_error(object)) look = {{FontFamily::SansBold, std::max(look.font.size, 15)}, palette::kDanger, look.align};
   const std::string_view align = style_of(object, "align");
   if (align == "left") look.align = Align::Left;
   if (align == "center") look.align = Align::Center;
   if (align == "right") look.align = Align::Right;
   return look;
+}
+
+bool shows_error(const platform::Object& object) {
+  const std::string_view when = style_of(object, "error_when");
+  return !when.empty() && std::string_view(object.text).starts_with(when);
 }
 
 DocumentParts document_parts(std::string_view text) {

@@ -64,8 +64,12 @@ struct TextLook {
   Align align = Align::Left;
 };
 
-// The text look of a label, entry or button: its role's defaults, then its style.
+// The text look of a label, entry or button: its role's defaults, then its style; a label in
+// the error style (below) takes the error colour and weight over both.
 TextLook text_look(const platform::Object& object);
+// A label whose style names `error_when` and whose text begins with it ("Failed"): drawn in
+// the error style, the danger colour with a warning mark before the text.
+bool shows_error(const platform::Object& object);
 
 // A long text's title: its first line, when it is short, does not end a sentence and a blank
 // line follows it. A document draws it as a heading above the rest. No title: all is body.

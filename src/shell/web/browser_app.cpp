@@ -27,6 +27,7 @@
 #include "screen/app_catalogue.h"
 #include "screen/screen_source.h"
 #include "shell/app_session.h"
+#include "shell/layout/person_tap.h"
 #include "shell/layout/purchase_texts.h"
 #include "shell/screen_query.h"
 #include "shell/web/dom_metrics.h"
@@ -206,7 +207,7 @@ EMSCRIPTEN_KEEPALIVE int qzt_web_tap(const char* name) {
   if (rt == nullptr) return 0;
   const auto ref = rt->scene().find(name);
   if (!ref) return 0;
-  rt->post(platform::TapEvent{ref.index()});
+  shell::layout::post_person_tap(*rt, ref.index());
   return 1;
 }
 

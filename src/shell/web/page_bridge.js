@@ -35,8 +35,9 @@ mergeInto(LibraryManager.library, {
       }
       return w;
     },
-    // Lines of `text` wrapped at `width` as the browser breaks a paragraph: at spaces, a word
-    // wider than the line broken where it must, and at every newline.
+    // Lines of `text` wrapped at `width` as the browser breaks a paragraph: at spaces, before an
+    // "@" (the page puts a break opportunity there, so an address breaks at its "@" or not at
+    // all), a piece wider than the line broken where it must, and at every newline.
     lines: function(text, family, size, width) {
       if (text.length > 65536 && width > 0) return qztText.longLines(text, family, size, width);
       if (!qztText.cache) qztText.cache = new Map();
@@ -50,8 +51,11 @@ mergeInto(LibraryManager.library, {
           continue;
         }
         let line = '';
-        for (const word of paragraph.split(' ')) {
-          const tried = line === '' ? word : line + ' ' + word;
+        const pieces = [];
+        for (const word of paragraph.split(' '))
+          word.split(/(?=@)/).forEach((piece, i) => pieces.push([i === 0 ? ' ' : '', piece]));
+        for (const [joint, word] of pieces) {
+          const tried = line === '' ? word : line + joint + word;
           if (qztText.measure(tried, family, size) <= width || line === '' && word === '') {
             line = tried;
             continue;

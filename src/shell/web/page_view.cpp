@@ -196,10 +196,12 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
     const float radius = layout::style_number(o, "radius", -1);
     if (radius >= 0) item.add("radius", double{radius});
     if (p.scrolls()) item.add("scroll", double{p.content_h});
-    for (const char* key : {"art", "icon", "hint", "keyboard", "caption", "overflow"}) {
+    for (const char* key : {"art", "icon", "hint", "keyboard", "caption", "overflow", "enter", "autocomplete",
+                            "labelled_by", "described_by", "live", "animate"}) {
       const std::string_view value = layout::style_of(o, key);
       if (!value.empty()) item.add(key, value);
     }
+    if (layout::shows_error(o)) item.add("error", true);
     if (o.kind != platform::ObjectKind::Panel && o.kind != platform::ObjectKind::Template) {
       const layout::TextLook look = layout::text_look(o);
       item.add("font", family_name(look.font.family));

@@ -34,7 +34,16 @@ std::vector<TextSample> text_samples(const platform::Scene& scene) {
     const platform::Object& o = scene.at(i);
     const Color behind = backdrop_of(scene, i);
     switch (o.kind) {
-      case ObjectKind::Label: add(i, "text", text_look(o).color, behind); break;
+      case ObjectKind::Label:
+        add(i, "text", text_look(o).color, behind);
+        // A label that can show a refusal is measured in the error style too, and its mark.
+        if (!style_of(o, "error_when").empty()) {
+          platform::Object refused = o;
+          refused.text = std::string(style_of(o, "error_when"));
+          add(i, "error", text_look(refused).color, behind);
+          add(i, "mark", palette::kOnAccent, text_look(refused).color);
+        }
+        break;
       case ObjectKind::Entry:
         add(i, "text", text_look(o).color, behind);
         if (!style_of(o, "hint").empty()) add(i, "hint", palette::kTextFaint, behind);

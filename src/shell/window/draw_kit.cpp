@@ -1,5 +1,7 @@
 #include "shell/window/draw_kit.h"
 
+#include "shell/window/word_break.h"
+
 #include <algorithm>
 
 namespace shell::window::draw {
@@ -39,7 +41,7 @@ void for_each_line(ImFont* font, float width, std::string_view text, bool wrap, 
     if (nl < p) nl = std::find(p, end, '\n');
     const char* stop = nl;
     if (wrap && width > 0) {
-      const char* w = font->CalcWordWrapPositionA(1.0f, p, nl, width);
+      const char* w = break_at_blank(p, font->CalcWordWrapPositionA(1.0f, p, nl, width), nl);
       if (w == p) w = p + 1;  // one glyph wider than the box: still make progress
       if (w < nl) stop = w;
     }

@@ -84,6 +84,16 @@ void ScenePainter::label(platform::Scene& scene, const Placed& p, const Box& box
     draw::text(dl_, font, look.color, box, draw::ellipsize(font, o.text, box.w), p.align, false);
     return;
   }
+  if (shows_error(o)) {
+    // A warning mark before the text: the colour is not the only sign of a refusal.
+    const float d = font->FontSize;
+    const ImVec2 centre{box.x + d / 2, box.y + d / 2};
+    dl_->AddCircleFilled(centre, d * 0.45f, draw::col(look.color));
+    const ImVec2 mark = font->CalcTextSizeA(d, FLT_MAX, 0, "!");
+    dl_->AddText(font, d, {centre.x - mark.x / 2, centre.y - mark.y / 2}, draw::col(palette::kOnAccent), "!");
+    draw::text(dl_, font, look.color, {box.x + d * 1.4f, box.y, box.w - d * 1.4f, box.h}, o.text, p.align, true);
+    return;
+  }
   draw::text(dl_, font, look.color, box, o.text, p.align, true);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/layout/person_tap.h"
 #include "shell/window/draw_kit.h"
 
 namespace shell::window {
@@ -210,7 +211,7 @@ void UiSession::activate(std::uint32_t id) {
   }
   const Placed* p = layout_.find(id);
   if (p == nullptr) return;
-  if (p->visual == Visual::Button || p->visual == Visual::PurchaseButton) runtime_.post(platform::TapEvent{id});
+  if (p->visual == Visual::Button || p->visual == Visual::PurchaseButton) post_person_tap(runtime_, id);
   if (p->visual == Visual::Entry) activate_entry_ = id;
 }
 
@@ -253,6 +254,22 @@ void UiSession::key_down(Key key) {
     case Key::Activate:
       if (!entry_focused() && focus_.current()) activate(*focus_.current());
       return;
+    case Key::Submit: {
+      const std::optional<std::uint32_t> entry = entry_wanted_ ? entry_wanted_ : painter_.editing();
+      if (!entry || !runtime_.scene().alive(*entry)) return;
+      const std::string_view enter = style_of(runtime_.scene().at(*entry), "enter");
+      if (enter == "next") {
+        key_down(Key::Tab);
+        return;
+      }
+      const platform::ObjectRef button = runtime_.scene().find(enter);
+      if (enter.empty() || !button || !button.shown()) return;
+      // What was typed reached the app with the frame's edits, before this tap.
+      release_entry();
+      focus_.focus(button.index());
+      post_person_tap(runtime_, button.index());
+      return;
+    }
   }
 }
 
@@ -284,12 +301,50 @@ void UiSession::text_input(const char* utf8) {
   if (entry_wanted_) {
     typed_ahead_ += utf8;
   } else if (editing()) {
-    ImGui::SetCurrentContext(imgui_);
-    ImGui::GetIO().AddInputCharactersUTF8(utf8);
+    imgui_input_.push_back({std::nullopt, utf8});
   } else {
     return;
   }
   settle_ = kSettleFrames;
+}
+
+void UiSession::editing_key(const KeyChange& change) {
+  imgui_input_.push_back({change, {}});
+  settle_ = kSettleFrames;
+}
+
+// One frame's worth: every change up to the second change of one key, and text only where no
+// key changed before it in this frame (ImGui inserts a frame's text before it acts on its keys,
+// so "12" typed after Ctrl+A must wait for the frame after the selection).
+void UiSession::feed_imgui_input() {
+  ImGuiIO& io = ImGui::GetIO();
+  std::vector<int> changed;
+  bool key_changed = false, text_added = false;
+  std::size_t used = 0;
+  for (; used < imgui_input_.size(); ++used) {
+    const ImGuiInput& in = imgui_input_[used];
+    if (!in.key) {
+      if (key_changed) break;
+      io.AddInputCharactersUTF8(in.text.c_str());
+      text_added = true;
+      continue;
+    }
+    const KeyChange& k = *in.key;
+    if (k.scancode < 0 || k.scancode >= IM_ARRAYSIZE(io.KeysDown)) continue;
+    const bool same = io.KeysDown[k.scancode] == k.down && io.KeyCtrl == k.ctrl && io.KeyShift == k.shift &&
+                      io.KeyAlt == k.alt && io.KeySuper == k.super;
+    if (same) continue;
+    if (text_added || std::find(changed.begin(), changed.end(), k.scancode) != changed.end()) break;
+    changed.push_back(k.scancode);
+    key_changed = true;
+    io.KeysDown[k.scancode] = k.down;
+    io.KeyCtrl = k.ctrl;
+    io.KeyShift = k.shift;
+    io.KeyAlt = k.alt;
+    io.KeySuper = k.super;
+  }
+  imgui_input_.erase(imgui_input_.begin(), imgui_input_.begin() + static_cast<std::ptrdiff_t>(used));
+  if (!imgui_input_.empty()) settle_ = kSettleFrames;  // the rest goes in the frames that follow
 }
 
 void UiSession::key_up(Key key) {
@@ -393,6 +448,7 @@ ImDrawData* UiSession::compose(float dt) {
       typed_ahead_.clear();
     }
   }
+  feed_imgui_input();
   ImGui::NewFrame();
   ImGui::SetNextWindowPos({0, 0});
   ImGui::SetNextWindowSize(io.DisplaySize);

@@ -36,7 +36,9 @@ namespace shell::window {
 
 using namespace shell::layout;  // the layout and look the window shares with the web page
 
-enum class Key { Back, Tab, BackTab, Activate };
+// Submit: Enter in an entry, which does what the entry's `enter` style says (the next entry, or
+// a button's tap).
+enum class Key { Back, Tab, BackTab, Activate, Submit };
 
 class UiSession {
  public:
@@ -71,8 +73,16 @@ class UiSession {
   void wheel(float steps);  // positive scrolls up
   void key_down(Key key);
   void key_up(Key key);
-  // Some other input reached ImGui (editing keys): let it settle for a few frames.
-  void input_for_imgui() { settle_ = kSettleFrames; }
+  // An editing key went down or up (a letter with Ctrl, an arrow, Backspace, Home, Shift, ...),
+  // with the modifiers held at that moment. ImGui reads a key's state once a frame, so a press
+  // and its release between two frames (fast typing, a key sent by a tool) would never be
+  // seen: changes wait here and reach ImGui one per key a frame, in order with the typed text.
+  struct KeyChange {
+    int scancode = 0;  // ImGui's key map holds SDL's scancodes
+    bool down = false;
+    bool ctrl = false, shift = false, alt = false, super = false;
+  };
+  void editing_key(const KeyChange& change);
   // Typed text (UTF-8). An entry that is about to take the keyboard (Tab or a tap just reached
   // it) only starts to read text a frame or two later: what is typed meanwhile waits for it, so
   // fast typing after Tab loses nothing.
@@ -147,6 +157,13 @@ class UiSession {
   std::string typed_ahead_;                    // text typed before that entry reads it
   int wanted_for_ = 0;                         // frames composed since it was given the keyboard
   bool release_entry_ = false;
+  // Editing keys and typed text on their way to ImGui, in the order they came.
+  struct ImGuiInput {
+    std::optional<KeyChange> key;
+    std::string text;
+  };
+  std::vector<ImGuiInput> imgui_input_;
+  void feed_imgui_input();
   std::optional<std::uint32_t> dragging_;  // a document being scrolled by drag
   float drag_y_ = 0;
   ScrollOffsets scroll_;                  // where each scrolling panel stands

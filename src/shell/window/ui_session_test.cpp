@@ -23,14 +23,16 @@ class Probe : public platform::Component {
  public:
   static const platform::ComponentClass& component_class() {
     static const platform::ComponentClass c =
-        platform::ClassBuilder<Probe>("Probe").operation("Press", &Probe::Press).build();
+        platform::ClassBuilder<Probe>("Probe").operation("Press", &Probe::Press).operation("Ask", &Probe::Ask).build();
     return c;
   }
   void update() override {
     if (rt().input().key_down(platform::kBackKeyCode)) ++backs;
   }
   void Press() { ++presses; }
+  void Ask() { ++asks; }
   int presses = 0;
+  int asks = 0;
   int backs = 0;
 };
 
@@ -196,6 +198,48 @@ TEST_F(UiSessionTest, TextTypedRightAfterTabArrivesWholeAndUnfiltered) {
     EXPECT_TRUE(session().editing());
     EXPECT_EQ(scene().at(entry).text, c.text);
   }
+}
+
+// Ctrl+A pressed and released, and "7" typed, all between two frames (as fast typing or a tool
+// sends them): ImGui still sees the press, and the "7" replaces the selection.
+TEST_F(UiSessionTest, CtrlAAndATypedDigitBetweenTwoFramesReplaceTheText) {
+  tap_at(pixel_box(entry));
+  for (int i = 0; i < 3; ++i) frame();
+  session().text_input("1234");
+  for (int i = 0; i < 2; ++i) frame();
+  ASSERT_EQ(scene().at(entry).text, "1234");
+  ImGui::SetCurrentContext(session().imgui());
+  ImGui::GetIO().KeyMap[ImGuiKey_A] = SDL_SCANCODE_A;  // as the SDL backend maps it
+  using K = UiSession::KeyChange;
+  session().editing_key(K{SDL_SCANCODE_LCTRL, true, true});
+  session().editing_key(K{SDL_SCANCODE_A, true, true});
+  session().editing_key(K{SDL_SCANCODE_A, false, true});
+  session().editing_key(K{SDL_SCANCODE_LCTRL, false, false});
+  session().text_input("7");
+  for (int i = 0; i < 6; ++i) frame();
+  EXPECT_EQ(scene().at(entry).text, "7");
+}
+
+// Enter in an entry does what its `enter` style says: the next entry, or a person's tap on the
+// button it names, which asks first where that button's style says so.
+TEST_F(UiSessionTest, EnterInAnEntryGoesToTheNextOrTapsItsButtonAskingFirst) {
+  const std::uint32_t second = b.add(home, "second", ObjectKind::Entry, {{"enter", "PressButton"}});
+  scene().at(entry).style["enter"] = "next";
+  scene().at(button).style["ask_first"] = "Probe.Ask";
+  tap_at(pixel_box(entry));
+  for (int i = 0; i < 3; ++i) frame();
+  session().key_down(Key::Submit);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(session().editing(), true);
+  EXPECT_EQ(probe().presses + probe().asks, 0);
+  session().text_input("x");
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(scene().at(second).text, "x") << "Enter moved the keyboard to the next entry";
+  session().key_down(Key::Submit);
+  for (int i = 0; i < 2; ++i) frame();
+  EXPECT_EQ(probe().asks, 1) << "the button's ask_first, not its own operation";
+  EXPECT_EQ(probe().presses, 0);
+  EXPECT_FALSE(session().editing());
 }
 
 TEST_F(UiSessionTest, TabMovesTheFocusAndEnterTapsTheFocusedButton) {

@@ -192,12 +192,21 @@ platform::ErrorOr<WindowEnd> run_window(platform::Runtime& runtime, platform::Pu
           if (down) session.key_down((e.key.keysym.mod & KMOD_SHIFT) != 0 ? Key::BackTab : Key::Tab);
           return;
         }
+        if (session.entry_focused() && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+          if (down && e.key.repeat == 0) session.key_down(Key::Submit);
+          return;
+        }
         if (!session.entry_focused() && (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE)) {
           if (down && e.key.repeat == 0) session.key_down(Key::Activate);
           return;
         }
-        ImGui_ImplSDL2_ProcessEvent(&e);
-        session.input_for_imgui();
+        // A plain printable key only types (its text comes as SDL_TEXTINPUT); everything else,
+        // its release included, is an editing key for the entry.
+        const Uint16 mod = e.key.keysym.mod;
+        const bool shortcut = (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+        if (down && !shortcut && key >= 32 && key < 127) return;
+        session.editing_key({static_cast<int>(e.key.keysym.scancode), down, (mod & KMOD_CTRL) != 0,
+                             (mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_GUI) != 0});
         return;
       }
       case SDL_TEXTINPUT: session.text_input(e.text.text); return;

@@ -44,15 +44,43 @@ test('first run: the welcome, the rules and the profile', async () => {
   await tap(page, 'AcceptButton');
 
   await reachable(page, 'fullnameid');
+  // Each entry is named by the label shown above it, which stays while it is typed into; the
+  // Google ID brings up the e-mail keyboard; a first run has no Cancel.
+  const entries = await page.evaluate(() => ['fullnameid', 'googleid', 'walletid', 'tagid'].map(name => {
+    const el = document.querySelector(`input[data-name="${name}"]`);
+    const label = document.getElementById(el.getAttribute('aria-labelledby'));
+    return {name: label?.textContent, labelShown: !!label?.checkVisibility(), inputMode: el.inputMode,
+            autocomplete: el.autocomplete, enter: el.enterKeyHint};
+  }));
+  assert.deepEqual(entries, [
+    {name: 'Full name', labelShown: true, inputMode: 'text', autocomplete: 'name', enter: 'next'},
+    {name: 'Google ID (e-mail address)', labelShown: true, inputMode: 'email', autocomplete: 'email', enter: 'next'},
+    {name: 'Wallet address', labelShown: true, inputMode: 'text', autocomplete: 'off', enter: 'next'},
+    {name: 'Tag of the wallet address', labelShown: true, inputMode: 'text', autocomplete: 'off', enter: 'go'}]);
+  assert.equal(await page.$(at('ProfileCancelButton')), null);
+  // The keyboard's Next goes from entry to entry; on the last one it saves.
+  await tap(page, 'fullnameid');
   for (const [name, text] of [['fullnameid', 'Ada Byron'], ['googleid', 'ada@example.org'], ['walletid', 'QZT1wallet'],
                               ['tagid', '77']]) {
-    await tap(page, name);
+    assert.equal(await page.evaluate(() => document.activeElement.dataset.name), name);
     await page.keyboard.type(text);
+    if (name !== 'tagid') await page.keyboard.press('Enter');
   }
   await page.waitForFunction(() => /tagid: "77"/.test(qztDump()));
   await shot(page, 'profile.png');
-  await tap(page, 'ProfileOKButton');
+  await page.keyboard.press('Enter');
   await reachable(page, 'MenuShopButton');
+  assert.match(await page.evaluate(() => qztDump()), /googleid1: "ada@example.org"/);
+
+  // Opened again, the form can be left without saving: what was stored stays.
+  await tap(page, 'HomeProfileButton');
+  await reachable(page, 'ProfileCancelButton');
+  await page.$eval(at('fullnameid'), el => el.select());
+  await page.keyboard.type('Someone Else');
+  await shot(page, 'profile_again.png');
+  await tap(page, 'ProfileCancelButton');
+  await reachable(page, 'MenuShopButton');
+  await page.waitForFunction(() => /fullname1: "Ada Byron"/.test(qztDump()));
   await shot(page, 'main.png');
 });
 
@@ -71,8 +99,36 @@ test('a rental and a top-up through the store\'s sheet', async () => {
   assert.equal(sheet.menu, false);
   await shot(page, 'shop_sheet.png');
   await sheetBuy(page);
+  // The receipt's message wraps at its blanks and never inside the address but at its "@"; its
+  // text is the app's, whole.
+  const breaks = await page.$eval(at('paymentE'), el => {
+    const text = el.textContent;
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    const tops = [];
+    for (let node = walker.nextNode(); node; node = walker.nextNode())
+      for (let i = 0; i < node.length; ++i) {
+        const range = document.createRange();
+        range.setStart(node, i);
+        range.setEnd(node, i + 1);
+        tops.push(range.getClientRects()[0]?.top ?? null);
+      }
+    const bad = [];
+    for (let i = 1; i < text.length; ++i)
+      if (tops[i] !== null && tops[i - 1] !== null && tops[i] > tops[i - 1] + 1 && text[i - 1] !== ' ' && text[i] !== '@')
+        bad.push(text.slice(Math.max(0, i - 8), i) + '|' + text.slice(i, i + 8));
+    return {text, bad};
+  });
+  assert.match(breaks.text, /with Google ID: ada@example\.org with name Ada Byron$/);
+  assert.deepEqual(breaks.bad, []);
   await page.waitForFunction(() => /15 of 16 slots free/.test(document.body.textContent));
   await gone(page, 'Success');
+  // The main screen shows the way to the minimum, and each tick's gain rises from the balance.
+  await tap(page, 'MenuHomeButton');
+  await waitText(page, 'MiningProgressLine', /QZT to the 10 QZT minimum — about \d+ days at 0\.00002 QZT a second/);
+  await waitText(page, 'BalanceTick', /^\+0\.00002$/);
+  assert.equal(await page.$eval(at('BalanceTick'), el => el.getAttribute('aria-hidden')), 'true');
+  await shot(page, 'main_progress.png');
+  await tap(page, 'MenuShopButton');
 
   await tap(page, 'ShopCoins10');
   await sheetBuy(page);
@@ -86,10 +142,38 @@ test('a withdrawal with its receipt, and its notice at the relay', async () => {
   await tap(page, 'MenuWithdrawalButton');
   await reachable(page, 'amount');
   assert.equal(await page.$eval(at('amount'), el => el.inputMode), 'numeric');
+  assert.equal(await page.$eval(at('amount'), el => el.enterKeyHint), 'go');
   await tap(page, 'amount');
-  // Typed as it is: nothing filters the text on the way to the app.
+  // A refusal is shown as one and read out: the error style with its mark, in a live region.
+  await page.keyboard.type('9');
+  await page.keyboard.press('Enter');
+  await waitText(page, 'error', /^Failed, Minimum withdrawal is 10 QZT\.$/);
+  assert.deepEqual(await page.$eval(at('error'), el => ({error: el.classList.contains('error'),
+                                                          live: el.getAttribute('aria-live')})),
+                   {error: true, live: 'polite'});
+  assert.equal(await page.$eval(at('amount'), el => document.getElementById(el.getAttribute('aria-describedby'))
+                                                   ?.textContent), 'Whole QZT, at least 10');
+  await shot(page, 'withdrawal_refused.png');
+  // Typed as it is: nothing filters the text on the way to the app. Enter asks first.
+  await page.$eval(at('amount'), el => el.select());
   await page.keyboard.type('10');
+  const qzt = async () => parseFloat(await textOf(page, 'balance2'));  // the miner adds to it meanwhile
+  const balance = await qzt();
+  await page.keyboard.press('Enter');
+  await reachable(page, 'WithdrawSheetOK');
+  assert.equal(await textOf(page, 'WithdrawSheetQuestion'), 'Withdraw 10 QZT to wallet QZT1wallet (tag 77)?');
+  assert.equal(await page.$eval(at('WithdrawSheet'), el => el.getAttribute('role')), 'dialog');
+  await shot(page, 'withdrawal_sheet.png');
+  // Cancel: nothing leaves the balance, and nothing is posted.
+  await tap(page, 'WithdrawSheetCancel');
+  await gone(page, 'WithdrawSheetOK');
+  const kept = await qzt();
+  assert.ok(kept >= balance && kept < balance + 1, `${balance} QZT before, ${kept} QZT after Cancel`);
+  assert.ok(!fs.existsSync(path.join(server.state, 'notices.jsonl')) ||
+            fs.readFileSync(path.join(server.state, 'notices.jsonl'), 'utf8').trim() === '');
+  // Withdraw: once.
   await tap(page, 'WithdrawConfirm');
+  await tap(page, 'WithdrawSheetOK');
   await reachable(page, 'paymentD');
   assert.match(await textOf(page, 'paymentB'), /10 QZT will be sent to: QZT1wallet \( 77 \)/);
   await waitText(page, 'noticeStatus', /Notice sent to the relay\./);
@@ -101,6 +185,14 @@ test('a withdrawal with its receipt, and its notice at the relay', async () => {
   assert.match(notices[0], new RegExp((await textOf(page, 'paymentC')).trim()));
   await tap(page, 'WithdrawReceiptOK');
   await gone(page, 'paymentD');
+
+  // The history adds it up: mined, topped up, withdrawn and the balance they make.
+  await tap(page, 'MenuHomeButton');
+  await tap(page, 'HomeHistoryButton');
+  await waitText(page, 'HistoryTotals', /^Mined 0\.\d+ QZT · topped up 10 QZT · withdrawn 10 QZT\nTogether: /);
+  await shot(page, 'history.png');
+  await tap(page, 'HistoryClose');
+  await tap(page, 'MenuWithdrawalButton');
 });
 
 test('back closes the keyboard first, then the shop; a double back opens the quit dialog', async () => {

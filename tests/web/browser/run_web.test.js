@@ -50,6 +50,33 @@ test('by default it serves plain http on loopback and refuses other addresses', 
   }
 });
 
+// `tools/run` on a machine without a display (a server, a container, an SSH session) serves the
+// web app as `tools/run web` does, and says so first.
+test('tools/run without a display serves the web app and says so', async () => {
+  const state = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-run-web-'));
+  const env = {...process.env, QZT_NO_BUILD: '1', XDG_STATE_HOME: state};
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const child = spawn(path.join(__dirname, '..', '..', '..', 'tools', 'run'), [], {stdio: ['ignore', 'pipe', 'inherit'], env});
+  const ended = new Promise(done => child.on('exit', done));
+  try {
+    const text = await new Promise((resolve, reject) => {
+      let out = '';
+      child.on('exit', code => reject(new Error(`tools/run ended with ${code}: ${out}`)));
+      child.stdout.on('data', chunk => {
+        out += chunk;
+        if (out.includes('Ctrl-C stops it.')) resolve(out);
+      });
+    });
+    const said = /^No display here: the app is served at http:\/\/127\.0\.0\.1:(\d+)\/ — open it in a browser \(or on a phone: tools\/run web --listen 0\.0\.0\.0\)$/m.exec(text);
+    assert.ok(said, text);
+    assert.equal(await accepts('127.0.0.1', Number(said[1])), true);
+  } finally {
+    child.kill('SIGTERM');
+    await ended;
+  }
+});
+
 test('--listen 0.0.0.0 serves https with the partner\'s CA, and the app starts on it', async () => {
   const state = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-run-web-'));
   const run = await start(['--listen', '0.0.0.0'], state);

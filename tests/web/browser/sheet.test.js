@@ -69,6 +69,14 @@ test('a declined payment grants nothing and stays on its outcome until OK', asyn
   await page.waitForFunction(() => !document.querySelector('#sheet').open);
   await reachable(page, 'ShopRentR2');
   assert.deepEqual(await holdings(page), before);
+
+  // The history says where nothing went: the product, the reason and when.
+  await tap(page, 'MenuHomeButton');
+  await tap(page, 'HomeHistoryButton');
+  await page.waitForFunction(() => /Miner R2 rental: not bought, payment declined\n\w{3} \d+, \d{4} \d+:\d\d/.test(
+    document.querySelector('[data-name="HistoryList"]')?.innerText ?? ''));
+  await tap(page, 'HistoryClose');
+  await tap(page, 'MenuShopButton');
 });
 
 test('Cancel shows "Purchase cancelled", back dismisses it, and the next purchase goes through', async () => {

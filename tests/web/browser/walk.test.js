@@ -192,6 +192,9 @@ async function walk(width, height, kind) {
   await screen('withdrawal');
   await typeInto('amount', '10');
   await tap('WithdrawConfirm');
+  await arrive('WithdrawSheetOK');  // a withdrawal asks first
+  await screen('withdrawal-sheet');
+  await tap('WithdrawSheetOK');
   await arrive('paymentD');
   await page.waitForFunction(() => /relay/.test(document.querySelector('[data-name="noticeStatus"]')?.textContent));
   await screen('withdrawal-receipt');

@@ -111,6 +111,13 @@ class QztScreenView {
       el.spellcheck = false;
       // The app reads what was typed as it is; the keyboard only suggests digits.
       el.addEventListener('input', () => this.act({type: [el.dataset.name, el.value]}));
+      // Enter (the keyboard's Next or Go) moves to the next entry or taps the entry's button.
+      el.addEventListener('keydown', event => {
+        if (event.key !== 'Enter' || !el.dataset.enter) return;
+        event.preventDefault();
+        if (el.dataset.enter === 'next') this.focusNextEntry(el);
+        else this.act({tap: el.dataset.enter});
+      });
     } else if (item.v === 'document') {
       el.tabIndex = 0;
       el.append(document.createElement('h2'), document.createElement('div'));
@@ -174,8 +181,14 @@ class QztScreenView {
         break;
       case 'label':
       case 'ticker': {
-        if (el.textContent !== item.text) el.textContent = item.text;
+        if (el.textContent !== item.text) this.setBreakableText(el, item.text);
         el.classList.toggle('ellipsis', item.overflow === 'ellipsis');
+        // A refusal is drawn as one (colour and a mark) and read out as it comes.
+        el.classList.toggle('error', !!item.error);
+        if (item.live) el.setAttribute('aria-live', item.live); else el.removeAttribute('aria-live');
+        // A passing mark ("+0.00004") rises as it appears, by a transform only: nothing moves.
+        if (item.animate) el.dataset.animate = item.animate; else delete el.dataset.animate;
+        if (item.animate) el.setAttribute('aria-hidden', 'true'); else el.removeAttribute('aria-hidden');
         const level = item.role === 'title' ? '1' : item.role === 'heading' ? '2' : '';
         if (level) {
           el.setAttribute('role', 'heading');
@@ -194,15 +207,34 @@ class QztScreenView {
         if (!item.body_held) QztScreenView.setBody(body, item.body);
         break;
       }
-      case 'entry':
+      case 'entry': {
         el.placeholder = item.hint || '';
-        el.setAttribute('aria-label', item.hint || item.name);
-        el.inputMode = item.keyboard === 'digits' ? 'numeric' : 'text';
-        el.enterKeyHint = 'done';
+        // A visible label names the entry; without one, its hint does.
+        const label = item.labelled_by && this.elementNamed('label', item.labelled_by);
+        if (label) {
+          label.id = 'o' + label.dataset.object;
+          el.setAttribute('aria-labelledby', label.id);
+          el.removeAttribute('aria-label');
+        } else {
+          el.removeAttribute('aria-labelledby');
+          el.setAttribute('aria-label', item.hint || item.name);
+        }
+        const note = item.described_by && this.elementNamed('label', item.described_by);
+        if (note) {
+          note.id = 'o' + note.dataset.object;
+          el.setAttribute('aria-describedby', note.id);
+        } else {
+          el.removeAttribute('aria-describedby');
+        }
+        el.inputMode = item.keyboard === 'digits' ? 'numeric' : item.keyboard === 'email' ? 'email' : 'text';
+        el.autocomplete = item.keyboard === 'email' ? 'email' : item.autocomplete || 'off';
+        el.dataset.enter = item.enter || '';
+        el.enterKeyHint = item.enter === 'next' ? 'next' : item.enter ? 'go' : 'done';
         // Typing reaches the app in the frame that comes before this view, so the app's text is
         // what was typed, or what the app made of it.
         if (el.value !== item.text) el.value = item.text;
         break;
+      }
       case 'button':
         // A tab with an icon draws it over its label, as the desktop's bottom bar does; the
         // icon is decoration, the label names the button.
@@ -247,6 +279,35 @@ class QztScreenView {
         break;
       }
     }
+  }
+
+  // A label's text with a break opportunity before each "@" (a <wbr>, which adds nothing to the
+  // text a screen reader or a copy gets): an e-mail address breaks at its "@" or not at all, as
+  // the layout measured it.
+  setBreakableText(el, text) {
+    if (!text.includes('@')) {
+      el.textContent = text;
+      return;
+    }
+    const parts = [];
+    text.split(/(?=@)/).forEach((piece, i) => {
+      if (i > 0) parts.push(document.createElement('wbr'));
+      parts.push(piece);
+    });
+    el.replaceChildren(...parts);
+  }
+
+  // The element of a kind ('label', 'entry', ...) that shows the object of that name.
+  elementNamed(visual, name) {
+    for (const [key, el] of this.elements) if (key.startsWith(visual + ':') && el.dataset.name === name) return el;
+    return null;
+  }
+
+  // The entry after `el` in reading order that can be used, else none.
+  focusNextEntry(el) {
+    const entries = [...this.stage.querySelectorAll('input')].filter(e => !e.closest('[inert]'));
+    const next = entries[entries.indexOf(el) + 1];
+    if (next) next.focus();
   }
 
   // A long body is laid out only where it is seen: pieces of a few KiB, each skipped by the

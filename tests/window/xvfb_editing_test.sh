@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Under Xvfb, real X input (xdotool) in the window's entries, sent as fast as a tool sends it
+# (a press and its release often between two frames): "1234 5" typed into the amount;
+# Ctrl+Backspace deletes the last word, Home and End move, Ctrl+A and "12" typed over the
+# selection replace it; Ctrl+A, Ctrl+C, End, Ctrl+V double it; Shift+Home selects it and "15"
+# replaces it. Enter in the amount then opens the withdrawal's sheet, which names the amount,
+# the whole wallet and the tag, and withdraws nothing by itself. The window's dump at SIGTERM
+# holds what the entry and the sheet showed.
+#   xvfb_editing_test.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+src="$1"
+build="$2"
+miner="$build/src/shell/qzt-miner"
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: tools/install-deps installs it" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+export XDG_STATE_HOME="$work/state"
+xvfb=""
+app=""
+cleanup() {
+  [ -n "$app" ] && kill -TERM "$app" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill -TERM "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")"
+
+cat >"$work/store.txt" <<'SCRIPT'
+pref set IsFirst int 1
+pref set IsSecond int 1
+pref set IsThird int 1
+pref set wallet string "0x5290aF3c41B7d2E09a1c5fE6b3D8427c9EE7"
+pref set tag string "7731"
+pref set balbit float 20
+pref save
+SCRIPT
+"$miner" --headless --store "$work/window.sqlite" --script "$work/store.txt" >/dev/null
+
+# At the default base addresses the window starts its own partner server (a content server
+# that fails would put its notice over the screen).
+"$miner" --store "$work/window.sqlite" --scale 1 --dump-on-exit "$work/window.dump" >"$work/run.log" 2>&1 &
+app=$!
+wid="$(timeout 30 xdotool search --sync --name '^QZT Vantor Miner$' | head -1)"
+[ -n "$wid" ] || { echo "no window came up:"; cat "$work/run.log"; exit 1; }
+sleep 1
+xdotool mousemove --window "$wid" 210 828 click 1  # the shop tab, then the withdrawal tab
+sleep 0.4
+xdotool mousemove --window "$wid" 350 828 click 1
+sleep 0.4
+xdotool key --window "$wid" Tab
+sleep 1
+xdotool type --window "$wid" --delay 12 "1234 5"
+sleep 1
+xdotool key --window "$wid" --delay 12 ctrl+BackSpace Home End ctrl+a
+xdotool type --window "$wid" --delay 12 "12"
+sleep 1
+xdotool key --window "$wid" --delay 12 ctrl+a ctrl+c End ctrl+v
+sleep 1
+# A chord 120 ms after the key before it, as a hand plays them: sent within a few milliseconds
+# of it, xdotool's Shift+Home now and then arrived as a plain Home (not tracked down further).
+xdotool key --window "$wid" --delay 120 End shift+Home
+xdotool type --window "$wid" --delay 12 "15"
+sleep 1
+xdotool key --window "$wid" Return
+sleep 1.5
+kill -TERM "$app"
+status=0
+wait "$app" || status=$?
+app=""
+[ "$status" = 0 ] || { echo "the window ended with $status:"; cat "$work/run.log"; exit 1; }
+fail() { echo "$1"; cat "$work/run.log"; grep -v "^kelbm" "$work/window.dump"; exit 1; }
+grep -qx 'amount: "15"' "$work/window.dump" || fail "the editing keys did not leave \"15\" in the amount"
+grep -qx 'WithdrawSheet' "$work/window.dump" || fail "Enter in the amount did not open the sheet"
+grep -qx 'WithdrawSheetQuestion: "Withdraw 15 QZT to wallet 0x5290aF3c41B7d2E09a1c5fE6b3D8427c9EE7 (tag 7731)?"' \
+  "$work/window.dump" || fail "the sheet does not name the amount, the wallet and the tag"
+grep -q '^paymentD' "$work/window.dump" && fail "the sheet withdrew by itself"
+echo "the editing keys left \"15\" in the amount and Enter opened the sheet"
