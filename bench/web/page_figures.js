@@ -40,7 +40,12 @@ const kit = path.join(root, 'tests/web/browser');
 const {launch, partners, serve} = require(path.join(kit, 'harness.js'));
 const {phone, tap, reachable, gone, waitText, sheetBuy, throughFirstRun} = require(path.join(kit, 'phone_kit.js'));
 
-const slowNetwork = {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8};
+const slowNetwork = {
+  offline: false,
+  latency: 150,
+  downloadThroughput: 1.6e6 / 8,
+  uploadThroughput: 750e3 / 8
+};
 const sleep = ms => new Promise(r => setTimeout(r, ms));
 const median = list => {
   const s = list.filter(Number.isFinite).sort((a, b) => a - b);
@@ -55,14 +60,15 @@ const spread = (list, digits = 1) => {
 };
 const rows = [];
 const row = (figure, app, floor, ratio, goal, met) =>
-  rows.push(`| ${figure} | ${app} | ${floor} | ${ratio} | ${goal} | ${met ? 'yes' : '**no**'} |`);
+    rows.push(`| ${figure} | ${app} | ${floor} | ${ratio} | ${goal} | ${met ? 'yes' : '**no**'} |`);
 
 // A copy of the page folder whose ticker stands still: the screen files are embedded in the
 // .wasm's data as they are, so its speed is changed in place, byte for byte the same length.
 function stoppedCopy() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-stopped-'));
   fs.cpSync(webDir, dir, {recursive: true});
-  for (const f of fs.readdirSync(dir)) if (f.endsWith('.gz')) fs.rmSync(path.join(dir, f));
+  for (const f of fs.readdirSync(dir))
+    if (f.endsWith('.gz')) fs.rmSync(path.join(dir, f));
   const file = path.join(dir, 'qzt-miner-web.wasm');
   const bytes = fs.readFileSync(file);
   const from = Buffer.from('"scrollSpeed": 40'), to = Buffer.from('"scrollSpeed":  0');
@@ -101,7 +107,7 @@ requestAnimationFrame(frame);</script>`;
 <div id="t" style="position:absolute;white-space:nowrap;color:#F5C451;font:15px sans-serif;will-change:transform">
 QZT mining never sleeps: every rented miner adds to your balance once a second.</div></div>
 <script>let x = 419; const t = document.getElementById('t');</script>
-${grid(move ? "x = x < -900 ? 419 : x - 1.24; t.style.transform = `translate(${x}px, 4px)`;" : '')}</body></html>`;
+${grid(move ? 'x = x < -900 ? 419 : x - 1.24; t.style.transform = `translate(${x}px, 4px)`;' : '')}</body></html>`;
   fs.writeFileSync(path.join(dir, 'frames.html'), page(false));
   fs.writeFileSync(path.join(dir, 'ticker.html'), page(true));
   // The first visit's floor: the app's files as they go over the wire (its gzip copies), fetched
@@ -140,7 +146,8 @@ async function slowPhone(page) {
 async function mainThread(page, seconds) {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
-  const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
+  const busy = async () =>
+      (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
   const b0 = await busy(), t0 = Date.now();
   await sleep(seconds * 1000);
   const used = (await busy()) - b0, s = (Date.now() - t0) / 1000;
@@ -167,7 +174,9 @@ async function idle(floors) {
   const moving = await partners();
   const stoppedDir = stoppedCopy();
   process.env.QZT_WEB_DIR = stoppedDir;
-  const stoppedServer = await partners().finally(() => { process.env.QZT_WEB_DIR = webDir; });
+  const stoppedServer = await partners().finally(() => {
+    process.env.QZT_WEB_DIR = webDir;
+  });
   const {browser} = await launch();
   await browser.newPage();  // a blank tab kept open while the measured ones come and go
   const done = new Set();
@@ -192,8 +201,12 @@ async function idle(floors) {
       await sleep(1000);
       const f = await mainThread(page, idleSeconds);
       await page.close();
-      figures.moving.push(m); figures.ticker.push(t); figures.stopped.push(s); figures.frames.push(f);
-      figures.rMoving.push(m / t); figures.rStopped.push(s / f);
+      figures.moving.push(m);
+      figures.ticker.push(t);
+      figures.stopped.push(s);
+      figures.frames.push(f);
+      figures.rMoving.push(m / t);
+      figures.rStopped.push(s / f);
     }
   } finally {
     await browser.close();
@@ -258,11 +271,12 @@ async function start(floors, wireBytes) {
 // The longest RunTask on the renderer's main thread in a trace, in ms.
 function longestTask(trace) {
   const events = JSON.parse(trace).traceEvents;
-  const mains = new Set(events.filter(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain')
-                                .map(e => `${e.pid}:${e.tid}`));
+  const mains = new Set(
+      events.filter(e => e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map(e => `${e.pid}:${e.tid}`));
   let longest = 0;
   for (const e of events)
-    if (e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`)) longest = Math.max(longest, e.dur / 1000);
+    if (e.ph === 'X' && e.name === 'RunTask' && mains.has(`${e.pid}:${e.tid}`))
+      longest = Math.max(longest, e.dur / 1000);
   return longest;
 }
 
@@ -273,7 +287,8 @@ const watchFrames = page => page.evaluate(() => {
   const sample = () => {
     const n = qztApp._qzt_web_frames_run(), t = qztApp._qzt_web_frame_time();
     if (n === frames + 1) benchGaps.push(t - at);
-    frames = n; at = t;
+    frames = n;
+    at = t;
     requestAnimationFrame(sample);
   };
   requestAnimationFrame(sample);
@@ -305,6 +320,7 @@ async function journey(floors) {
     await tap(page, 'amount');
     await page.keyboard.type('10');
     await tap(page, 'WithdrawConfirm');
+    await tap(page, 'WithdrawSheetOK');
     await reachable(page, 'paymentD');
     await waitText(page, 'noticeStatus', /Notice sent to the relay\./);
     await tap(page, 'WithdrawReceiptOK');
@@ -339,9 +355,9 @@ async function journey(floors) {
     await browser.close();
     await server.stop();
   }
-  row(`web slow phone, rental + top-up + withdrawal (${app.seconds.toFixed(0)} s): longest task, ms`, app.task.toFixed(1),
-      `${floor.task.toFixed(1)}: the moving text, same throttling and time`, (app.task / floor.task).toFixed(2),
-      '≤ 50 ms', app.task <= 50);
+  row(`web slow phone, rental + top-up + withdrawal (${app.seconds.toFixed(0)} s): longest task, ms`,
+      app.task.toFixed(1), `${floor.task.toFixed(1)}: the moving text, same throttling and time`,
+      (app.task / floor.task).toFixed(2), '≤ 50 ms', app.task <= 50);
   row(`web slow phone, the same: longest gap between runtime frames, ms (${app.frames} frames at ${fps} fps)`,
       app.gap.toFixed(1), `${floor.gap.toFixed(1)}: the moving text`, (app.gap / floor.gap).toFixed(2),
       `≤ ${(period + 4).toFixed(1)} ms (a period + 4)`, app.gap <= period + 4);
@@ -363,7 +379,10 @@ async function heap() {
       await cdp.send('HeapProfiler.collectGarbage');
       await cdp.send('HeapProfiler.collectGarbage');
       const {usedSize} = await cdp.send('Runtime.getHeapUsage');
-      return {js: usedSize, wasm: await page.evaluate(() => qztApp.HEAP8?.length ?? wasmMemory?.buffer.byteLength ?? NaN)};
+      return {
+        js: usedSize,
+        wasm: await page.evaluate(() => qztApp.HEAP8?.length ?? wasmMemory?.buffer.byteLength ?? NaN)
+      };
     };
     await page.evaluate(() => qztAdvance(60000));
     const minute = await measure();
@@ -397,4 +416,7 @@ async function heap() {
   console.log('| figure | app | floor | ratio | goal | met |');
   console.log('|---|---|---|---|---|---|');
   for (const r of rows) console.log(r);
-})().catch(e => { console.error(e); process.exit(1); });
+})().catch(e => {
+  console.error(e);
+  process.exit(1);
+});

@@ -14,13 +14,26 @@ mergeInto(LibraryManager.library, {
       return qztText.families[family].replace('SIZE', String(size));
     },
     context: null,
-    cache: null,  // made at first use: a library object's members are written out as source
+    cache: null,   // made at first use: a library object's members are written out as source
+    widths: null,  // the same for widths: the layout measures every text of the screen at each change
     measure: function(text, family, size) {
       if (!qztText.context) qztText.context = document.createElement('canvas').getContext('2d');
       const ctx = qztText.context;
       const font = qztText.font(family, size);
       if (ctx.font !== font) ctx.font = font;
       return ctx.measureText(text).width;
+    },
+    width: function(text, family, size) {
+      if (text.length > 1024) return qztText.measure(text, family, size);
+      if (!qztText.widths) qztText.widths = new Map();
+      const key = family + ' ' + size + ' ' + text;
+      let w = qztText.widths.get(key);
+      if (w === undefined) {
+        w = qztText.measure(text, family, size);
+        if (qztText.widths.size > 4000) qztText.widths.clear();
+        qztText.widths.set(key, w);
+      }
+      return w;
     },
     // Lines of `text` wrapped at `width` as the browser breaks a paragraph: at spaces, before an
     // "@" (the page puts a break opportunity there, so an address breaks at its "@" or not at
@@ -108,7 +121,7 @@ mergeInto(LibraryManager.library, {
   },
   qzt_page_text_width__deps: ['$qztText'],
   qzt_page_text_width: function(text, family, size) {
-    return qztText.measure(UTF8ToString(text), family, size);
+    return qztText.width(UTF8ToString(text), family, size);
   },
   qzt_page_text_lines__deps: ['$qztText'],
   qzt_page_text_lines: function(text, family, size, width) {

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "shell/layout/look.h"
+#include "shell/web/view_json.h"
 
 namespace shell::web {
 
 using layout::Placed;
 using layout::Visual;
-using nlohmann::json;
 
 namespace {
 
@@ -53,13 +55,6 @@ const char* align_name(layout::Align a) {
     case layout::Align::Right: return "right";
   }
   return "left";
-}
-
-json box_json(const layout::Box& b) { return json::array({b.x, b.y, b.w, b.h}); }
-
-// Texts go to the page as they are; a text that is not UTF-8 would stop the whole view.
-std::string page_text(std::string_view text) {
-  return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -132,18 +127,14 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
     }
     return false;
   };
-  json items = json::array();
+  std::vector<ShownItem> items;
+  items.reserve(layout_.items.size());
   std::map<std::uint32_t, std::string> held;  // the documents' bodies, as the page will hold them
   for (std::size_t index = 0; index < layout_.items.size(); ++index) {
     const Placed& p = layout_.items[index];
     if (!scene.alive(p.object)) continue;
     const platform::Object& o = scene.at(p.object);
     const bool dialog = layout::style_of(o, "placement") == "dialog";
-    json item = {{"id", p.object},
-                 {"v", visual_name(p.visual)},
-                 {"name", o.name},
-                 {"box", box_json(p.box)},
-                 {"align", align_name(p.align)}};
     // The element it lies in: the nearest placed ancestor. Dialogs and their scrims lie over the
     // whole screen, so they are the page's own.
     std::uint32_t parent = UINT32_MAX;
@@ -153,66 +144,99 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
           parent = a;
           break;
         }
-    if (parent != UINT32_MAX) item["parent"] = parent;
-    if (p.visual == Visual::Scrim) {
-      items.push_back(std::move(item));
-      continue;
+    const bool scrim = p.visual == Visual::Scrim;
+    const std::string_view role = scrim ? std::string_view() : layout::style_of(o, "role");
+    ShownItem& shown = items.emplace_back();
+    shown.id = p.object;
+    shown.parent = parent;
+    shown.visual = p.visual;
+    shown.box = p.box;
+    shown.element = std::to_string(p.object) + ' ' + visual_name(p.visual) + ' ' + std::to_string(parent) +
+                    (dialog && !scrim ? " 1 " : " 0 ") + std::string(role);
+    const auto add_box = [&p](JsonObject& item) {
+      std::string& box = item.add_raw("box");
+      box += '[';
+      for (const float edge : {p.box.x, p.box.y, p.box.w, p.box.h}) {
+        if (box.back() != '[') box += ',';
+        append_json_number(box, edge);
+      }
+      box += ']';
+    };
+    if (!scrim && p.visual != Visual::Entry) {
+      // An entry is never left as it is: what was typed since may differ from the app's text.
+      JsonObject item(shown.unchanged);
+      item.add("id", p.object);
+      item.add("v", visual_name(p.visual));
+      add_box(item);
+      if (parent != UINT32_MAX) item.add("parent", parent);
+      if (dialog) item.add("dialog", true);
+      if (!role.empty()) item.add("role", role);
+      item.add("unchanged", true);
     }
-    if (dialog) item["dialog"] = true;
-    if (covered(index)) item["covered"] = true;
+    JsonObject item(shown.text);
+    item.add("id", p.object);
+    item.add("v", visual_name(p.visual));
+    item.add("name", o.name);
+    add_box(item);
+    item.add("align", align_name(p.align));
+    if (parent != UINT32_MAX) item.add("parent", parent);
+    if (scrim) continue;
+    if (dialog) item.add("dialog", true);
+    if (covered(index)) item.add("covered", true);
     if (p.tab) {
-      item["tab"] = true;
-      item["selected"] = layout::tab_selected(scene, o);
+      item.add("tab", true);
+      item.add("selected", layout::tab_selected(scene, o));
     }
-    const std::string_view role = layout::style_of(o, "role");
-    if (!role.empty()) item["role"] = std::string(role);
-    if (auto surface = layout::surface_of(scene, p.object)) item["bg"] = css(*surface);
+    if (!role.empty()) item.add("role", role);
+    if (auto surface = layout::surface_of(scene, p.object)) item.add("bg", css(*surface));
     if (layout::style_of(o, "art") == "coin") {
       // The coin is as large as its box allows, up to its `art_size`, as the window draws it.
-      item["art_size"] = std::min({p.box.w, p.box.h, layout::style_number(o, "art_size", 1e9f)});
+      item.add("art_size", double{std::min({p.box.w, p.box.h, layout::style_number(o, "art_size", 1e9f)})});
     }
     const float radius = layout::style_number(o, "radius", -1);
-    if (radius >= 0) item["radius"] = radius;
-    if (p.scrolls()) item["scroll"] = p.content_h;
+    if (radius >= 0) item.add("radius", double{radius});
+    if (p.scrolls()) item.add("scroll", double{p.content_h});
     for (const char* key : {"art", "icon", "hint", "keyboard", "caption", "overflow", "enter", "autocomplete",
                             "labelled_by", "described_by", "live", "animate"}) {
       const std::string_view value = layout::style_of(o, key);
-      if (!value.empty()) item[key] = std::string(value);
+      if (!value.empty()) item.add(key, value);
     }
-    if (layout::shows_error(o)) item["error"] = true;
+    if (layout::shows_error(o)) item.add("error", true);
     if (o.kind != platform::ObjectKind::Panel && o.kind != platform::ObjectKind::Template) {
       const layout::TextLook look = layout::text_look(o);
-      item["font"] = family_name(look.font.family);
-      item["size"] = look.font.size;
-      item["color"] = css(look.color);
-      if (p.visual != Visual::Document) item["text"] = json::parse(page_text(o.text));
+      item.add("font", family_name(look.font.family));
+      item.add("size", double(look.font.size));
+      item.add("color", css(look.color));
+      if (p.visual != Visual::Document) item.add("text", o.text);
     }
     if (p.visual == Visual::Document) {
-      const layout::DocumentParts parts = layout::document_parts(o.text);
-      item["title"] = json::parse(page_text(parts.title));
+      layout::DocumentParts parts = layout::document_parts(o.text);
+      item.add("title", parts.title);
       // A body the page holds already is not sent again: a document of megabytes would otherwise
       // go through the view, and the page's parse, at every change of the screen.
       // A long body goes to the page as bytes it copies out of memory itself (body()): through
       // the JSON it took the page's task 100 ms more for 4 MiB.
       if (auto it = bodies_.find(p.object); it != bodies_.end() && it->second == parts.body) {
-        item["body_held"] = true;
+        item.add("body_held", true);
         held.emplace(p.object, std::move(it->second));
       } else {
         if (parts.body.size() > kLongBody) {
-          item["body_bytes"] = parts.body.size();
-          item["body_serial"] = ++body_serial_;  // another body of the same length is another item
+          item.add("body_bytes", static_cast<std::uint32_t>(parts.body.size()));
+          // Another body of the same length is another item.
+          item.add("body_serial", static_cast<double>(++body_serial_));
         } else {
-          item["body"] = json::parse(page_text(parts.body));
+          item.add("body", parts.body);
         }
         held.emplace(p.object, parts.body);
       }
     }
     if (p.visual == Visual::PurchaseButton) {
       const platform::Product* product = purchases != nullptr ? purchases->product(o.purchase.product) : nullptr;
-      item["title"] = !o.text.empty() ? o.text : (product != nullptr ? product->title : o.purchase.product);
-      if (product != nullptr) item["price"] = product->price;
+      item.add("title", !o.text.empty() ? std::string_view(o.text)
+                                        : (product != nullptr ? std::string_view(product->title)
+                                                              : std::string_view(o.purchase.product)));
+      if (product != nullptr) item.add("price", product->price);
     }
-    items.push_back(std::move(item));
   }
   bodies_ = std::move(held);
   return changes(std::move(items));
@@ -220,31 +244,67 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
 
 // The whole view when the page's tree of elements must change, else only the items that differ
 // from what the page shows: a changed text is then set in place, and nothing else is laid out.
-std::string PageView::changes(json items) {
-  const auto same_element = [](const json& a, const json& b) {
-    for (const char* key : {"id", "v", "parent", "dialog", "role"})
-      if (a.value(key, json()) != b.value(key, json())) return false;
-    return true;
-  };
-  bool same_tree = shown_.is_array() && shown_.size() == items.size();
-  for (std::size_t i = 0; same_tree && i < items.size(); ++i) same_tree = same_element(shown_[i], items[i]);
+// Items are compared by their text as the page would get it, never as a tree of values.
+std::string PageView::changes(std::vector<ShownItem> items) {
+  bool same_tree = shown_valid_ && shown_.size() == items.size();
+  for (std::size_t i = 0; same_tree && i < items.size(); ++i) same_tree = shown_[i].element == items[i].element;
   std::string out;
+  const auto list = [&out](std::string_view name) {
+    out += "{\"";
+    out += name;
+    out += "\":[";
+  };
   if (!same_tree) {
-    out = json{{"full", items}}.dump(-1, ' ', false, json::error_handler_t::replace);
+    // An element the page shows as the item has it, placed in a parent that stays where it was,
+    // is only nested again: the page sets nothing of it.
+    std::map<std::pair<std::uint32_t, layout::Visual>, const ShownItem*> before;
+    std::map<std::uint32_t, layout::Box> boxes_before, boxes;
+    for (const ShownItem& item : shown_) {
+      before.emplace(std::pair(item.id, item.visual), &item);
+      if (item.visual != Visual::Scrim) boxes_before[item.id] = item.box;
+    }
+    for (const ShownItem& item : items)
+      if (item.visual != Visual::Scrim) boxes[item.id] = item.box;
+    const auto same_box = [](const layout::Box& a, const layout::Box& b) {
+      return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    const auto unchanged = [&](const ShownItem& item) {
+      if (item.unchanged.empty()) return false;
+      const auto it = before.find(std::pair(item.id, item.visual));
+      if (it == before.end() || it->second->text != item.text) return false;
+      if (item.parent == UINT32_MAX) return true;
+      const auto was = boxes_before.find(item.parent);
+      const auto is = boxes.find(item.parent);
+      return was != boxes_before.end() && is != boxes.end() && same_box(was->second, is->second);
+    };
+    std::size_t size = 16;
+    for (const ShownItem& item : items) size += item.text.size() + 1;
+    out.reserve(size);
+    list("full");
+    for (const ShownItem& item : items) {
+      if (out.back() != '[') out += ',';
+      out += unchanged(item) ? item.unchanged : item.text;
+    }
+    out += "]}";
   } else {
     // An element is placed relative to its parent's, so one whose parent moved is placed again.
     std::set<std::uint32_t> moved;
-    json changed = json::array();
     for (std::size_t i = 0; i < items.size(); ++i) {
-      const json& item = items[i];
-      const bool parent_moved = item.contains("parent") && moved.contains(item["parent"].get<std::uint32_t>());
-      if (item["box"] != shown_[i]["box"]) moved.insert(item["id"].get<std::uint32_t>());
-      if (parent_moved || item != shown_[i]) changed.push_back(item);
+      const ShownItem& item = items[i];
+      const ShownItem& before = shown_[i];
+      const bool parent_moved = item.parent != UINT32_MAX && moved.contains(item.parent);
+      if (item.box.x != before.box.x || item.box.y != before.box.y || item.box.w != before.box.w ||
+          item.box.h != before.box.h)
+        moved.insert(item.id);
+      if (!parent_moved && item.text == before.text) continue;
+      if (out.empty()) list("changed");
+      else out += ',';
+      out += item.text;
     }
-    if (!changed.empty())
-      out = json{{"changed", std::move(changed)}}.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (!out.empty()) out += "]}";
   }
   shown_ = std::move(items);
+  shown_valid_ = true;
   return out;
 }
 

@@ -4,16 +4,18 @@
 //
 // Only what changed goes over: the whole view when objects came, went or changed their kind or
 // place in the tree; the items that differ from the last view when only what they show or their
-// boxes changed (the balance's text once a second); nothing when nothing drawn changed. The
+// boxes changed (the balance's text once a second); nothing when nothing drawn changed. In a
+// whole view, an item the page already shows as it is comes only with where it lies
+// ("unchanged"), so the page sets nothing of its element. The
 // ticker texts' places are not part of a view: the page reads them after every frame
 // (ticker_place), since it hands their motion to the browser's compositor between frames.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/purchasing.h"
 #include "platform/scene.h"
@@ -54,19 +56,31 @@ class PageView {
   void invalidate() {
     planner_.invalidate();
     shown_.clear();
+    shown_valid_ = false;
     bodies_.clear();
   }
 
  private:
   std::string full(platform::Scene& scene, const platform::PurchaseService* purchases);
-  std::string changes(nlohmann::json items);
+  // One item of a view: what places its element in the page's tree, and its JSON text.
+  struct ShownItem {
+    std::uint32_t id = 0, parent = UINT32_MAX;
+    layout::Visual visual = layout::Visual::Panel;
+    layout::Box box;
+    std::string element;  // object, visual, parent, dialog and role: what the page nests it by
+    std::string text;
+    // What a whole view says of an item the page shows already as it is: only where it lies.
+    std::string unchanged;
+  };
+  std::string changes(std::vector<ShownItem> items);
 
   const layout::TextMetrics& metrics_;
   layout::RedrawPlanner planner_;
   layout::Layout layout_;
   float width_ = 0, height_ = 0;
   std::string prices_;
-  nlohmann::json shown_;  // the items of the last view the page was given
+  std::vector<ShownItem> shown_;  // the items of the last view the page was given
+  bool shown_valid_ = false;
   // The body of each document in that view: the page keeps it while the document stays.
   std::map<std::uint32_t, std::string> bodies_;
   std::uint64_t body_serial_ = 0;

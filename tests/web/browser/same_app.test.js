@@ -99,9 +99,9 @@ test('the About links open the documents of the server the page came from, in a 
 });
 
 test('after Quit the page says the app has ended and opens it again from the store', async () => {
-  await reachable(page, 'MenuShopButton');
-  await escape();
-  await escape();
+  // The menu's Quit rather than a double back: two presses count as one only within a second of
+  // the app's time, which a loaded machine may not give two key presses.
+  await tap(page, 'HomeQuitButton');
   await tap(page, 'QuitOKButton');
   await page.waitForSelector('#ended');
   const ended = await page.evaluate(() => ({

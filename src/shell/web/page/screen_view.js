@@ -42,8 +42,12 @@ class QztScreenView {
       if (!el || el.dataset.tag !== this.tagOf(item)) {
         el = this.create(item);
         this.elements.set(key, el);
+        if (item.unchanged) throw new Error(`view: ${key} is new to the page but marked unchanged`);
       }
-      this.update(el, item);
+      // An item marked unchanged is shown as it is, where it is: only its place in the tree is
+      // looked at again.
+      if (!item.unchanged) this.update(el, item);
+      else if (item.v === 'ticker') this.tickers.set(item.id, el);
       if (item.dialog) dialog = el;
       const parent = item.parent !== undefined ? this.containerOf(item.parent) : null;
       const into = parent || this.stage;
