@@ -11,27 +11,7 @@ set -euo pipefail
 src="$1"
 build="$2"
 miner="$build/src/shell/qzt-miner"
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: tools/install-deps installs it" >&2; exit 1; }
-done
-
-work="$(mktemp -d)"
-export XDG_STATE_HOME="$work/state"
-xvfb=""
-app=""
-cleanup() {
-  [ -n "$app" ] && kill -TERM "$app" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill -TERM "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
+. "$src/tests/window/own_display.sh"
 
 cat >"$work/store.txt" <<'SCRIPT'
 pref set IsFirst int 1
@@ -47,7 +27,7 @@ SCRIPT
 # At the default base addresses the window starts its own partner server (a content server
 # that fails would put its notice over the screen).
 "$miner" --store "$work/window.sqlite" --scale 1 --dump-on-exit "$work/window.dump" >"$work/run.log" 2>&1 &
-app=$!
+run=$!
 wid="$(timeout 30 xdotool search --sync --name '^QZT Vantor Miner$' | head -1)"
 [ -n "$wid" ] || { echo "no window came up:"; cat "$work/run.log"; exit 1; }
 sleep 1
@@ -71,10 +51,10 @@ xdotool type --window "$wid" --delay 12 "15"
 sleep 1
 xdotool key --window "$wid" Return
 sleep 1.5
-kill -TERM "$app"
+kill -TERM "$run"
 status=0
-wait "$app" || status=$?
-app=""
+wait "$run" || status=$?
+run=""
 [ "$status" = 0 ] || { echo "the window ended with $status:"; cat "$work/run.log"; exit 1; }
 fail() { echo "$1"; cat "$work/run.log"; grep -v "^kelbm" "$work/window.dump"; exit 1; }
 grep -qx 'amount: "15"' "$work/window.dump" || fail "the editing keys did not leave \"15\" in the amount"
