@@ -210,14 +210,6 @@ async function idle(floors) {
     return used;
   };
   try {
-    // The first run on each origin, before the rounds: what follows it (the service worker copying
-    // the app's files, code compiled for the first time) is not idle time, and made the first
-    // round's moving ticker 1.3× where the others were 1.1×.
-    for (const origin of [moving.origin, stoppedServer.origin]) {
-      const page = await appOnMain(app, origin, done);
-      await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
-      await page.close();
-    }
     for (let r = 0; r < rounds; ++r) {
       const [m, t] = await side(moving.origin, 'ticker.html');
       const [s, f] = await side(stoppedServer.origin, 'frames.html');
