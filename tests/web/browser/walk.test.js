@@ -45,7 +45,7 @@ test.before(async () => {
 test.after(async () => {
   await browser?.close();
   await server?.stop();
-  fs.writeFileSync(path.join(shots, 'walk-summary.txt'), summary.join('\n') + '\n');
+  fs.writeFileSync(path.join(shots, 'walk-summary.txt'), summary.filter(Boolean).join('\n') + '\n');
 });
 
 const at = name => name.startsWith('#') ? name : `[data-name="${name}"]`;
@@ -222,13 +222,17 @@ async function walk(width, height, kind) {
   return screens;
 }
 
-for (const [width, height, kind] of sizes) {
-  test(`every screen at ${width} x ${height} (${kind})`, async () => {
-    const screens = await walk(width, height, kind);
-    const found = screens.flatMap(s => s.problems.map(p => `  ${s.step}: ${p}`));
-    const line = `walk ${width}x${height}: ${screens.length} screens audited, problems: ${found.length}`;
-    summary.push(line, ...found);
-    console.log([line, ...found].join('\n'));
-    assert.equal(found.length, 0, [line, ...found].join('\n'));
+// The sizes walk at the same time, each in its own browser context: most of a walk is waiting for
+// the app's countdowns, which run on its own clock whatever else the machine does.
+test.describe('the walk', {concurrency: true}, () => {
+  sizes.forEach(([width, height, kind], i) => {
+    test(`every screen at ${width} x ${height} (${kind})`, async () => {
+      const screens = await walk(width, height, kind);
+      const found = screens.flatMap(s => s.problems.map(p => `  ${s.step}: ${p}`));
+      const line = `walk ${width}x${height}: ${screens.length} screens audited, problems: ${found.length}`;
+      summary[i] = [line, ...found].join('\n');
+      console.log(summary[i]);
+      assert.equal(found.length, 0, summary[i]);
+    });
   });
-}
+});
