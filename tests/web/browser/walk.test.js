@@ -119,9 +119,12 @@ async function walk(width, height, kind) {
     await page.screenshot({path: path.join(shots, `walk-${width}x${height}-${step}.png`)});
     screens.push({step, problems: await page.evaluate(auditScreen)});
   };
+  // Typed, then waited for in the app's entry, so that the next tap meets the screen as it is
+  // after the typing.
   const typeInto = async (name, text) => {
     await tap(name);
     await page.keyboard.type(text);
+    await page.waitForFunction((n, t) => qztDump().includes(`${n}: ${JSON.stringify(t)}`), {}, name, text);
   };
 
   await arrive('WelcomeNext1Button');
@@ -150,7 +153,6 @@ async function walk(width, height, kind) {
   await arrive('fullnameid');
   await screen('profile-empty');
   for (const [name, text] of profile) await typeInto(name, text);
-  await page.waitForFunction(t => qztDump().includes(`tagid: "${t}"`), {}, profile[3][1]);
   await screen('profile');
   await tap('ProfileOKButton');
   await arrive('MenuShopButton');
@@ -177,6 +179,8 @@ async function walk(width, height, kind) {
   await arrive('ShopCoins10');
   await tap('ShopCoins10');
   await page.waitForSelector('#sheet[open]');
+  // Tapped once the sheet has slid in: a tap during its slide meets whatever is there by then.
+  await page.$eval('#sheet', el => Promise.all(el.getAnimations().map(a => a.finished)));
   await tap('#sheet-buy');
   await arrive('Success');
   await gone(page, 'Success');
