@@ -68,7 +68,7 @@ function stoppedCopy() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-stopped-'));
   fs.cpSync(webDir, dir, {recursive: true});
   for (const f of fs.readdirSync(dir))
-    if (f.endsWith('.gz')) fs.rmSync(path.join(dir, f));
+    if (/\.(gz|br)$/.test(f)) fs.rmSync(path.join(dir, f));
   const file = path.join(dir, 'qzt-miner-web.wasm');
   const bytes = fs.readFileSync(file);
   const from = Buffer.from('"scrollSpeed": 40'), to = Buffer.from('"scrollSpeed":  0');
@@ -110,15 +110,16 @@ QZT mining never sleeps: every rented miner adds to your balance once a second.<
 ${grid(move ? 'x = x < -900 ? 419 : x - 1.24; t.style.transform = `translate(${x}px, 4px)`;' : '')}</body></html>`;
   fs.writeFileSync(path.join(dir, 'frames.html'), page(false));
   fs.writeFileSync(path.join(dir, 'ticker.html'), page(true));
-  // The first visit's floor: the app's files as they go over the wire (its gzip copies), fetched
-  // from the first byte as the app's page fetches them, and nothing done with them.
+  // The first visit's floor: the app's files as they go over the wire (their brotli copies, or
+  // gzip ones from an older build), fetched from the first byte as the app's page fetches them,
+  // and nothing done with them.
   const bytes = path.join(dir, 'bytes');
   fs.mkdirSync(bytes);
   const wire = [];
   for (const f of fs.readdirSync(webDir)) {
     if (!/\.(js|wasm)$/.test(f) || f === 'sw.js') continue;
-    const gz = path.join(webDir, `${f}.gz`);
-    fs.copyFileSync(fs.existsSync(gz) ? gz : path.join(webDir, f), path.join(bytes, f));
+    const copy = ['br', 'gz'].map(c => path.join(webDir, `${f}.${c}`)).find(c => fs.existsSync(c));
+    fs.copyFileSync(copy || path.join(webDir, f), path.join(bytes, f));
     wire.push(f);
   }
   fs.writeFileSync(path.join(dir, 'fetch.html'), `<!doctype html><html lang="en"><title>floor</title><script>
