@@ -1,5 +1,7 @@
 #include "screen/screen_source.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
 #include <set>
 
@@ -95,10 +97,11 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path, cons
     }
     Loaded<json> document = parse(text.value(), file.string());
     if (!document) return document.error();
-    source.project_info = ScreenFile{file.string(), std::move(document.value()), place + "/file"};
+    source.project_info =
+        ScreenFile{file.string(), std::make_shared<const json>(std::move(document.value())), place + "/file"};
     source.project_info_panel = it->at("panel").get<std::string>();
   }
-  source.files.push_back(ScreenFile{name, std::move(main), ""});
+  source.files.push_back(ScreenFile{name, std::make_shared<const json>(std::move(main)), ""});
 
   for (const auto& [fragment, place] : fragments) {
     const std::string fragment_name = fragment.string();
@@ -114,7 +117,7 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path, cons
     for (const char* key : {"include", "screen"})
       if (document->contains(key))
         return LoadError{fragment_name, std::string("/") + key, "only the main file may have " + in_quotes(key)};
-    source.files.push_back(ScreenFile{fragment_name, std::move(document.value()), place});
+    source.files.push_back(ScreenFile{fragment_name, std::make_shared<const json>(std::move(document.value())), place});
   }
   return source;
 }

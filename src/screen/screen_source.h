@@ -5,12 +5,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/error_or.h"
 #include "screen/load_error.h"
@@ -19,7 +20,9 @@ namespace screen {
 
 struct ScreenFile {
   std::string name;  // as errors name it: the main file's path as given, fragments joined to its folder
-  nlohmann::json document;
+  // Parsed once and shared by copies of the source; held by pointer so that this header needs only
+  // the JSON library's declarations, not its whole text in every file that starts the app.
+  std::shared_ptr<const nlohmann::json> document;
   std::string include_place;  // for a fragment, where the main file includes it ("/include/2")
 };
 

@@ -42,13 +42,16 @@ shown WithdrawConfirm
 xdotool key --window "$wid" Tab
 xdotool type --window "$wid" --delay 12 "1234 5"
 holds "1234 5"
-xdotool key --window "$wid" --delay 12 ctrl+BackSpace Home End ctrl+a
+# A chord 120 ms after the key before it, as a hand plays them: sent within a few milliseconds
+# of it, xdotool's Shift+Home now and then arrived as a plain Home, and Ctrl+A on a loaded
+# machine as nothing at all (not tracked down further).
+xdotool key --window "$wid" --delay 120 ctrl+BackSpace
+holds "1234 "
+xdotool key --window "$wid" --delay 120 Home End ctrl+a
 xdotool type --window "$wid" --delay 12 "12"
 holds 12
-xdotool key --window "$wid" --delay 12 ctrl+a ctrl+c End ctrl+v
+xdotool key --window "$wid" --delay 120 ctrl+a ctrl+c End ctrl+v
 holds 1212
-# A chord 120 ms after the key before it, as a hand plays them: sent within a few milliseconds
-# of it, xdotool's Shift+Home now and then arrived as a plain Home (not tracked down further).
 xdotool key --window "$wid" --delay 120 End shift+Home
 xdotool type --window "$wid" --delay 12 "15"
 holds 15
