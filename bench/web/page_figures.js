@@ -17,7 +17,10 @@
 //
 // Needs build/ (qzt-partners), build-web/web (or --web DIR) and `npm ci` in tests/web/browser.
 //   node bench/web/page_figures.js [--web DIR] [--rounds N (5)] [--idle SECONDS] [--starts N]
-//                                  [--skip idle,start,journey,heap]
+//                                  [--skip idle,start,journey,heap] [--trace FILE]
+// `--trace FILE` keeps the journey's trace, with V8's compile, wasm and GC events and its samples (which slow
+// the page: its figures are then not the ones to quote), for
+// bench/web/trace_tasks.js to take apart.
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
@@ -35,6 +38,10 @@ const rounds = Number(option('rounds', 5));
 const idleSeconds = Number(option('idle', 10));
 const starts = Number(option('starts', 3));
 const skip = new Set(option('skip', '').split(',').filter(Boolean));
+const traceFile = option('trace', '');
+const traceCategories = ['devtools.timeline', 'disabled-by-default-devtools.timeline'];
+const detailCategories = [...traceCategories, 'v8', 'v8.wasm', 'v8.execute', 'disabled-by-default-v8.compile', 'blink',
+                          'disabled-by-default-v8.gc', 'disabled-by-default-v8.cpu_profiler'];
 
 const kit = path.join(root, 'tests/web/browser');
 const {launch, partners, serve} = require(path.join(kit, 'harness.js'));
@@ -307,7 +314,7 @@ async function journey(floors) {
     await sleep(1000);
     const cdp = await slowPhone(page);
     await watchFrames(page);
-    await page.tracing.start({categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline']});
+    await page.tracing.start({categories: traceFile ? detailCategories : traceCategories});
     const t0 = Date.now();
     await tap(page, 'MenuShopButton');
     await tap(page, 'ShopRentR2');
@@ -327,6 +334,7 @@ async function journey(floors) {
     await gone(page, 'paymentD');
     const seconds = (Date.now() - t0) / 1000;
     const trace = (await page.tracing.stop()).toString();
+    if (traceFile) fs.writeFileSync(traceFile, trace);
     const gaps = await page.evaluate(() => benchGaps);
     app = {task: longestTask(trace), gap: Math.max(...gaps), frames: gaps.length, seconds};
     await cdp.detach();
@@ -346,7 +354,7 @@ async function journey(floors) {
       };
       requestAnimationFrame(sample);
     });
-    await ref.tracing.start({categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline']});
+    await ref.tracing.start({categories: traceCategories});
     await sleep(seconds * 1000);
     const refTrace = (await ref.tracing.stop()).toString();
     floor = {task: longestTask(refTrace), gap: Math.max(...await ref.evaluate(() => benchGaps))};

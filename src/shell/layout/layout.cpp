@@ -1,8 +1,11 @@
 #include "shell/layout/layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace shell::layout {
 
@@ -280,8 +283,15 @@ class Builder {
     }
   }
 
-  // The narrowest an object can be without cutting a text or squeezing a control.
+  // The narrowest an object can be without cutting a text or squeezing a control. Each object's
+  // is found once a pass: a panel asks its children for theirs, and its parents ask it again.
   float min_width(std::uint32_t index) const {
+    if (auto known = min_widths_.find(index); known != min_widths_.end()) return known->second;
+    const float w = measure_min_width(index);
+    min_widths_.emplace(index, w);
+    return w;
+  }
+  float measure_min_width(std::uint32_t index) const {
     const Object& o = scene_.at(index);
     const float fixed = style_number(o, "width", -1);
     switch (o.kind) {
@@ -313,8 +323,17 @@ class Builder {
     return w + 2 * style_number(o, "padding", role_of(o) == Role::Card ? 10 : 0);
   }
 
-  // The height an object wants at `width` when nothing stretches it.
+  // The height an object wants at `width` when nothing stretches it, found once a pass for each
+  // width: placing a panel asks its children for theirs, and placing each child asks its own.
   float natural_height(std::uint32_t index, float width, bool top_level = false) const {
+    const std::uint64_t key = static_cast<std::uint64_t>(index) << 33 | static_cast<std::uint64_t>(top_level) << 32 |
+                              std::bit_cast<std::uint32_t>(width);
+    if (auto known = heights_.find(key); known != heights_.end()) return known->second;
+    const float h = measure_natural_height(index, width, top_level);
+    heights_.emplace(key, h);
+    return h;
+  }
+  float measure_natural_height(std::uint32_t index, float width, bool top_level) const {
     const Object& o = scene_.at(index);
     const float fixed = style_number(o, "height", -1);
     switch (o.kind) {
@@ -768,6 +787,9 @@ class Builder {
   std::uint32_t ticker_strip_ = UINT32_MAX;
   std::size_t ticker_strip_item_ = SIZE_MAX;
   std::uint32_t scroller_ = UINT32_MAX;  // the item of the panel that scrolls what is placed now
+  // What the pass found of its objects' sizes; nothing a pass looks at changes during it.
+  mutable std::unordered_map<std::uint32_t, float> min_widths_;
+  mutable std::unordered_map<std::uint64_t, float> heights_;  // by object, top level and width
 
  public:
   static void place_ticker_text(Layout& layout, std::size_t item, Scene& scene);
