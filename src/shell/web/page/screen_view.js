@@ -19,6 +19,28 @@ class QztScreenView {
     this.boxes = new Map();     // object -> [x, y, w, h] of its element
     this.tickers = new Map();   // object -> ticker element
     this.dialogOpen = false;
+    this.fonts = null;          // the font classes that have a rule, made at first use
+  }
+
+  // The class that gives an element the font of a text of the layout. A font set on each element
+  // was parsed for each one as it was set and resolved for each one when the page was styled,
+  // which took a new screen's frame milliseconds on a slow phone; a rule for each font is parsed
+  // once. Its selector outweighs the page's own rules as the element's own style did.
+  fontClass(font, size) {
+    const family = font === 'sans' ? 0 : font === 'bold' ? 1 : 2;
+    const name = `qf${family}-${size}`;
+    if (!this.fonts) {
+      this.fonts = new Set();
+      this.fontSheet = new CSSStyleSheet();
+      document.adoptedStyleSheets = [...document.adoptedStyleSheets, this.fontSheet];
+    }
+    if (!this.fonts.has(name)) {
+      // The shorthand resets the line height: lines are as tall as the font, as the layout has them.
+      this.fontSheet.insertRule(`.o.o.${name} { font: ${this.font(family, size)}; line-height: 1; }`,
+                                this.fontSheet.cssRules.length);
+      this.fonts.add(name);
+    }
+    return name;
   }
 
   apply(view) {
@@ -153,9 +175,12 @@ class QztScreenView {
     this.place(el, item);
     const s = el.style;
     if (item.font) {
-      s.font = this.font(item.font === 'sans' ? 0 : item.font === 'bold' ? 1 : 2, item.size);
-      // The shorthand resets the line height: lines are as tall as the font, as the layout has them.
-      s.lineHeight = '1';
+      const font = this.fontClass(item.font, item.size);
+      if (el.qztFont !== font) {
+        if (el.qztFont) el.classList.remove(el.qztFont);
+        el.classList.add(font);
+        el.qztFont = font;
+      }
       s.color = item.color;
     }
     s.textAlign = item.align;
