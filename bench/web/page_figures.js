@@ -17,10 +17,10 @@
 //
 // Needs build/ (qzt-partners), build-web/web (or --web DIR) and `npm ci` in tests/web/browser.
 //   node bench/web/page_figures.js [--web DIR] [--rounds N (5)] [--idle SECONDS] [--starts N]
-//                                  [--skip idle,start,journey,heap] [--trace FILE]
+//                                  [--skip idle,start,journey,heap] [--trace FILE [--samples]]
 // `--trace FILE` keeps the journey's trace for bench/web/trace_tasks.js to take apart, with V8's
-// compile, wasm and GC events and its samples as well (which slow the page: the figures of such
-// a run are not the ones to quote).
+// compile, wasm and GC events as well, and with `--samples` V8's samples of what ran (which slow
+// the page: the figures of such a run are not the ones to quote).
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
@@ -41,7 +41,8 @@ const skip = new Set(option('skip', '').split(',').filter(Boolean));
 const traceFile = option('trace', '');
 const traceCategories = ['devtools.timeline', 'disabled-by-default-devtools.timeline'];
 const detailCategories = [...traceCategories, 'v8', 'v8.wasm', 'v8.execute', 'disabled-by-default-v8.compile', 'blink',
-                          'disabled-by-default-v8.gc', 'disabled-by-default-v8.cpu_profiler'];
+                          'disabled-by-default-v8.gc',
+                          ...(process.argv.includes('--samples') ? ['disabled-by-default-v8.cpu_profiler'] : [])];
 
 const kit = path.join(root, 'tests/web/browser');
 const {launch, partners, serve} = require(path.join(kit, 'harness.js'));

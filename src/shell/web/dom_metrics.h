@@ -16,6 +16,8 @@ class DomMetrics final : public layout::TextMetrics {
   float line_height(const layout::FontSpec& font) const override;
 
  private:
+  float lines(std::string_view text, const layout::FontSpec& font, float wrap) const;
+
   mutable layout::MeasuredTexts measured_;  // the page's fonts never change: one generation
   mutable layout::KnownTextSizes lines_;
   mutable layout::KnownTextSizes widths_;

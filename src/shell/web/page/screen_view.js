@@ -160,20 +160,30 @@ class QztScreenView {
     }
     const parent = item.parent !== undefined ? this.boxes.get(item.parent) : null;
     const px = parent ? parent[0] : 0, py = parent ? parent[1] : 0;
-    const s = el.style;
-    s.left = (x - px) + 'px';
-    s.top = (y - py) + 'px';
-    s.width = w + 'px';
-    s.height = h + 'px';
+    QztScreenView.setStyle(el, 'left', (x - px) + 'px');
+    QztScreenView.setStyle(el, 'top', (y - py) + 'px');
+    QztScreenView.setStyle(el, 'width', w + 'px');
+    QztScreenView.setStyle(el, 'height', h + 'px');
+  }
+
+  // Sets a property of an element's own style unless this page set it to that last: a view that
+  // changes one thing of an item (under a dialog, it became inert) then writes that one thing,
+  // where writing each again took a new dialog's frame milliseconds on a slow phone. Every write
+  // of the view's to an element's style goes through here, so what is kept is what is set.
+  static setStyle(el, property, value) {
+    const set = el.qztStyle || (el.qztStyle = {});
+    if (set[property] === value) return;
+    el.style[property] = value;
+    set[property] = value;
   }
 
   update(el, item) {
     // A scrim is the dialog's too, but only the dialog answers to its name.
-    el.dataset.name = item.v === 'scrim' ? '' : item.name;
-    el.inert = !!item.covered;
-    el.dataset.object = item.id;
+    const name = item.v === 'scrim' ? '' : item.name;
+    if (el.dataset.name !== name) el.dataset.name = name;
+    if (el.inert !== !!item.covered) el.inert = !!item.covered;
+    if (el.dataset.object !== String(item.id)) el.dataset.object = item.id;
     this.place(el, item);
-    const s = el.style;
     if (item.font) {
       const font = this.fontClass(item.font, item.size);
       if (el.qztFont !== font) {
@@ -181,11 +191,11 @@ class QztScreenView {
         el.classList.add(font);
         el.qztFont = font;
       }
-      s.color = item.color;
+      QztScreenView.setStyle(el, 'color', item.color);
     }
-    s.textAlign = item.align;
-    s.background = item.bg && !item.tab ? item.bg : '';
-    if (item.radius !== undefined) s.borderRadius = item.radius + 'px';
+    QztScreenView.setStyle(el, 'textAlign', item.align);
+    QztScreenView.setStyle(el, 'background', item.bg && !item.tab ? item.bg : '');
+    if (item.radius !== undefined) QztScreenView.setStyle(el, 'borderRadius', item.radius + 'px');
     if (item.role) el.dataset.role = item.role;
     else delete el.dataset.role;
     switch (item.v) {
@@ -197,9 +207,10 @@ class QztScreenView {
         if (item.art === 'coin') {
           // Its letters only where they are large enough to read; a small coin is a picture.
           el.textContent = item.art_size * 0.28 >= 12 ? 'QZT' : '';
-          el.style.background = 'radial-gradient(circle closest-side, #FFE9A8 0, #F5C451 45%, #D6A02C 86%, ' +
-              `transparent 88%) center / ${item.art_size}px ${item.art_size}px no-repeat`;
-          el.style.fontSize = Math.round(item.art_size * 0.28) + 'px';
+          QztScreenView.setStyle(el, 'background',
+                                 'radial-gradient(circle closest-side, #FFE9A8 0, #F5C451 45%, #D6A02C 86%, ' +
+                                     `transparent 88%) center / ${item.art_size}px ${item.art_size}px no-repeat`);
+          QztScreenView.setStyle(el, 'fontSize', Math.round(item.art_size * 0.28) + 'px');
         }
         this.scrolls(el, item.scroll);
         if (item.dialog) {
