@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace shell::layout {
 
@@ -150,7 +151,7 @@ struct Cell {
 
 class Builder {
  public:
-  Builder(Scene& scene, const TextMetrics& metrics, const LayoutInputs& inputs, Layout& out)
+  Builder(const Scene& scene, const TextMetrics& metrics, const LayoutInputs& inputs, Layout& out)
       : scene_(scene), metrics_(metrics), inputs_(inputs), out_(out) {}
 
   void place_root(std::uint32_t index, Box viewport) {
@@ -778,7 +779,9 @@ class Builder {
     }
   }
 
-  Scene& scene_;
+  // Read only, and through a const reference: the scene's mutable at() counts as a change of the
+  // object (its text and every world map and visibility made again after it).
+  const Scene& scene_;
   const TextMetrics& metrics_;
   const LayoutInputs& inputs_;
   Layout& out_;
@@ -792,12 +795,12 @@ class Builder {
   mutable std::unordered_map<std::uint64_t, float> heights_;  // by object, top level and width
 
  public:
-  static void place_ticker_text(Layout& layout, std::size_t item, Scene& scene);
+  static void place_ticker_text(Layout& layout, std::size_t item, const Scene& scene);
 };
 
 // The strip shows a window onto the world: the text's offset from the strip's world position,
 // in the strip's own units, gives its place inside the strip's box (world y grows upwards).
-void Builder::place_ticker_text(Layout& layout, std::size_t item, Scene& scene) {
+void Builder::place_ticker_text(Layout& layout, std::size_t item, const Scene& scene) {
   Placed& text = layout.items[item];
   const Placed& strip = layout.items[text.strip];
   if (!scene.alive(text.object) || !scene.alive(strip.object)) return;
@@ -821,7 +824,7 @@ Layout lay_out(Scene& scene, Box viewport, const TextMetrics& metrics, const Lay
   Builder builder(scene, metrics, inputs, layout);
   for (std::uint32_t i = 0; i < scene.slot_count(); ++i) {
     if (!scene.alive(i)) continue;
-    const Object& o = scene.at(i);
+    const Object& o = std::as_const(scene).at(i);
     if (o.parent != UINT32_MAX || !o.active || o.kind == ObjectKind::Template) continue;
     builder.place_root(i, viewport);
   }
