@@ -15,8 +15,8 @@ using nlohmann::json;
 
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-Loaded<std::string> read_file(const std::filesystem::path& path, const std::string& name) {
-  platform::ErrorOr<std::string> text = platform::read_bounded_file(path.string());
+Loaded<std::string> read_file(const std::filesystem::path& path, const std::string& name, const FileReader& reader) {
+  platform::ErrorOr<std::string> text = reader ? reader(path.string()) : platform::read_bounded_file(path.string());
   if (!text) return LoadError{name, "", "cannot read file: " + text.error().message};
   return std::move(text).value();
 }
@@ -52,7 +52,7 @@ std::optional<LoadError> read_size(const json& screen, const std::string& name, 
   return std::nullopt;
 }
 
-Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path) {
+Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path, const FileReader& reader) {
   const std::string name = path.string();
   if (!main.is_object()) return LoadError{name, "", "the top level must be an object"};
   ScreenSource source;
@@ -87,7 +87,7 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path) {
         return LoadError{name, child_place(place, key), "must be a name"};
     }
     const std::filesystem::path file = (path.parent_path() / it->at("file").get<std::string>()).lexically_normal();
-    Loaded<std::string> text = read_file(file, file.string());
+    Loaded<std::string> text = read_file(file, file.string(), reader);
     if (!text) {
       LoadError error = text.error();
       error.message += " (named by " + name + " " + place + "/file)";
@@ -102,7 +102,7 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path) {
 
   for (const auto& [fragment, place] : fragments) {
     const std::string fragment_name = fragment.string();
-    Loaded<std::string> text = read_file(fragment, fragment_name);
+    Loaded<std::string> text = read_file(fragment, fragment_name, reader);
     if (!text) {
       LoadError error = text.error();
       error.message += " (included from " + name + " " + place + ")";
@@ -121,16 +121,17 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path) {
 
 }  // namespace
 
-Loaded<ScreenSource> read_screen(const std::filesystem::path& main_file) {
-  Loaded<std::string> text = read_file(main_file, main_file.string());
+Loaded<ScreenSource> read_screen(const std::filesystem::path& main_file, const FileReader& reader) {
+  Loaded<std::string> text = read_file(main_file, main_file.string(), reader);
   if (!text) return text.error();
-  return read_screen_text(text.value(), main_file);
+  return read_screen_text(text.value(), main_file, reader);
 }
 
-Loaded<ScreenSource> read_screen_text(std::string_view text, const std::filesystem::path& path) {
+Loaded<ScreenSource> read_screen_text(std::string_view text, const std::filesystem::path& path,
+                                      const FileReader& reader) {
   Loaded<json> document = parse(text, path.string());
   if (!document) return document.error();
-  return read_all(std::move(document.value()), path);
+  return read_all(std::move(document.value()), path, reader);
 }
 
 }  // namespace screen
