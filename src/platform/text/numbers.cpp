@@ -8,7 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <system_error>
 
@@ -29,12 +31,22 @@ struct Significant {
   int exponent = 0;
 };
 
-// Splits "d.ddde+XX" (or "de+XX") as std::to_chars writes it in scientific form.
+// The exact value of `magnitude` as "d.ddde+XX" with `precision` digits after the point, rounded
+// to nearest with ties to even: printf's %e, which to_chars with a precision is defined to
+// match. printf is the C library's, in memory in every process already; libstdc++'s to_chars
+// would read its own code and tables in. Returns the end of the text.
+template <std::size_t N>
+const char* scientific(std::array<char, N>& text, double magnitude, int precision) {
+  const int n = std::snprintf(text.data(), text.size(), "%.*e", precision, magnitude);
+  return text.data() + std::clamp(n, 0, static_cast<int>(text.size()) - 1);
+}
+
+// Splits "d.ddde+XX" (or "de+XX") as scientific() writes it.
 void split_scientific(const char* first, const char* last, char* digits, int& count, int& exponent) {
   count = 0;
   const char* p = first;
   for (; p != last && *p != 'e'; ++p)
-    if (*p != '.') digits[count++] = *p;
+    if (*p >= '0' && *p <= '9') digits[count++] = *p;
   std::from_chars(p + 1 + (p[1] == '+'), last, exponent);
 }
 
@@ -51,24 +63,22 @@ bool exact_within(double magnitude, int exponent, int kept) {
   // A whole number: short enough, or else its own digits tell (at most 309 of them).
   if (exponent + 1 <= kept) return true;
   std::array<char, 330> text{};
-  const auto r =
-      std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, exponent);
+  const char* const end = scientific(text, magnitude, exponent);
   int seen = 0;
-  for (const char* p = text.data(); p != r.ptr && *p != 'e'; ++p) {
-    if (*p == '.') continue;
+  for (const char* p = text.data(); p != end && *p != 'e'; ++p) {
+    if (*p < '0' || *p > '9') continue;
     if (seen++ >= kept && *p != '0') return false;
   }
   return true;
 }
 
 // Rounds to `limit` significant digits; an exact tie, judged on the exact binary value, goes
-// away from zero. to_chars already rounds the exact value correctly but breaks ties to even,
+// away from zero. scientific() already rounds the exact value correctly but breaks ties to even,
 // so only a tie that it rounded down needs a correction.
 Significant round_significant(double magnitude, int limit) {
   Significant out;
   std::array<char, 40> text{};
-  auto r = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, limit - 1);
-  split_scientific(text.data(), r.ptr, out.digits.data(), out.count, out.exponent);
+  split_scientific(text.data(), scientific(text, magnitude, limit - 1), out.digits.data(), out.count, out.exponent);
 
   const bool rounded_to_even = (out.digits[static_cast<std::size_t>(limit - 1)] - '0') % 2 == 0;
   if (rounded_to_even) {
@@ -76,8 +86,7 @@ Significant round_significant(double magnitude, int limit) {
     std::array<char, kDoubleDigits + 1> longer{};
     int longer_count = 0;
     int longer_exponent = 0;
-    r = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, limit);
-    split_scientific(text.data(), r.ptr, longer.data(), longer_count, longer_exponent);
+    split_scientific(text.data(), scientific(text, magnitude, limit), longer.data(), longer_count, longer_exponent);
     const bool at_midpoint = longer_exponent == out.exponent && longer[static_cast<std::size_t>(limit)] == '5' &&
                              std::equal(longer.begin(), longer.begin() + limit, out.digits.begin()) &&
                              exact_within(magnitude, longer_exponent, limit + 1);
@@ -163,6 +172,63 @@ double round_half_away(double value, int decimals) {
 }
 
 // --- Integer parse --------------------------------------------------------------------------
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool same_letters(std::string_view text, std::string_view lower) {
+  return text.size() == lower.size() && std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+         });
+}
+
+// "nan" alone or "nan(" letters, digits and underscores ")".
+bool is_nan_word(std::string_view text) {
+  if (text.size() < 3 || !same_letters(text.substr(0, 3), "nan")) return false;
+  const std::string_view rest = text.substr(3);
+  if (rest.empty()) return true;
+  if (rest.size() < 2 || rest.front() != '(' || rest.back() != ')') return false;
+  return std::all_of(rest.begin() + 1, rest.end() - 1,
+                     [](char c) { return is_digit(c) || c == '_' || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); });
+}
+
+}  // namespace
+
+std::optional<float> parse_float(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  const std::string_view body = text.substr(negative ? 1 : 0);
+  if (same_letters(body, "inf") || same_letters(body, "infinity"))
+    return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  if (is_nan_word(body)) return std::copysign(std::numeric_limits<float>::quiet_NaN(), negative ? -1.0F : 1.0F);
+  // Digits, an optional point and digits, at least one digit in all; then an optional exponent.
+  std::size_t at = 0;
+  bool nonzero = false;
+  std::size_t digits = 0;
+  const auto take_digits = [&] {
+    for (; at < body.size() && is_digit(body[at]); ++at, ++digits) nonzero = nonzero || body[at] != '0';
+  };
+  take_digits();
+  if (at < body.size() && body[at] == '.') {
+    ++at;
+    take_digits();
+  }
+  if (digits == 0) return std::nullopt;
+  if (at < body.size() && (body[at] == 'e' || body[at] == 'E')) {
+    ++at;
+    if (at < body.size() && (body[at] == '+' || body[at] == '-')) ++at;
+    const std::size_t exponent_start = at;
+    while (at < body.size() && is_digit(body[at])) ++at;
+    if (at == exponent_start) return std::nullopt;
+  }
+  if (at != body.size()) return std::nullopt;
+  // The text is now of the form both readers share; the C library's reads it in the program's
+  // "C" numeric locale, which nothing changes.
+  const std::string copy(text);
+  const float value = std::strtof(copy.c_str(), nullptr);
+  if (std::isinf(value) || (value == 0 && nonzero)) return std::nullopt;
+  return value;
+}
 
 std::optional<std::int32_t> parse_int32(std::string_view text) {
   // The white space of the common integer parse: tab, line feed, vertical tab, form feed,

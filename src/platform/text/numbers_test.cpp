@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <limits>
 #include <ostream>
@@ -268,6 +271,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return platform::testing::spelt_case_name(c.param.text); });
 
 TEST(ParseInt32Bytes, EmbeddedNulIsNotWhiteSpace) { EXPECT_EQ(parse_int32(std::string_view("12\0", 3)), std::nullopt); }
+
+// std::from_chars over the whole text is the reference: the same texts refused, the same bits.
+std::optional<float> from_chars_whole(std::string_view text) {
+  float value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::uint32_t bits_of(float f) { return std::isnan(f) ? (std::signbit(f) ? 1U : 0U) : std::bit_cast<std::uint32_t>(f); }
+
+TEST(ParseFloat, ReadsAsFromCharsReadsTheWholeText) {
+  for (const char* text :
+       {"0", "-0", "1.3", "12.34567", "4", "0.00001", "1e5", "1E5", "1e+5", "1e-5", "-2.5e-3", ".5", "5.", "007.50",
+        "3.4028235e38", "3.4028236e38", "1e39", "-1e39", "1e-45", "7e-46", "7.1e-46", "1e-50", "0e999999",
+        "0.000e-99999999999999999999", "1e99999999999999999999", "16777217", "0.1000000000000000055511151231257827",
+        "1.00000005960464477539062", "1.000000059604644775390625", "inf", "-INF", "Infinity", "infin", "nan", "-NaN",
+        "nan(123)", "nan(a_Z9)", "nan(", "nan()", "nan(-)", "", "-", ".", "-.", "+1", " 1", "1 ", "0x1", "0x3F8CCCCD",
+        "1e", "1e+", "1.5e+3x", "1..5", "--1", "1,5", "e5", "-e5"}) {
+    const std::optional<float> expected = from_chars_whole(text);
+    const std::optional<float> got = parse_float(text);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << '"' << text << '"';
+    if (got) {
+      EXPECT_EQ(bits_of(*got), bits_of(*expected)) << '"' << text << '"';
+    }
+  }
+}
 
 }  // namespace
 }  // namespace platform::text
