@@ -165,8 +165,10 @@ double round_half_away(double value, int decimals) {
   // error (or give infinity where the multiplication overflowed): the value is already on the
   // grid. NaN and the infinities come back unchanged through the same test.
   if (!(std::fabs(scaled) < kAllWhole)) return value;
-  double integer = 0;
-  const double fraction = std::modf(scaled, &integer);
+  // modf's split, done in 64-bit integers below 2^52 where it is exact; the sign kept for a
+  // zero integer part. (modf would read libm's constants in for this alone.)
+  double integer = std::copysign(static_cast<double>(static_cast<std::int64_t>(scaled)), scaled);
+  const double fraction = scaled - integer;
   if (std::fabs(fraction) >= 0.5) integer += std::copysign(1.0, fraction);
   return integer / kPowersOfTen[static_cast<std::size_t>(decimals)];
 }
