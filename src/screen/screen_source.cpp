@@ -75,8 +75,7 @@ Loaded<ScreenSource> read_all(json main, const std::string& path) {
       if (!entry.is_string() || entry.get_ref<const std::string&>().empty())
         return LoadError{name, place, "must be a file name"};
       const std::string fragment = beside(path, entry.get_ref<const std::string&>());
-      if (!seen.insert(fragment).second)
-        return LoadError{name, place, in_quotes(fragment) + " is included twice"};
+      if (!seen.insert(fragment).second) return LoadError{name, place, in_quotes(fragment) + " is included twice"};
       fragments.emplace_back(fragment, place);
     }
   }

@@ -37,8 +37,7 @@ platform::ErrorOr<ConfigValues> read_config_file(const std::string& path) {
   if (::stat(path.c_str(), &st) != 0) return ConfigValues{};
   const platform::ErrorOr<std::string> text = platform::read_bounded_file(path);
   if (!text)
-    return platform::Error::of(text.error().kind,
-                               "cannot read the config file " + path + ": " + text.error().message);
+    return platform::Error::of(text.error().kind, "cannot read the config file " + path + ": " + text.error().message);
   return parse_config_text(text.value(), path);
 }
 
