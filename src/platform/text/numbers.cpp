@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -72,10 +73,83 @@ bool exact_within(double magnitude, int exponent, int kept) {
   return true;
 }
 
+// The same rounding in 128-bit integers, where they hold the value exactly: magnitude is m * 2^e,
+// and m * 10^k / 2^-e (or m * 2^e / 10^-k) gives the first `limit` digits and the remainder that
+// decides the rounding. Nothing where the powers would not fit (values below about 1e-8 at 15
+// digits, 1e-16 at 7, or above about 1e38); about a tenth of the work of printf.
+std::optional<Significant> round_significant_by_integers(double magnitude, int limit) {
+  __extension__ using u128 = unsigned __int128;  // GCC's and clang's, on every target we build for
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int e = biased == 0 ? -1074 : biased - 1075;
+  const int top_bit = 63 - std::countl_zero(m) + e;  // magnitude lies in [2^top_bit, 2^(top_bit+1))
+  // floor(top_bit * log10(2)), give or take one: the loop below settles it.
+  int k = limit - 1 - ((top_bit * 78913) >> 18);
+  u128 limit_power = 1;
+  for (int i = 0; i < limit; ++i) limit_power *= 10;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    u128 quotient = 0;
+    bool round_up = false;
+    if (k >= 0) {
+      if (k > 22 || e >= 0 || -e > 127) return std::nullopt;
+      u128 power = 1;
+      for (int i = 0; i < k; ++i) power *= 10;
+      const u128 scaled = u128{m} * power;  // m below 2^53, 10^22 below 2^74
+      const int shift = -e;
+      quotient = scaled >> shift;
+      const u128 rest = scaled & ((u128{1} << shift) - 1);
+      round_up = rest >= (u128{1} << (shift - 1));
+    } else {
+      if (-k > 38) return std::nullopt;
+      u128 power = 1;
+      for (int i = 0; i < -k; ++i) power *= 10;
+      u128 numerator = m;
+      u128 denominator = power;
+      if (e >= 0) {
+        if (e > 127 - 53) return std::nullopt;
+        numerator <<= e;
+      } else {
+        const int shift = -e;
+        if (shift > 127 || (power >> (128 - shift)) != 0) return std::nullopt;
+        denominator <<= shift;
+      }
+      quotient = numerator / denominator;
+      const u128 rest = numerator % denominator;
+      round_up = rest >= denominator - rest;  // 2 * rest >= denominator, without overflow
+    }
+    if (quotient >= limit_power) {
+      --k;  // one digit too many: the estimate was low
+      continue;
+    }
+    if (quotient * 10 < limit_power) {
+      ++k;  // one digit too few: the estimate was high
+      continue;
+    }
+    if (round_up) ++quotient;
+    int exponent = limit - 1 - k;
+    if (quotient == limit_power) {  // 9.99... carried over to 10.0...
+      quotient /= 10;
+      ++exponent;
+    }
+    Significant out;
+    for (int i = limit - 1; i >= 0; --i) {
+      out.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + static_cast<int>(quotient % 10));
+      quotient /= 10;
+    }
+    out.count = limit;
+    out.exponent = exponent;
+    while (out.count > 1 && out.digits[static_cast<std::size_t>(out.count - 1)] == '0') --out.count;
+    return out;
+  }
+  return std::nullopt;
+}
+
 // Rounds to `limit` significant digits; an exact tie, judged on the exact binary value, goes
 // away from zero. scientific() already rounds the exact value correctly but breaks ties to even,
 // so only a tie that it rounded down needs a correction.
-Significant round_significant(double magnitude, int limit) {
+Significant round_significant_by_printf(double magnitude, int limit) {
   Significant out;
   std::array<char, 40> text{};
   split_scientific(text.data(), scientific(text, magnitude, limit - 1), out.digits.data(), out.count, out.exponent);
@@ -95,6 +169,11 @@ Significant round_significant(double magnitude, int limit) {
   }
   while (out.count > 1 && out.digits[static_cast<std::size_t>(out.count - 1)] == '0') --out.count;
   return out;
+}
+
+Significant round_significant(double magnitude, int limit) {
+  if (auto by_integers = round_significant_by_integers(magnitude, limit)) return *by_integers;
+  return round_significant_by_printf(magnitude, limit);
 }
 
 // --- Composing the text ---------------------------------------------------------------------
@@ -151,6 +230,26 @@ constexpr std::array<double, kMaxDecimals + 1> kPowersOfTen = {1e0, 1e1, 1e2,  1
 constexpr double kAllWhole = 4503599627370496.0;
 
 }  // namespace
+
+namespace detail {
+
+namespace {
+std::pair<std::string, int> as_pair(const Significant& s) {
+  return {std::string(s.digits.data(), static_cast<std::size_t>(s.count)), s.exponent};
+}
+}  // namespace
+
+std::optional<std::pair<std::string, int>> significant_by_integers(double magnitude, int limit) {
+  const std::optional<Significant> s = round_significant_by_integers(magnitude, limit);
+  if (!s) return std::nullopt;
+  return as_pair(*s);
+}
+
+std::pair<std::string, int> significant_by_printf(double magnitude, int limit) {
+  return as_pair(round_significant_by_printf(magnitude, limit));
+}
+
+}  // namespace detail
 
 std::string float_text(float value, const Culture& culture) {
   return decimal_text(static_cast<double>(value), kFloatDigits, culture);

@@ -9,6 +9,7 @@
 #include <iomanip>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 
 #include "platform/testing/case_names.h"
@@ -271,6 +272,56 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return platform::testing::spelt_case_name(c.param.text); });
 
 TEST(ParseInt32Bytes, EmbeddedNulIsNotWhiteSpace) { EXPECT_EQ(parse_int32(std::string_view("12\0", 3)), std::nullopt); }
+
+// The integer rounding against printf's exact digits: random values over the whole range it takes
+// (floats as the balance holds them among them), exact ties at every limit, and carries.
+TEST(SignificantDigits, IntegersGiveWhatPrintfGives) {
+  std::vector<double> values = {0.5,
+                                1.5,
+                                2.5,
+                                0.125,
+                                0.375,
+                                1234.5625,
+                                9.5,
+                                99.5,
+                                999.5,
+                                0.95,
+                                9.999999999999999,
+                                99999.99,
+                                1e-5,
+                                0.00001,
+                                1e15,
+                                4503599627370497.0,
+                                9007199254740993.0,
+                                1e22,
+                                123456789012345678.0,
+                                5e-324,
+                                1e-300,
+                                1.7976931348623157e308,
+                                3.0000005,
+                                0.1,
+                                0.2,
+                                0.3};
+  std::mt19937_64 random(20270103);
+  std::uniform_real_distribution<double> unit(1.0, 10.0);
+  std::uniform_int_distribution<int> decade(-24, 40);
+  for (int i = 0; i < 20000; ++i) {
+    const double v = unit(random) * std::pow(10.0, decade(random));
+    values.push_back(v);
+    values.push_back(static_cast<double>(static_cast<float>(v)));
+  }
+  for (int units = 1; units < 2000; ++units) values.push_back(static_cast<float>(units * 0.00001));
+  for (const double v : values)
+    for (int limit = 1; limit <= 15; ++limit) {
+      const auto by_integers = detail::significant_by_integers(v, limit);
+      if (v >= 1e-7 && v <= 1e30) {
+        ASSERT_TRUE(by_integers) << v << " at " << limit;
+      }
+      if (by_integers) {
+        ASSERT_EQ(*by_integers, detail::significant_by_printf(v, limit)) << v << " at " << limit;
+      }
+    }
+}
 
 // std::from_chars over the whole text is the reference: the same texts refused, the same bits.
 std::optional<float> from_chars_whole(std::string_view text) {
