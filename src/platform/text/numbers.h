@@ -35,7 +35,8 @@ std::optional<std::int32_t> parse_int32(std::string_view text);
 // A whole text as a float, read as std::from_chars reads one: an optional minus, decimal digits
 // with an optional point and exponent, "inf", "infinity" or "nan" with an optional "(chars)",
 // any case; the nearest float. No plus, blank or "0x"; a value beyond the float range, or one
-// that is not zero but comes to zero, gives nothing. A NaN comes without a payload.
+// that is not zero but comes to zero, gives nothing. A NaN comes without a payload, with the
+// sign written.
 std::optional<float> parse_float(std::string_view text);
 
 namespace detail {

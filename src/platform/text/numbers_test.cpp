@@ -331,7 +331,8 @@ std::optional<float> from_chars_whole(std::string_view text) {
   return value;
 }
 
-std::uint32_t bits_of(float f) { return std::isnan(f) ? (std::signbit(f) ? 1U : 0U) : std::bit_cast<std::uint32_t>(f); }
+// Every NaN alike: libc++ drops the sign of "-nan", libstdc++ keeps it (parse_float keeps it).
+std::uint32_t bits_of(float f) { return std::isnan(f) ? 0x7FC00000U : std::bit_cast<std::uint32_t>(f); }
 
 TEST(ParseFloat, ReadsAsFromCharsReadsTheWholeText) {
   for (const char* text : {"0",
@@ -398,6 +399,8 @@ TEST(ParseFloat, ReadsAsFromCharsReadsTheWholeText) {
       EXPECT_EQ(bits_of(*got), bits_of(*expected)) << '"' << text << '"';
     }
   }
+  EXPECT_TRUE(std::signbit(*parse_float("-nan")));
+  EXPECT_FALSE(std::signbit(*parse_float("NaN(7)")));
 }
 
 }  // namespace
