@@ -8,7 +8,8 @@
 //   for animation frames; both floors at the app's default frame rate, on the app's frame grid;
 // - a slow phone (CPU throttled 4x, 150 ms latency, 1.6 Mbit/s down, 750 kbit/s up): a first
 //   visit's first app frame after navigation, against a page that fetches the same bytes as the
-//   app and does nothing with them; a return visit served by the service worker;
+//   app and does nothing with them; a return visit served by the service worker, on the slow
+//   phone and with its processor at full speed;
 // - the same slow phone during a rental, a top-up with their countdowns and a withdrawal with its
 //   notice: the longest task on the page's main thread (from a trace) and the longest gap between
 //   two runtime frames, against the moving-text page under the same throttling;
@@ -68,7 +69,7 @@ function stoppedCopy() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-stopped-'));
   fs.cpSync(webDir, dir, {recursive: true});
   for (const f of fs.readdirSync(dir))
-    if (f.endsWith('.gz')) fs.rmSync(path.join(dir, f));
+    if (/\.(gz|br)$/.test(f)) fs.rmSync(path.join(dir, f));
   const file = path.join(dir, 'qzt-miner-web.wasm');
   const bytes = fs.readFileSync(file);
   const from = Buffer.from('"scrollSpeed": 40'), to = Buffer.from('"scrollSpeed":  0');
@@ -110,15 +111,16 @@ QZT mining never sleeps: every rented miner adds to your balance once a second.<
 ${grid(move ? 'x = x < -900 ? 419 : x - 1.24; t.style.transform = `translate(${x}px, 4px)`;' : '')}</body></html>`;
   fs.writeFileSync(path.join(dir, 'frames.html'), page(false));
   fs.writeFileSync(path.join(dir, 'ticker.html'), page(true));
-  // The first visit's floor: the app's files as they go over the wire (its gzip copies), fetched
-  // from the first byte as the app's page fetches them, and nothing done with them.
+  // The first visit's floor: the app's files as they go over the wire (their brotli copies, or
+  // gzip ones from an older build), fetched from the first byte as the app's page fetches them,
+  // and nothing done with them.
   const bytes = path.join(dir, 'bytes');
   fs.mkdirSync(bytes);
   const wire = [];
   for (const f of fs.readdirSync(webDir)) {
     if (!/\.(js|wasm)$/.test(f) || f === 'sw.js') continue;
-    const gz = path.join(webDir, `${f}.gz`);
-    fs.copyFileSync(fs.existsSync(gz) ? gz : path.join(webDir, f), path.join(bytes, f));
+    const copy = ['br', 'gz'].map(c => path.join(webDir, `${f}.${c}`)).find(c => fs.existsSync(c));
+    fs.copyFileSync(copy || path.join(webDir, f), path.join(bytes, f));
     wire.push(f);
   }
   fs.writeFileSync(path.join(dir, 'fetch.html'), `<!doctype html><html lang="en"><title>floor</title><script>
@@ -134,11 +136,11 @@ async function phonePage(browser) {
   return page;
 }
 
-async function slowPhone(page) {
+async function slowPhone(page, cpu = 4) {
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', slowNetwork);
-  await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: cpu});
   return cdp;
 }
 
@@ -225,7 +227,7 @@ async function idle(floors) {
 
 async function start(floors, wireBytes) {
   const server = await partners();
-  const first = [], back = [], floor = [];
+  const first = [], back = [], backFast = [], floor = [];
   try {
     for (let i = 0; i < starts; ++i) {
       const {browser} = await launch();
@@ -245,13 +247,16 @@ async function start(floors, wireBytes) {
         // The worker has the app's files once it is active.
         await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
         await page.close();
-        page = await phonePage(browser);
-        await slowPhone(page);
-        await page.goto(`${server.origin}/`);
-        await page.waitForFunction(() => window.qztStats?.firstFrame > 0, {timeout: 60000});
-        if (await page.evaluate(() => !!navigator.serviceWorker.controller))
-          back.push(await page.evaluate(() => qztStats.firstFrame));
-        await page.close();
+        // Returning, on the slow phone and on the same network with the processor at full speed.
+        for (const [cpu, list] of [[4, back], [1, backFast]]) {
+          page = await phonePage(browser);
+          await slowPhone(page, cpu);
+          await page.goto(`${server.origin}/`);
+          await page.waitForFunction(() => window.qztStats?.firstFrame > 0, {timeout: 60000});
+          if (await page.evaluate(() => !!navigator.serviceWorker.controller))
+            list.push(await page.evaluate(() => qztStats.firstFrame));
+          await page.close();
+        }
       } finally {
         await browser.close();
       }
@@ -266,6 +271,9 @@ async function start(floors, wireBytes) {
   const b = median(back);
   row('web return visit, slow phone, from the service worker: first app frame, ms', spread(back, 0), '—', '—',
       '≤ 250 ms', b <= 250);
+  const bf = median(backFast);
+  row('web return visit, the same network, processor not throttled: first app frame, ms', spread(backFast, 0), '—',
+      '—', '≤ 250 ms', bf <= 250);
 }
 
 // The longest RunTask on the renderer's main thread in a trace, in ms.

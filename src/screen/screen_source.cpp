@@ -16,8 +16,8 @@ using nlohmann::json;
 
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-Loaded<std::string> read_file(const std::string& path, const std::string& name) {
-  platform::ErrorOr<std::string> text = platform::read_bounded_file(path);
+Loaded<std::string> read_file(const std::string& path, const std::string& name, const FileReader& reader) {
+  platform::ErrorOr<std::string> text = reader ? reader(path) : platform::read_bounded_file(path);
   if (!text) return LoadError{name, "", "cannot read file: " + text.error().message};
   return std::move(text).value();
 }
@@ -58,7 +58,7 @@ std::string beside(const std::string& main_file, const std::string& name) {
   return platform::lexically_normal(platform::join_path(platform::parent_path(main_file), name));
 }
 
-Loaded<ScreenSource> read_all(json main, const std::string& path) {
+Loaded<ScreenSource> read_all(json main, const std::string& path, const FileReader& reader) {
   const std::string& name = path;
   if (!main.is_object()) return LoadError{name, "", "the top level must be an object"};
   ScreenSource source;
@@ -92,7 +92,7 @@ Loaded<ScreenSource> read_all(json main, const std::string& path) {
         return LoadError{name, child_place(place, key), "must be a name"};
     }
     const std::string file = beside(path, it->at("file").get_ref<const std::string&>());
-    Loaded<std::string> text = read_file(file, file);
+    Loaded<std::string> text = read_file(file, file, reader);
     if (!text) {
       LoadError error = text.error();
       error.message += " (named by " + name + " " + place + "/file)";
@@ -107,7 +107,7 @@ Loaded<ScreenSource> read_all(json main, const std::string& path) {
 
   for (const auto& [fragment, place] : fragments) {
     const std::string& fragment_name = fragment;
-    Loaded<std::string> text = read_file(fragment, fragment_name);
+    Loaded<std::string> text = read_file(fragment, fragment_name, reader);
     if (!text) {
       LoadError error = text.error();
       error.message += " (included from " + name + " " + place + ")";
@@ -126,16 +126,16 @@ Loaded<ScreenSource> read_all(json main, const std::string& path) {
 
 }  // namespace
 
-Loaded<ScreenSource> read_screen(const std::string& main_file) {
-  Loaded<std::string> text = read_file(main_file, main_file);
+Loaded<ScreenSource> read_screen(const std::string& main_file, const FileReader& reader) {
+  Loaded<std::string> text = read_file(main_file, main_file, reader);
   if (!text) return text.error();
-  return read_screen_text(text.value(), main_file);
+  return read_screen_text(text.value(), main_file, reader);
 }
 
-Loaded<ScreenSource> read_screen_text(std::string_view text, const std::string& path) {
+Loaded<ScreenSource> read_screen_text(std::string_view text, const std::string& path, const FileReader& reader) {
   Loaded<json> document = parse(text, path);
   if (!document) return document.error();
-  return read_all(std::move(document.value()), path);
+  return read_all(std::move(document.value()), path, reader);
 }
 
 }  // namespace screen

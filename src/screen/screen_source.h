@@ -3,6 +3,7 @@
 // load order. Reading them is separate from building so that a shell can learn the screen's size
 // before it makes the runtime that the screen is built into.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/error_or.h"
 #include "screen/load_error.h"
 
 namespace screen {
@@ -30,10 +32,14 @@ struct ScreenSource {
   int height = 0;
 };
 
+// The text of the file at a path; the error says why not. Empty: the file system's
+// (platform::read_bounded_file). The web page reads its built-in copy of the files instead.
+using FileReader = std::function<platform::ErrorOr<std::string>(const std::string& path)>;
+
 // Reads the main file and every fragment it includes. Errors: a file that cannot be read, bad
 // JSON (with line and column), a top level that is not an object, a bad "include" or "screen".
-Loaded<ScreenSource> read_screen(const std::string& main_file);
+Loaded<ScreenSource> read_screen(const std::string& main_file, const FileReader& reader = {});
 // The same for a main file whose text is already at hand; fragments are read relative to `path`.
-Loaded<ScreenSource> read_screen_text(std::string_view text, const std::string& path);
+Loaded<ScreenSource> read_screen_text(std::string_view text, const std::string& path, const FileReader& reader = {});
 
 }  // namespace screen
