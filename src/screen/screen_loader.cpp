@@ -567,7 +567,7 @@ Loaded<LoadedScreen> build_screen(const ScreenSource& source, const ComponentCat
   return Builder(source, catalogue, runtime).build();
 }
 
-Loaded<LoadedScreen> load_screen(const std::filesystem::path& main_file, const ComponentCatalogue& catalogue,
+Loaded<LoadedScreen> load_screen(const std::string& main_file, const ComponentCatalogue& catalogue,
                                  platform::Runtime& runtime) {
   Loaded<ScreenSource> source = read_screen(main_file);
   if (!source) return source.error();
