@@ -3,6 +3,7 @@
 # chromium; prints the category scores and the audits below 90. (Lighthouse 12 has no PWA
 # category; the browser tests ask chromium itself whether the app is installable.) Needs build/
 # and build-web/web (tools/test web) and `npm ci` here.   bench/web/lighthouse.sh [report.json]
+# Knob: QZT_WEB_DIR (build-web/web), another page folder, to compare builds.
 set -euo pipefail
 cd "$(dirname "$0")"
 root="$(cd ../.. && pwd)"
@@ -10,7 +11,7 @@ report="${1:-$root/build-web/lighthouse.json}"
 state="$(mktemp -d)"
 profile="$(mktemp -d)"
 : >"$state/out"  # exists before the partner opens it, so the loop below can read it at once
-"$root/build/tools/partners/qzt-partners" --http --port 0 --quiet --web "$root/build-web/web" --state "$state" > "$state/out" &
+"$root/build/tools/partners/qzt-partners" --http --port 0 --quiet --web "${QZT_WEB_DIR:-$root/build-web/web}" --state "$state" > "$state/out" &
 pid=$!
 trap 'kill -TERM $pid 2>/dev/null || true; rm -rf "$state" "$profile"' EXIT
 base=""

@@ -10,7 +10,8 @@
 //   by a third from one ten seconds to the next; side by side, the ratio does not);
 // - a slow phone (CPU throttled 4x, 150 ms latency, 1.6 Mbit/s down, 750 kbit/s up): a first
 //   visit's first app frame after navigation, against a page that fetches the same bytes as the
-//   app and does nothing with them; a return visit served by the service worker;
+//   app and does nothing with them; a return visit served by the service worker, on the slow
+//   phone and with its processor at full speed;
 // - the same slow phone during a rental, a top-up with their countdowns and a withdrawal with its
 //   notice: the longest task on the page's main thread (from a trace) and the longest gap between
 //   two runtime frames, against the moving-text page under the same throttling;
@@ -19,7 +20,10 @@
 //
 // Needs build/ (qzt-partners), build-web/web (or --web DIR) and `npm ci` in tests/web/browser.
 //   node bench/web/page_figures.js [--web DIR] [--rounds N (5)] [--idle SECONDS] [--starts N]
-//                                  [--skip idle,start,journey,heap]
+//                                  [--skip idle,start,journey,heap] [--trace FILE [--samples]]
+// `--trace FILE` keeps the journey's trace for bench/web/trace_tasks.js to take apart, with V8's
+// compile, wasm and GC events as well, and with `--samples` V8's samples of what ran (which slow
+// the page: the figures of such a run are not the ones to quote).
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
@@ -37,6 +41,11 @@ const rounds = Number(option('rounds', 5));
 const idleSeconds = Number(option('idle', 10));
 const starts = Number(option('starts', 3));
 const skip = new Set(option('skip', '').split(',').filter(Boolean));
+const traceFile = option('trace', '');
+const traceCategories = ['devtools.timeline', 'disabled-by-default-devtools.timeline'];
+const detailCategories = [...traceCategories, 'v8', 'v8.wasm', 'v8.execute', 'disabled-by-default-v8.compile', 'blink',
+                          'disabled-by-default-v8.gc',
+                          ...(process.argv.includes('--samples') ? ['disabled-by-default-v8.cpu_profiler'] : [])];
 
 const kit = path.join(root, 'tests/web/browser');
 const {launch, partners, serve} = require(path.join(kit, 'harness.js'));
@@ -70,7 +79,7 @@ function stoppedCopy() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qzt-stopped-'));
   fs.cpSync(webDir, dir, {recursive: true});
   for (const f of fs.readdirSync(dir))
-    if (f.endsWith('.gz')) fs.rmSync(path.join(dir, f));
+    if (/\.(gz|br)$/.test(f)) fs.rmSync(path.join(dir, f));
   const file = path.join(dir, 'qzt-miner-web.wasm');
   const bytes = fs.readFileSync(file);
   const from = Buffer.from('"scrollSpeed": 40'), to = Buffer.from('"scrollSpeed":  0');
@@ -112,15 +121,16 @@ QZT mining never sleeps: every rented miner adds to your balance once a second.<
 ${grid(move ? 'x = x < -900 ? 419 : x - 1.24; t.style.transform = `translate(${x}px, 4px)`;' : '')}</body></html>`;
   fs.writeFileSync(path.join(dir, 'frames.html'), page(false));
   fs.writeFileSync(path.join(dir, 'ticker.html'), page(true));
-  // The first visit's floor: the app's files as they go over the wire (its gzip copies), fetched
-  // from the first byte as the app's page fetches them, and nothing done with them.
+  // The first visit's floor: the app's files as they go over the wire (their brotli copies, or
+  // gzip ones from an older build), fetched from the first byte as the app's page fetches them,
+  // and nothing done with them.
   const bytes = path.join(dir, 'bytes');
   fs.mkdirSync(bytes);
   const wire = [];
   for (const f of fs.readdirSync(webDir)) {
     if (!/\.(js|wasm)$/.test(f) || f === 'sw.js') continue;
-    const gz = path.join(webDir, `${f}.gz`);
-    fs.copyFileSync(fs.existsSync(gz) ? gz : path.join(webDir, f), path.join(bytes, f));
+    const copy = ['br', 'gz'].map(c => path.join(webDir, `${f}.${c}`)).find(c => fs.existsSync(c));
+    fs.copyFileSync(copy || path.join(webDir, f), path.join(bytes, f));
     wire.push(f);
   }
   fs.writeFileSync(path.join(dir, 'fetch.html'), `<!doctype html><html lang="en"><title>floor</title><script>
@@ -136,11 +146,11 @@ async function phonePage(browser) {
   return page;
 }
 
-async function slowPhone(page) {
+async function slowPhone(page, cpu = 4) {
   const cdp = await page.createCDPSession();
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', slowNetwork);
-  await cdp.send('Emulation.setCPUThrottlingRate', {rate: 4});
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: cpu});
   return cdp;
 }
 
@@ -240,7 +250,7 @@ async function idle(floors) {
 
 async function start(floors, wireBytes) {
   const server = await partners();
-  const first = [], back = [], floor = [];
+  const first = [], back = [], backFast = [], floor = [];
   try {
     for (let i = 0; i < starts; ++i) {
       const {browser} = await launch();
@@ -260,13 +270,16 @@ async function start(floors, wireBytes) {
         // The worker has the app's files once it is active.
         await page.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
         await page.close();
-        page = await phonePage(browser);
-        await slowPhone(page);
-        await page.goto(`${server.origin}/`);
-        await page.waitForFunction(() => window.qztStats?.firstFrame > 0, {timeout: 60000});
-        if (await page.evaluate(() => !!navigator.serviceWorker.controller))
-          back.push(await page.evaluate(() => qztStats.firstFrame));
-        await page.close();
+        // Returning, on the slow phone and on the same network with the processor at full speed.
+        for (const [cpu, list] of [[4, back], [1, backFast]]) {
+          page = await phonePage(browser);
+          await slowPhone(page, cpu);
+          await page.goto(`${server.origin}/`);
+          await page.waitForFunction(() => window.qztStats?.firstFrame > 0, {timeout: 60000});
+          if (await page.evaluate(() => !!navigator.serviceWorker.controller))
+            list.push(await page.evaluate(() => qztStats.firstFrame));
+          await page.close();
+        }
       } finally {
         await browser.close();
       }
@@ -281,6 +294,9 @@ async function start(floors, wireBytes) {
   const b = median(back);
   row('web return visit, slow phone, from the service worker: first app frame, ms', spread(back, 0), '—', '—',
       '≤ 250 ms', b <= 250);
+  const bf = median(backFast);
+  row('web return visit, the same network, processor not throttled: first app frame, ms', spread(backFast, 0), '—',
+      '—', '≤ 250 ms', bf <= 250);
 }
 
 // The longest RunTask on the renderer's main thread in a trace, in ms.
@@ -312,17 +328,18 @@ const watchFrames = page => page.evaluate(() => {
 async function journey(floors) {
   const server = await partners();
   const {browser} = await launch();
-  let app, floor, fps, period;
+  let app, floor, fps, period, late;
   try {
     const page = await phonePage(browser);
     await page.goto(`${server.origin}/`);
     await throughFirstRun(page);
     fps = await appFps(page);
     period = 1000 / fps;
+    late = gap => gap > period + 4;
     await sleep(1000);
     const cdp = await slowPhone(page);
     await watchFrames(page);
-    await page.tracing.start({categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline']});
+    await page.tracing.start({categories: traceFile ? detailCategories : traceCategories});
     const t0 = Date.now();
     await tap(page, 'MenuShopButton');
     await tap(page, 'ShopRentR2');
@@ -342,8 +359,9 @@ async function journey(floors) {
     await gone(page, 'paymentD');
     const seconds = (Date.now() - t0) / 1000;
     const trace = (await page.tracing.stop()).toString();
+    if (traceFile) fs.writeFileSync(traceFile, trace);
     const gaps = await page.evaluate(() => benchGaps);
-    app = {task: longestTask(trace), gap: Math.max(...gaps), frames: gaps.length, seconds};
+    app = {task: longestTask(trace), gap: Math.max(...gaps), frames: gaps.length, late: gaps.filter(late).length, seconds};
     await cdp.detach();
     await page.close();
 
@@ -361,10 +379,11 @@ async function journey(floors) {
       };
       requestAnimationFrame(sample);
     });
-    await ref.tracing.start({categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline']});
+    await ref.tracing.start({categories: traceCategories});
     await sleep(seconds * 1000);
     const refTrace = (await ref.tracing.stop()).toString();
-    floor = {task: longestTask(refTrace), gap: Math.max(...await ref.evaluate(() => benchGaps))};
+    const refGaps = await ref.evaluate(() => benchGaps);
+    floor = {task: longestTask(refTrace), gap: Math.max(...refGaps), frames: refGaps.length, late: refGaps.filter(late).length};
     await ref.close();
   } finally {
     await browser.close();
@@ -374,7 +393,8 @@ async function journey(floors) {
       app.task.toFixed(1), `${floor.task.toFixed(1)}: the moving text, same throttling and time`,
       (app.task / floor.task).toFixed(2), '≤ 50 ms', app.task <= 50);
   row(`web slow phone, the same: longest gap between runtime frames, ms (${app.frames} frames at ${fps} fps)`,
-      app.gap.toFixed(1), `${floor.gap.toFixed(1)}: the moving text`, (app.gap / floor.gap).toFixed(2),
+      `${app.gap.toFixed(1)} (${app.late} later than the goal)`,
+      `${floor.gap.toFixed(1)} (${floor.late} of ${floor.frames}): the moving text`, (app.gap / floor.gap).toFixed(2),
       `≤ ${(period + 4).toFixed(1)} ms (a period + 4)`, app.gap <= period + 4);
 }
 

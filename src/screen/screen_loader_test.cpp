@@ -373,6 +373,35 @@ const BadScreen kBadScreens[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ScreenLoaderErrors, ::testing::ValuesIn(kBadScreens), platform::testing::NameByWhat());
 
+// A reader given to read_screen reads every file, the fragments and the project information
+// too, by the paths the main file names; its refusal is the file's that could not be read.
+TEST(ScreenReader, ReadsEveryFileThroughTheReaderGiven) {
+  std::map<std::string, std::string> files{
+      {"/s/main.json", R"({"include": ["screen/part.json"], "project_info": {"file": "info.json", "panel": "Root"}})"},
+      {"/s/screen/part.json", R"({"objects": [{"name": "Root"}]})"},
+      {"/s/info.json", kInfo}};
+  std::vector<std::string> asked;
+  const FileReader reader = [&](const std::string& path) -> platform::ErrorOr<std::string> {
+    asked.push_back(path);
+    const auto it = files.find(path);
+    if (it == files.end()) return platform::Error::of(platform::ErrorKind::NotFound, "not here");
+    return it->second;
+  };
+  Loaded<ScreenSource> source = read_screen("/s/main.json", reader);
+  ASSERT_TRUE(source) << source.error().text();
+  EXPECT_EQ(asked, (std::vector<std::string>{"/s/main.json", "/s/info.json", "/s/screen/part.json"}));
+  ASSERT_EQ(source->files.size(), 2u);
+  EXPECT_EQ(source->files[1].name, "/s/screen/part.json");
+  ASSERT_TRUE(source->project_info);
+  EXPECT_EQ(source->project_info->document->at("title"), "T");
+
+  files.erase("/s/screen/part.json");
+  source = read_screen("/s/main.json", reader);
+  ASSERT_FALSE(source);
+  EXPECT_EQ(source.error().file, "/s/screen/part.json");
+  EXPECT_NE(source.error().message.find("cannot read file: not here"), std::string::npos) << source.error().message;
+}
+
 TEST_F(ScreenLoaderTest, ProjectInformationBecomesAPanelOfCardsWhoseLinksOpenTheirAddress) {
   write("main.json", kTexts[38]);
   write("screen/part.json", kInfo);

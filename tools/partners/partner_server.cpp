@@ -191,14 +191,21 @@ struct PartnerServer::Impl {
     auto file = resolve_content_path(options.content_dir, path);
     bool web_app = false;
     std::filesystem::path sent;
+    std::string_view encoding;
     if (!file && !options.web_dir.empty()) {
       const std::string web_path = path == "/" ? "/index.html" : path;
       file = resolve_content_path(options.web_dir, web_path);
       web_app = file.has_value();
-      // The copy compressed at build time, to a browser that takes it.
+      // A copy compressed at build time, in the first coding the browser takes.
       const char* accept = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Accept-Encoding");
-      if (web_app && accepts_gzip(accept != nullptr ? accept : ""))
-        if (auto copy = gzip_copy(options.web_dir, web_path, *file)) sent = *copy;
+      for (const Coding& coding : kCopyCodings) {
+        if (!web_app || !accepts_coding(accept != nullptr ? accept : "", coding.name)) continue;
+        if (auto copy = encoded_copy(options.web_dir, web_path, *file, coding.suffix)) {
+          sent = *copy;
+          encoding = coding.name;
+          break;
+        }
+      }
     }
     if (!file) return nullptr;
     const std::string type = content_type_for(*file);
@@ -230,7 +237,7 @@ struct PartnerServer::Impl {
       MHD_add_response_header(response, "Cache-Control", "no-cache");
       MHD_add_response_header(response, "Vary", "Accept-Encoding");
     }
-    if (!sent.empty()) MHD_add_response_header(response, "Content-Encoding", "gzip");
+    if (!sent.empty()) MHD_add_response_header(response, "Content-Encoding", std::string(encoding).c_str());
     if (!policy.empty()) MHD_add_response_header(response, "Content-Security-Policy", policy.c_str());
     return response;
   }

@@ -37,7 +37,7 @@ double weight_of(std::string_view parameters) {
 
 }  // namespace
 
-bool accepts_gzip(std::string_view accept_encoding) {
+bool accepts_coding(std::string_view accept_encoding, std::string_view wanted) {
   bool accepted = false;
   while (!accept_encoding.empty()) {
     const std::size_t end = accept_encoding.find(',');
@@ -46,16 +46,16 @@ bool accepts_gzip(std::string_view accept_encoding) {
     const std::size_t semicolon = entry.find(';');
     const std::string_view coding = trim(entry.substr(0, semicolon));
     const double weight = semicolon == std::string_view::npos ? 1 : weight_of(entry.substr(semicolon + 1));
-    // A named gzip entry decides over "*".
-    if (same_letters(coding, "gzip") || same_letters(coding, "x-gzip")) return weight > 0;
+    // A named entry decides over "*".
+    if (same_letters(coding, wanted) || (wanted == "gzip" && same_letters(coding, "x-gzip"))) return weight > 0;
     if (coding == "*") accepted = weight > 0;
   }
   return accepted;
 }
 
-std::optional<std::filesystem::path> gzip_copy(const std::filesystem::path& root, std::string_view request_path,
-                                               const std::filesystem::path& file) {
-  auto copy = resolve_content_path(root, std::string(request_path) + ".gz");
+std::optional<std::filesystem::path> encoded_copy(const std::filesystem::path& root, std::string_view request_path,
+                                                  const std::filesystem::path& file, std::string_view suffix) {
+  auto copy = resolve_content_path(root, std::string(request_path).append(suffix));
   if (!copy) return std::nullopt;
   std::error_code error;
   const auto copy_time = std::filesystem::last_write_time(*copy, error);

@@ -33,6 +33,7 @@
 #include "shell/layout/purchase_texts.h"
 #include "shell/screen_query.h"
 #include "shell/web/dom_metrics.h"
+#include "shell/web/embedded_files.h"
 #include "shell/web/page_view.h"
 
 extern "C" {
@@ -85,10 +86,10 @@ platform::Runtime* running() {
 
 extern "C" {
 
-// Reads the screen files embedded at /assets, so that the start has them: the page calls it as
+// Reads the screen files built in at /assets, so that the start has them: the page calls it as
 // soon as the module is there, in the time it waits for the store. Only once.
 EMSCRIPTEN_KEEPALIVE void qzt_web_load() {
-  if (!screen_read) screen_read = screen::read_screen("/assets/screen.json");
+  if (!screen_read) screen_read = screen::read_screen("/assets/screen.json", shell::web::read_embedded_file);
 }
 
 // Starts the app on the screen file embedded at /assets, in the culture (a BCP 47 tag), with

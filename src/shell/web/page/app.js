@@ -49,8 +49,10 @@ function loadModule() {
 async function startApp() {
   // The store opens while the WebAssembly compiles.
   const loading = loadModule();
-  // The screen files are read as soon as the module is there, while the store may still open.
-  loading.then(module => module._qzt_web_load(), () => {});
+  // The screen files are read as soon as the module is there, while the store may still open: in
+  // a task of its own, not the tail of the module's instantiation, so that neither is a long one
+  // on a slow phone.
+  loading.then(module => setTimeout(() => module._qzt_web_load(), 0), () => {});
   let prefs;
   try {
     prefs = await QztPrefsDb.open();
