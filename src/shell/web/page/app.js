@@ -226,6 +226,24 @@ async function startApp() {
     size = null;
     wake();
   });
+  // An entry left, or a tap on a document's text, leaves a caret in the page: outside an entry it
+  // shows nothing, but the browser works out its place with a style and layout check several times
+  // a frame from then on. It is let go once the focus has moved or the pointer is up (an entry
+  // keeps its own caret for when it is focused again); a selection made by dragging stays.
+  let pressed = false;
+  const dropCaret = () => {
+    const selection = getSelection(), focused = document.activeElement;
+    const editing = focused && (focused.tagName === 'INPUT' || focused.isContentEditable);
+    if (!pressed && !editing && selection.rangeCount && selection.isCollapsed) selection.removeAllRanges();
+  };
+  document.addEventListener('selectionchange', dropCaret);
+  document.addEventListener('focusin', () => setTimeout(dropCaret, 0));
+  window.addEventListener('pointerdown', () => { pressed = true; }, true);
+  for (const type of ['pointerup', 'pointercancel'])
+    window.addEventListener(type, () => {
+      pressed = false;
+      setTimeout(dropCaret, 0);
+    }, true);
 
   // The app ended (Quit): its last screen, the quit dialog with it, gives way to a screen that
   // says so and opens the app again, anew from the store, as a start does.
