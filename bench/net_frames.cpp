@@ -36,6 +36,7 @@
 
 #include "bench_app.h"
 #include "partner_process.h"
+#include "platform/free_memory.h"
 #include "platform/log.h"
 #include "platform/net/curl_http_client.h"
 
@@ -214,6 +215,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: net_frames [SECONDS]\n");
     return 2;
   }
+  platform::share_one_heap();  // as qzt-miner runs: the frame and the network thread on one heap
   try {
     PartnerProcess stalled({"--delay", "3600", "--quiet"});
     PartnerProcess trickle({"--trickle", "--quiet"});

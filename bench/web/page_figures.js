@@ -18,7 +18,10 @@
 //
 // Needs build/ (qzt-partners), build-web/web (or --web DIR) and `npm ci` in tests/web/browser.
 //   node bench/web/page_figures.js [--web DIR] [--rounds N (5)] [--idle SECONDS] [--starts N]
-//                                  [--skip idle,start,journey,heap]
+//                                  [--skip idle,start,journey,heap] [--trace FILE [--samples]]
+// `--trace FILE` keeps the journey's trace for bench/web/trace_tasks.js to take apart, with V8's
+// compile, wasm and GC events as well, and with `--samples` V8's samples of what ran (which slow
+// the page: the figures of such a run are not the ones to quote).
 'use strict';
 const fs = require('node:fs');
 const os = require('node:os');
@@ -36,6 +39,11 @@ const rounds = Number(option('rounds', 5));
 const idleSeconds = Number(option('idle', 10));
 const starts = Number(option('starts', 3));
 const skip = new Set(option('skip', '').split(',').filter(Boolean));
+const traceFile = option('trace', '');
+const traceCategories = ['devtools.timeline', 'disabled-by-default-devtools.timeline'];
+const detailCategories = [...traceCategories, 'v8', 'v8.wasm', 'v8.execute', 'disabled-by-default-v8.compile', 'blink',
+                          'disabled-by-default-v8.gc',
+                          ...(process.argv.includes('--samples') ? ['disabled-by-default-v8.cpu_profiler'] : [])];
 
 const kit = path.join(root, 'tests/web/browser');
 const {launch, partners, serve} = require(path.join(kit, 'harness.js'));
@@ -305,17 +313,18 @@ const watchFrames = page => page.evaluate(() => {
 async function journey(floors) {
   const server = await partners();
   const {browser} = await launch();
-  let app, floor, fps, period;
+  let app, floor, fps, period, late;
   try {
     const page = await phonePage(browser);
     await page.goto(`${server.origin}/`);
     await throughFirstRun(page);
     fps = await appFps(page);
     period = 1000 / fps;
+    late = gap => gap > period + 4;
     await sleep(1000);
     const cdp = await slowPhone(page);
     await watchFrames(page);
-    await page.tracing.start({categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline']});
+    await page.tracing.start({categories: traceFile ? detailCategories : traceCategories});
     const t0 = Date.now();
     await tap(page, 'MenuShopButton');
     await tap(page, 'ShopRentR2');
@@ -335,8 +344,9 @@ async function journey(floors) {
     await gone(page, 'paymentD');
     const seconds = (Date.now() - t0) / 1000;
     const trace = (await page.tracing.stop()).toString();
+    if (traceFile) fs.writeFileSync(traceFile, trace);
     const gaps = await page.evaluate(() => benchGaps);
-    app = {task: longestTask(trace), gap: Math.max(...gaps), frames: gaps.length, seconds};
+    app = {task: longestTask(trace), gap: Math.max(...gaps), frames: gaps.length, late: gaps.filter(late).length, seconds};
     await cdp.detach();
     await page.close();
 
@@ -354,10 +364,11 @@ async function journey(floors) {
       };
       requestAnimationFrame(sample);
     });
-    await ref.tracing.start({categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline']});
+    await ref.tracing.start({categories: traceCategories});
     await sleep(seconds * 1000);
     const refTrace = (await ref.tracing.stop()).toString();
-    floor = {task: longestTask(refTrace), gap: Math.max(...await ref.evaluate(() => benchGaps))};
+    const refGaps = await ref.evaluate(() => benchGaps);
+    floor = {task: longestTask(refTrace), gap: Math.max(...refGaps), frames: refGaps.length, late: refGaps.filter(late).length};
     await ref.close();
   } finally {
     await browser.close();
@@ -367,7 +378,8 @@ async function journey(floors) {
       app.task.toFixed(1), `${floor.task.toFixed(1)}: the moving text, same throttling and time`,
       (app.task / floor.task).toFixed(2), '≤ 50 ms', app.task <= 50);
   row(`web slow phone, the same: longest gap between runtime frames, ms (${app.frames} frames at ${fps} fps)`,
-      app.gap.toFixed(1), `${floor.gap.toFixed(1)}: the moving text`, (app.gap / floor.gap).toFixed(2),
+      `${app.gap.toFixed(1)} (${app.late} later than the goal)`,
+      `${floor.gap.toFixed(1)} (${floor.late} of ${floor.frames}): the moving text`, (app.gap / floor.gap).toFixed(2),
       `≤ ${(period + 4).toFixed(1)} ms (a period + 4)`, app.gap <= period + 4);
 }
 

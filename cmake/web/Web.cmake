@@ -38,8 +38,9 @@ include_directories(BEFORE SYSTEM ${QZT_WEB_DIR}/include)
 include_directories(SYSTEM ${qzt_web_headers})
 
 # Node: the real file system (NODERAWFS), memory that grows with the documents, and the helper
-# that runs HTTP requests beside the file.
-set(qzt_node_link -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+# that runs HTTP requests beside the file. These programs are the tests' and nobody downloads
+# them: linked at -O1, without the size passes the page's own link runs (a third of each link).
+set(qzt_node_link -O1 -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
     "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/shell/web/node_environment.js")
 
 # The page folder that qzt-partners serves at /.

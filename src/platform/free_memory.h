@@ -8,4 +8,10 @@ namespace platform {
 
 void return_free_memory();
 
+// One heap for every thread: the network thread's allocations (libcurl's, the TLS library's)
+// would otherwise go to an arena of its own, where the memory the main thread frees cannot
+// serve them, and each arena keeps its own free pages. To be called before a second thread
+// allocates.
+void share_one_heap();
+
 }  // namespace platform

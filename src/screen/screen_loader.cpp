@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/link_address.h"
 #include "screen/json_place.h"
 
@@ -83,7 +85,7 @@ class Builder {
   LoadError fail(const std::string& place, std::string message) const {
     return LoadError{source_.files[file_].name, place, std::move(message)};
   }
-  const json& document() const { return source_.files[file_].document; }
+  const json& document() const { return *source_.files[file_].document; }
 
   Loaded<void> check_keys(const json& j, const std::string& place,
                           std::initializer_list<std::string_view> allowed) const {
@@ -346,7 +348,7 @@ class Builder {
   }
 
   Loaded<void> add_project_info(const ScreenFile& file) {
-    const json& j = file.document;
+    const json& j = *file.document;
     if (!j.is_object()) return fail_in(file, "", "the top level must be an object");
     for (const auto& item : j.items()) {
       const std::string& key = item.key();
@@ -565,7 +567,7 @@ Loaded<LoadedScreen> build_screen(const ScreenSource& source, const ComponentCat
   return Builder(source, catalogue, runtime).build();
 }
 
-Loaded<LoadedScreen> load_screen(const std::filesystem::path& main_file, const ComponentCatalogue& catalogue,
+Loaded<LoadedScreen> load_screen(const std::string& main_file, const ComponentCatalogue& catalogue,
                                  platform::Runtime& runtime) {
   Loaded<ScreenSource> source = read_screen(main_file);
   if (!source) return source.error();

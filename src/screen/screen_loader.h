@@ -7,7 +7,6 @@
 // screen and is meant to be thrown away.
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "platform/purchasing.h"
@@ -31,7 +30,7 @@ Loaded<LoadedScreen> build_screen(const ScreenSource& source, const ComponentCat
                                   platform::Runtime& runtime);
 
 // read_screen, then build_screen.
-Loaded<LoadedScreen> load_screen(const std::filesystem::path& main_file, const ComponentCatalogue& catalogue,
+Loaded<LoadedScreen> load_screen(const std::string& main_file, const ComponentCatalogue& catalogue,
                                  platform::Runtime& runtime);
 
 }  // namespace screen

@@ -393,7 +393,7 @@ TEST(ScreenReader, ReadsEveryFileThroughTheReaderGiven) {
   ASSERT_EQ(source->files.size(), 2u);
   EXPECT_EQ(source->files[1].name, "/s/screen/part.json");
   ASSERT_TRUE(source->project_info);
-  EXPECT_EQ(source->project_info->document.at("title"), "T");
+  EXPECT_EQ(source->project_info->document->at("title"), "T");
 
   files.erase("/s/screen/part.json");
   source = read_screen("/s/main.json", reader);

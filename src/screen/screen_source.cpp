@@ -1,9 +1,12 @@
 #include "screen/screen_source.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
 #include <set>
 
 #include "platform/bounded_file.h"
+#include "platform/path_text.h"
 #include "screen/json_place.h"
 
 namespace screen {
@@ -15,8 +18,8 @@ using nlohmann::json;
 
 std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-Loaded<std::string> read_file(const std::filesystem::path& path, const std::string& name, const FileReader& reader) {
-  platform::ErrorOr<std::string> text = reader ? reader(path.string()) : platform::read_bounded_file(path.string());
+Loaded<std::string> read_file(const std::string& path, const std::string& name, const FileReader& reader) {
+  platform::ErrorOr<std::string> text = reader ? reader(path) : platform::read_bounded_file(path);
   if (!text) return LoadError{name, "", "cannot read file: " + text.error().message};
   return std::move(text).value();
 }
@@ -52,25 +55,29 @@ std::optional<LoadError> read_size(const json& screen, const std::string& name, 
   return std::nullopt;
 }
 
-Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path, const FileReader& reader) {
-  const std::string name = path.string();
+// A file the main file names, by its path from the main file's folder.
+std::string beside(const std::string& main_file, const std::string& name) {
+  return platform::lexically_normal(platform::join_path(platform::parent_path(main_file), name));
+}
+
+Loaded<ScreenSource> read_all(json main, const std::string& path, const FileReader& reader) {
+  const std::string& name = path;
   if (!main.is_object()) return LoadError{name, "", "the top level must be an object"};
   ScreenSource source;
   if (const auto it = main.find("screen"); it != main.end())
     if (auto error = read_size(*it, name, source)) return *error;
 
-  std::vector<std::pair<std::filesystem::path, std::string>> fragments;
+  std::vector<std::pair<std::string, std::string>> fragments;
   if (const auto it = main.find("include"); it != main.end()) {
     if (!it->is_array()) return LoadError{name, "/include", "must be a list of file names"};
-    std::set<std::filesystem::path> seen;
+    std::set<std::string> seen;
     for (std::size_t i = 0; i < it->size(); ++i) {
       const json& entry = (*it)[i];
       const std::string place = child_place("/include", i);
       if (!entry.is_string() || entry.get_ref<const std::string&>().empty())
         return LoadError{name, place, "must be a file name"};
-      const std::filesystem::path fragment = (path.parent_path() / entry.get<std::string>()).lexically_normal();
-      if (!seen.insert(fragment).second)
-        return LoadError{name, place, in_quotes(fragment.string()) + " is included twice"};
+      const std::string fragment = beside(path, entry.get_ref<const std::string&>());
+      if (!seen.insert(fragment).second) return LoadError{name, place, in_quotes(fragment) + " is included twice"};
       fragments.emplace_back(fragment, place);
     }
   }
@@ -86,22 +93,22 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path, cons
       if (!v->is_string() || v->get_ref<const std::string&>().empty())
         return LoadError{name, child_place(place, key), "must be a name"};
     }
-    const std::filesystem::path file = (path.parent_path() / it->at("file").get<std::string>()).lexically_normal();
-    Loaded<std::string> text = read_file(file, file.string(), reader);
+    const std::string file = beside(path, it->at("file").get_ref<const std::string&>());
+    Loaded<std::string> text = read_file(file, file, reader);
     if (!text) {
       LoadError error = text.error();
       error.message += " (named by " + name + " " + place + "/file)";
       return error;
     }
-    Loaded<json> document = parse(text.value(), file.string());
+    Loaded<json> document = parse(text.value(), file);
     if (!document) return document.error();
-    source.project_info = ScreenFile{file.string(), std::move(document.value()), place + "/file"};
+    source.project_info = ScreenFile{file, std::make_shared<const json>(std::move(document.value())), place + "/file"};
     source.project_info_panel = it->at("panel").get<std::string>();
   }
-  source.files.push_back(ScreenFile{name, std::move(main), ""});
+  source.files.push_back(ScreenFile{name, std::make_shared<const json>(std::move(main)), ""});
 
   for (const auto& [fragment, place] : fragments) {
-    const std::string fragment_name = fragment.string();
+    const std::string& fragment_name = fragment;
     Loaded<std::string> text = read_file(fragment, fragment_name, reader);
     if (!text) {
       LoadError error = text.error();
@@ -114,22 +121,21 @@ Loaded<ScreenSource> read_all(json main, const std::filesystem::path& path, cons
     for (const char* key : {"include", "screen"})
       if (document->contains(key))
         return LoadError{fragment_name, std::string("/") + key, "only the main file may have " + in_quotes(key)};
-    source.files.push_back(ScreenFile{fragment_name, std::move(document.value()), place});
+    source.files.push_back(ScreenFile{fragment_name, std::make_shared<const json>(std::move(document.value())), place});
   }
   return source;
 }
 
 }  // namespace
 
-Loaded<ScreenSource> read_screen(const std::filesystem::path& main_file, const FileReader& reader) {
-  Loaded<std::string> text = read_file(main_file, main_file.string(), reader);
+Loaded<ScreenSource> read_screen(const std::string& main_file, const FileReader& reader) {
+  Loaded<std::string> text = read_file(main_file, main_file, reader);
   if (!text) return text.error();
   return read_screen_text(text.value(), main_file, reader);
 }
 
-Loaded<ScreenSource> read_screen_text(std::string_view text, const std::filesystem::path& path,
-                                      const FileReader& reader) {
-  Loaded<json> document = parse(text, path.string());
+Loaded<ScreenSource> read_screen_text(std::string_view text, const std::string& path, const FileReader& reader) {
+  Loaded<json> document = parse(text, path);
   if (!document) return document.error();
   return read_all(std::move(document.value()), path, reader);
 }

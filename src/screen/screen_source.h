@@ -3,14 +3,14 @@
 // load order. Reading them is separate from building so that a shell can learn the screen's size
 // before it makes the runtime that the screen is built into.
 
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/error_or.h"
 #include "screen/load_error.h"
@@ -19,7 +19,9 @@ namespace screen {
 
 struct ScreenFile {
   std::string name;  // as errors name it: the main file's path as given, fragments joined to its folder
-  nlohmann::json document;
+  // Parsed once and shared by copies of the source; held by pointer so that this header needs only
+  // the JSON library's declarations, not its whole text in every file that starts the app.
+  std::shared_ptr<const nlohmann::json> document;
   std::string include_place;  // for a fragment, where the main file includes it ("/include/2")
 };
 
@@ -39,9 +41,8 @@ using FileReader = std::function<platform::ErrorOr<std::string>(const std::strin
 
 // Reads the main file and every fragment it includes. Errors: a file that cannot be read, bad
 // JSON (with line and column), a top level that is not an object, a bad "include" or "screen".
-Loaded<ScreenSource> read_screen(const std::filesystem::path& main_file, const FileReader& reader = {});
+Loaded<ScreenSource> read_screen(const std::string& main_file, const FileReader& reader = {});
 // The same for a main file whose text is already at hand; fragments are read relative to `path`.
-Loaded<ScreenSource> read_screen_text(std::string_view text, const std::filesystem::path& path,
-                                      const FileReader& reader = {});
+Loaded<ScreenSource> read_screen_text(std::string_view text, const std::string& path, const FileReader& reader = {});
 
 }  // namespace screen

@@ -1,11 +1,14 @@
 #include "shell/config_file.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <cstdio>
 
 #include <toml++/toml.h>
 
 #include "platform/bounded_file.h"
+#include "platform/path_text.h"
 #include "shell/settings.h"
 
 namespace shell {
@@ -21,22 +24,21 @@ std::string two(int n) { return padded(n, 2); }
 
 }  // namespace
 
-std::optional<std::filesystem::path> config_file_path(const char* xdg_config_home, const char* home) {
+std::optional<std::string> config_file_path(const char* xdg_config_home, const char* home) {
   // An XDG_CONFIG_HOME that is not absolute is to be ignored.
   if (xdg_config_home != nullptr && *xdg_config_home == '/')
-    return std::filesystem::path(xdg_config_home) / "qzt-miner" / "config.toml";
-  if (home != nullptr && *home != '\0') return std::filesystem::path(home) / ".config" / "qzt-miner" / "config.toml";
+    return platform::join_path(xdg_config_home, "qzt-miner/config.toml");
+  if (home != nullptr && *home != '\0') return platform::join_path(home, ".config/qzt-miner/config.toml");
   return std::nullopt;
 }
 
-platform::ErrorOr<ConfigValues> read_config_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return ConfigValues{};
-  const platform::ErrorOr<std::string> text = platform::read_bounded_file(path.string());
+platform::ErrorOr<ConfigValues> read_config_file(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return ConfigValues{};
+  const platform::ErrorOr<std::string> text = platform::read_bounded_file(path);
   if (!text)
-    return platform::Error::of(text.error().kind,
-                               "cannot read the config file " + path.string() + ": " + text.error().message);
-  return parse_config_text(text.value(), path.string());
+    return platform::Error::of(text.error().kind, "cannot read the config file " + path + ": " + text.error().message);
+  return parse_config_text(text.value(), path);
 }
 
 platform::ErrorOr<ConfigValues> parse_config_text(std::string_view text, const std::string& name) {

@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+
+#include "platform/path_text.h"
 
 namespace shell {
 
@@ -20,10 +21,9 @@ std::string home_folder() {
 }  // namespace
 
 std::string default_screen_path() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "share/qzt-miner/screen.json";
-  return (exe.parent_path().parent_path() / "share" / "qzt-miner" / "screen.json").string();
+  const std::string exe = own_program();
+  if (exe.empty()) return "share/qzt-miner/screen.json";
+  return platform::join_path(platform::parent_path(platform::parent_path(exe)), "share/qzt-miner/screen.json");
 }
 
 std::string default_store_path() {
@@ -46,10 +46,19 @@ std::string default_state_folder() {
   return home + "/.local/state/qzt-miner";
 }
 
-std::string program_folder() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : exe.parent_path().string();
+std::string program_folder() { return platform::parent_path(own_program()); }
+
+std::string own_program() {
+  std::string path(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (n < 0) return {};
+    if (static_cast<std::size_t>(n) < path.size()) {
+      path.resize(static_cast<std::size_t>(n));
+      return path;
+    }
+    path.resize(path.size() * 2);  // perhaps cut short: once more with room to spare
+  }
 }
 
 }  // namespace shell

@@ -22,4 +22,7 @@ std::string default_state_folder();
 // The folder of the running program, empty when it cannot be told.
 std::string program_folder();
 
+// The running program's own path (/proc/self/exe), empty with errno set when it cannot be read.
+std::string own_program();
+
 }  // namespace shell

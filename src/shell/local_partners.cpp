@@ -6,13 +6,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 
 namespace shell {
 
@@ -23,8 +23,8 @@ constexpr int kStartTimeoutMs = 10000;
 constexpr int kExitStateBusy = 75;  // qzt-partners: another one held the state folder too long
 
 bool is_file(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // qzt-partners beside the program when installed; in a build tree, in tools/partners.

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/free_memory.h"
 #include "screen/app_catalogue.h"
 #include "shell/app_services.h"
 #include "shell/shell_main.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   // Past a file size limit a write should fail, so the store logs a failed save and keeps its
   // values, instead of the kernel ending the app in the middle of it.
   std::signal(SIGXFSZ, SIG_IGN);
+  platform::share_one_heap();  // before the network thread starts
   shell::ShellParts parts;
   parts.catalogue = &screen::app_catalogue();
   parts.services = shell::make_app_services;

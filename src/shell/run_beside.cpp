@@ -4,18 +4,19 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+
+#include "platform/path_text.h"
+#include "shell/default_paths.h"
 
 namespace shell {
 
 int run_beside(const std::string& name, char* const* argv, TextOut& err) {
-  std::error_code ec;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) {
-    err << "qzt-miner: cannot find its own folder to start " << name << ": " << ec.message() << "\n";
+  const std::string self = own_program();
+  if (self.empty()) {
+    err << "qzt-miner: cannot find its own folder to start " << name << ": " << std::strerror(errno) << "\n";
     return 2;
   }
-  const std::string program = (self.parent_path() / name).string();
+  const std::string program = platform::join_path(platform::parent_path(self), name);
   err.flush();
   ::execv(program.c_str(), argv);
   err << "qzt-miner: cannot start " << program << ": " << std::strerror(errno) << "\n";

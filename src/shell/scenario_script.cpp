@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/text/escaped_text.h"
+#include "platform/text/numbers.h"
 
 namespace shell {
 
@@ -158,11 +159,9 @@ platform::ErrorOr<float> float_word(const Word& w) {
       return unusable("float bits must be 0x and at most 8 hexadecimal digits, not \"" + s + "\"");
     return std::bit_cast<float>(bits);
   }
-  float value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty())
-    return unusable("a float must be a decimal such as 1.3 or bits such as 0x3F8CCCCD, not \"" + s + "\"");
-  return value;
+  const std::optional<float> value = platform::text::parse_float(s);
+  if (!value) return unusable("a float must be a decimal such as 1.3 or bits such as 0x3F8CCCCD, not \"" + s + "\"");
+  return *value;
 }
 
 // `int N`, `float X`, `string TEXT`, and with `allow_missing` also `missing`.

@@ -30,8 +30,8 @@ TEST(ScreenWiringTest, EveryWiredFieldResolvesThroughItsComponentToTheObjectOfTh
   std::size_t index = 0;
   std::size_t wired = 0;
   for (const screen::ScreenFile& file : source.value().files) {
-    if (!file.document.contains("components")) continue;
-    for (const nlohmann::json& entry : file.document.at("components")) {
+    if (!file.document->contains("components")) continue;
+    for (const nlohmann::json& entry : file.document->at("components")) {
       ASSERT_LT(index, runtime.component_count());
       platform::Component& component = runtime.component(index++);
       const std::string class_name = entry.at("class").get<std::string>();

@@ -38,7 +38,7 @@ int shell_main(int argc, const char* const* argv, const ShellParts& parts) {
       return 2;
     }
     sources.file = std::move(values).value();
-    sources.file_name = path->string();
+    sources.file_name = *path;
   }
   sources.default_screen = parts.default_screen.empty() ? default_screen_path() : parts.default_screen;
 

@@ -26,16 +26,18 @@ wid="$(timeout 30 xdotool search --sync --name '^QZT Vantor Miner$' | head -1)"
 [ -n "$wid" ] || { echo "no window came up:"; cat "$work/run.log"; exit 1; }
 read -r w h < <(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^WIDTH=//p;s/^HEIGHT=//p' | paste -sd' ')
 [ "$w" = 420 ] && [ "$h" = 860 ] || { echo "the window is ${w}x${h}, not the phone's 420x860 at --scale 1"; exit 1; }
-sleep 1
+pid="$(xdotool getwindowpid "$wid")"  # the window's own process, under tools/run
+shown() { wait_for_dump "$pid" "$work/window.dump" "$1(: .*)?" || exit 1; }
+shown MenuShopButton
 # The bottom menu: three equal tabs in the last 64 pixels.
 xdotool mousemove --window "$wid" 210 828 click 1
-sleep 0.4
+shown ShopRentR1
 xdotool mousemove --window "$wid" 350 828 click 1
-sleep 0.4
+shown WithdrawConfirm
 xdotool key --window "$wid" Tab type --window "$wid" --delay 5 10.5
-sleep 0.4
+wait_for_dump "$pid" "$work/window.dump" 'amount: "10.5"' || exit 1
 xdotool key --window "$wid" --delay 150 Escape Escape Escape
-sleep 0.6
+shown QuitOKButton
 xdotool key --window "$wid" --delay 150 Tab Tab Return 2>/dev/null || true
 status=0
 wait "$run" || status=$?
@@ -64,10 +66,10 @@ printf 'pref set zan1 float 1.1\npref set balbit float 0\npref save\n' >"$work/m
 run=$!
 wid="$(timeout 30 xdotool search --sync --name '^QZT Vantor Miner$' | head -1)"
 xdotool windowsize "$wid" 700 900
-sleep 2.5
-# The documents arrive once the window's own partner server answers: waited for, not raced.
-for _ in $(seq 300); do grep -qs '^QZT is the coin' "$XDG_STATE_HOME/qzt-miner/window.log" && break; sleep 0.1; done
-sleep 0.2
+# Ended once the miner has earned something and the documents from the window's own partner
+# server are shown: waited for, not raced.
+wait_for_dump "$run" "$work/term.dump" 'balance1: "[^"]*[1-9][^"]*"' || exit 1
+wait_for_dump "$run" "$work/term.dump" 'supply: "QZT is the coin of QZT Vantor Miner.*' || exit 1
 kill -TERM "$run"
 status=0
 wait "$run" || status=$?

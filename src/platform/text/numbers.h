@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/text/culture.h"
 
@@ -30,5 +31,21 @@ double round_half_away(double value, int decimals);
 // carriage return) before and after, one leading sign, the digits 0-9, the 32-bit range.
 // Anything else gives nothing.
 std::optional<std::int32_t> parse_int32(std::string_view text);
+
+// A whole text as a float, read as std::from_chars reads one: an optional minus, decimal digits
+// with an optional point and exponent, "inf", "infinity" or "nan" with an optional "(chars)",
+// any case; the nearest float. No plus, blank or "0x"; a value beyond the float range, or one
+// that is not zero but comes to zero, gives nothing. A NaN comes without a payload, with the
+// sign written.
+std::optional<float> parse_float(std::string_view text);
+
+namespace detail {
+// A positive finite value rounded to `limit` (1..15) significant digits, ties away from zero: its
+// digits without trailing zeros and the decimal exponent of the first. Worked out in 128-bit
+// integers (nothing where they cannot hold the value exactly) or by printf; the texts above use
+// the first where it answers. For the test that holds the one to the other.
+std::optional<std::pair<std::string, int>> significant_by_integers(double magnitude, int limit);
+std::pair<std::string, int> significant_by_printf(double magnitude, int limit);
+}  // namespace detail
 
 }  // namespace platform::text

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <limits>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 
 #include "platform/testing/case_names.h"
@@ -268,6 +272,136 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return platform::testing::spelt_case_name(c.param.text); });
 
 TEST(ParseInt32Bytes, EmbeddedNulIsNotWhiteSpace) { EXPECT_EQ(parse_int32(std::string_view("12\0", 3)), std::nullopt); }
+
+// The integer rounding against printf's exact digits: random values over the whole range it takes
+// (floats as the balance holds them among them), exact ties at every limit, and carries.
+TEST(SignificantDigits, IntegersGiveWhatPrintfGives) {
+  std::vector<double> values = {0.5,
+                                1.5,
+                                2.5,
+                                0.125,
+                                0.375,
+                                1234.5625,
+                                9.5,
+                                99.5,
+                                999.5,
+                                0.95,
+                                9.999999999999999,
+                                99999.99,
+                                1e-5,
+                                0.00001,
+                                1e15,
+                                4503599627370497.0,
+                                9007199254740993.0,
+                                1e22,
+                                123456789012345678.0,
+                                5e-324,
+                                1e-300,
+                                1.7976931348623157e308,
+                                3.0000005,
+                                0.1,
+                                0.2,
+                                0.3};
+  std::mt19937_64 random(20270103);
+  std::uniform_real_distribution<double> unit(1.0, 10.0);
+  std::uniform_int_distribution<int> decade(-24, 40);
+  for (int i = 0; i < 20000; ++i) {
+    const double v = unit(random) * std::pow(10.0, decade(random));
+    values.push_back(v);
+    values.push_back(static_cast<double>(static_cast<float>(v)));
+  }
+  for (int units = 1; units < 2000; ++units) values.push_back(static_cast<float>(units * 0.00001));
+  for (const double v : values)
+    for (int limit = 1; limit <= 15; ++limit) {
+      const auto by_integers = detail::significant_by_integers(v, limit);
+      if (v >= 1e-7 && v <= 1e30) {
+        ASSERT_TRUE(by_integers) << v << " at " << limit;
+      }
+      if (by_integers) {
+        ASSERT_EQ(*by_integers, detail::significant_by_printf(v, limit)) << v << " at " << limit;
+      }
+    }
+}
+
+// std::from_chars over the whole text is the reference: the same texts refused, the same bits.
+std::optional<float> from_chars_whole(std::string_view text) {
+  float value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// Every NaN alike: libc++ drops the sign of "-nan", libstdc++ keeps it (parse_float keeps it).
+std::uint32_t bits_of(float f) { return std::isnan(f) ? 0x7FC00000U : std::bit_cast<std::uint32_t>(f); }
+
+TEST(ParseFloat, ReadsAsFromCharsReadsTheWholeText) {
+  for (const char* text : {"0",
+                           "-0",
+                           "1.3",
+                           "12.34567",
+                           "4",
+                           "0.00001",
+                           "1e5",
+                           "1E5",
+                           "1e+5",
+                           "1e-5",
+                           "-2.5e-3",
+                           ".5",
+                           "5.",
+                           "007.50",
+                           "3.4028235e38",
+                           "3.4028236e38",
+                           "1e39",
+                           "-1e39",
+                           "1e-45",
+                           "7e-46",
+                           "7.1e-46",
+                           "1e-50",
+                           "0e999999",
+                           "0.000e-99999999999999999999",
+                           "1e99999999999999999999",
+                           "16777217",
+                           "0.1000000000000000055511151231257827",
+                           "1.00000005960464477539062",
+                           "1.000000059604644775390625",
+                           "inf",
+                           "-INF",
+                           "Infinity",
+                           "infin",
+                           "nan",
+                           "-NaN",
+                           "nan(123)",
+                           "nan(a_Z9)",
+                           "nan(",
+                           "nan()",
+                           "nan(-)",
+                           "",
+                           "-",
+                           ".",
+                           "-.",
+                           "+1",
+                           " 1",
+                           "1 ",
+                           "0x1",
+                           "0x3F8CCCCD",
+                           "1e",
+                           "1e+",
+                           "1.5e+3x",
+                           "1..5",
+                           "--1",
+                           "1,5",
+                           "e5",
+                           "-e5"}) {
+    const std::optional<float> expected = from_chars_whole(text);
+    const std::optional<float> got = parse_float(text);
+    ASSERT_EQ(got.has_value(), expected.has_value()) << '"' << text << '"';
+    if (got) {
+      EXPECT_EQ(bits_of(*got), bits_of(*expected)) << '"' << text << '"';
+    }
+  }
+  EXPECT_TRUE(std::signbit(*parse_float("-nan")));
+  EXPECT_FALSE(std::signbit(*parse_float("NaN(7)")));
+}
 
 }  // namespace
 }  // namespace platform::text

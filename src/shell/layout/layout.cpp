@@ -1,8 +1,12 @@
 #include "shell/layout/layout.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace shell::layout {
 
@@ -147,7 +151,7 @@ struct Cell {
 
 class Builder {
  public:
-  Builder(Scene& scene, const TextMetrics& metrics, const LayoutInputs& inputs, Layout& out)
+  Builder(const Scene& scene, const TextMetrics& metrics, const LayoutInputs& inputs, Layout& out)
       : scene_(scene), metrics_(metrics), inputs_(inputs), out_(out) {}
 
   void place_root(std::uint32_t index, Box viewport) {
@@ -280,8 +284,15 @@ class Builder {
     }
   }
 
-  // The narrowest an object can be without cutting a text or squeezing a control.
+  // The narrowest an object can be without cutting a text or squeezing a control. Each object's
+  // is found once a pass: a panel asks its children for theirs, and its parents ask it again.
   float min_width(std::uint32_t index) const {
+    if (auto known = min_widths_.find(index); known != min_widths_.end()) return known->second;
+    const float w = measure_min_width(index);
+    min_widths_.emplace(index, w);
+    return w;
+  }
+  float measure_min_width(std::uint32_t index) const {
     const Object& o = scene_.at(index);
     const float fixed = style_number(o, "width", -1);
     switch (o.kind) {
@@ -313,8 +324,17 @@ class Builder {
     return w + 2 * style_number(o, "padding", role_of(o) == Role::Card ? 10 : 0);
   }
 
-  // The height an object wants at `width` when nothing stretches it.
+  // The height an object wants at `width` when nothing stretches it, found once a pass for each
+  // width: placing a panel asks its children for theirs, and placing each child asks its own.
   float natural_height(std::uint32_t index, float width, bool top_level = false) const {
+    const std::uint64_t key = static_cast<std::uint64_t>(index) << 33 | static_cast<std::uint64_t>(top_level) << 32 |
+                              std::bit_cast<std::uint32_t>(width);
+    if (auto known = heights_.find(key); known != heights_.end()) return known->second;
+    const float h = measure_natural_height(index, width, top_level);
+    heights_.emplace(key, h);
+    return h;
+  }
+  float measure_natural_height(std::uint32_t index, float width, bool top_level) const {
     const Object& o = scene_.at(index);
     const float fixed = style_number(o, "height", -1);
     switch (o.kind) {
@@ -759,7 +779,9 @@ class Builder {
     }
   }
 
-  Scene& scene_;
+  // Read only, and through a const reference: the scene's mutable at() counts as a change of the
+  // object (its text and every world map and visibility made again after it).
+  const Scene& scene_;
   const TextMetrics& metrics_;
   const LayoutInputs& inputs_;
   Layout& out_;
@@ -768,14 +790,17 @@ class Builder {
   std::uint32_t ticker_strip_ = UINT32_MAX;
   std::size_t ticker_strip_item_ = SIZE_MAX;
   std::uint32_t scroller_ = UINT32_MAX;  // the item of the panel that scrolls what is placed now
+  // What the pass found of its objects' sizes; nothing a pass looks at changes during it.
+  mutable std::unordered_map<std::uint32_t, float> min_widths_;
+  mutable std::unordered_map<std::uint64_t, float> heights_;  // by object, top level and width
 
  public:
-  static void place_ticker_text(Layout& layout, std::size_t item, Scene& scene);
+  static void place_ticker_text(Layout& layout, std::size_t item, const Scene& scene);
 };
 
 // The strip shows a window onto the world: the text's offset from the strip's world position,
 // in the strip's own units, gives its place inside the strip's box (world y grows upwards).
-void Builder::place_ticker_text(Layout& layout, std::size_t item, Scene& scene) {
+void Builder::place_ticker_text(Layout& layout, std::size_t item, const Scene& scene) {
   Placed& text = layout.items[item];
   const Placed& strip = layout.items[text.strip];
   if (!scene.alive(text.object) || !scene.alive(strip.object)) return;
@@ -799,7 +824,7 @@ Layout lay_out(Scene& scene, Box viewport, const TextMetrics& metrics, const Lay
   Builder builder(scene, metrics, inputs, layout);
   for (std::uint32_t i = 0; i < scene.slot_count(); ++i) {
     if (!scene.alive(i)) continue;
-    const Object& o = scene.at(i);
+    const Object& o = std::as_const(scene).at(i);
     if (o.parent != UINT32_MAX || !o.active || o.kind == ObjectKind::Template) continue;
     builder.place_root(i, viewport);
   }

@@ -14,39 +14,32 @@ mergeInto(LibraryManager.library, {
       return qztText.families[family].replace('SIZE', String(size));
     },
     context: null,
-    cache: null,   // made at first use: a library object's members are written out as source
-    widths: null,  // the same for widths: the layout measures every text of the screen at each change
+    contextFont: null,  // the context's font as set: reading it back costs a serialisation each time
+    // The width of `text`; shell/web/dom_metrics.cpp keeps what it was told, so each text is
+    // measured here once.
     measure: function(text, family, size) {
       if (!qztText.context) qztText.context = document.createElement('canvas').getContext('2d');
       const ctx = qztText.context;
       const font = qztText.font(family, size);
-      if (ctx.font !== font) ctx.font = font;
-      return ctx.measureText(text).width;
-    },
-    width: function(text, family, size) {
-      if (text.length > 1024) return qztText.measure(text, family, size);
-      if (!qztText.widths) qztText.widths = new Map();
-      const key = family + ' ' + size + ' ' + text;
-      let w = qztText.widths.get(key);
-      if (w === undefined) {
-        w = qztText.measure(text, family, size);
-        if (qztText.widths.size > 4000) qztText.widths.clear();
-        qztText.widths.set(key, w);
+      if (qztText.contextFont !== font) {
+        ctx.font = font;
+        qztText.contextFont = font;
       }
-      return w;
+      return ctx.measureText(text).width;
     },
     // Lines of `text` wrapped at `width` as the browser breaks a paragraph: at spaces, before an
     // "@" (the page puts a break opportunity there, so an address breaks at its "@" or not at
-    // all), a piece wider than the line broken where it must, and at every newline.
+    // all), a piece wider than the line broken where it must, and at every newline. A paragraph
+    // that fits whole is one line, found with one measure rather than one for each word.
     lines: function(text, family, size, width) {
       if (text.length > 65536 && width > 0) return qztText.longLines(text, family, size, width);
-      if (!qztText.cache) qztText.cache = new Map();
-      const key = family + ' ' + size + ' ' + width + ' ' + text;
-      const known = qztText.cache.get(key);
-      if (known !== undefined) return known;
       let count = 0;
       for (const paragraph of text.split('\n')) {
         if (width <= 0) {
+          ++count;
+          continue;
+        }
+        if (qztText.measure(paragraph, family, size) <= width) {
           ++count;
           continue;
         }
@@ -54,7 +47,9 @@ mergeInto(LibraryManager.library, {
         const pieces = [];
         for (const word of paragraph.split(' '))
           word.split(/(?=@)/).forEach((piece, i) => pieces.push([i === 0 ? ' ' : '', piece]));
-        for (const [joint, word] of pieces) {
+        // Not a destructuring for-of: this emscripten's JS optimiser has dropped its names from one.
+        for (const piece of pieces) {
+          const joint = piece[0], word = piece[1];
           const tried = line === '' ? word : line + joint + word;
           if (qztText.measure(tried, family, size) <= width || line === '' && word === '') {
             line = tried;
@@ -71,8 +66,6 @@ mergeInto(LibraryManager.library, {
         }
         ++count;
       }
-      if (qztText.cache.size > 4000) qztText.cache.clear();
-      qztText.cache.set(key, count);
       return count;
     },
     // The same breaking for a text of any length, in time linear in it: each distinct word (and,
@@ -121,7 +114,7 @@ mergeInto(LibraryManager.library, {
   },
   qzt_page_text_width__deps: ['$qztText'],
   qzt_page_text_width: function(text, family, size) {
-    return qztText.width(UTF8ToString(text), family, size);
+    return qztText.measure(UTF8ToString(text), family, size);
   },
   qzt_page_text_lines__deps: ['$qztText'],
   qzt_page_text_lines: function(text, family, size, width) {

@@ -80,7 +80,7 @@ std::string PageView::update(platform::Scene& scene, const platform::PurchaseSer
   if (purchases != nullptr)
     for (const Placed& p : layout_.items)
       if (p.visual == Visual::PurchaseButton && scene.alive(p.object))
-        if (const platform::Product* product = purchases->product(scene.at(p.object).purchase.product))
+        if (const platform::Product* product = purchases->product(std::as_const(scene).at(p.object).purchase.product))
           prices += product->price + '\n';
   const bool repriced = prices != prices_;
   prices_ = std::move(prices);
@@ -95,11 +95,13 @@ std::string PageView::update(platform::Scene& scene, const platform::PurchaseSer
 }
 
 std::string PageView::full(platform::Scene& scene, const platform::PurchaseService* purchases) {
+  // Read through a const reference: the scene's mutable at() counts as a change of the object.
+  const platform::Scene& read = scene;
   std::set<std::uint32_t> placed;
   for (const Placed& p : layout_.items)
     if (p.visual != Visual::Scrim) placed.insert(p.object);
-  const auto descends = [&scene](std::uint32_t object, std::uint32_t ancestor) {
-    for (std::uint32_t a = object; a != UINT32_MAX && scene.alive(a); a = scene.at(a).parent)
+  const auto descends = [&read](std::uint32_t object, std::uint32_t ancestor) {
+    for (std::uint32_t a = object; a != UINT32_MAX && read.alive(a); a = read.at(a).parent)
       if (a == ancestor) return true;
     return false;
   };
@@ -133,13 +135,13 @@ std::string PageView::full(platform::Scene& scene, const platform::PurchaseServi
   for (std::size_t index = 0; index < layout_.items.size(); ++index) {
     const Placed& p = layout_.items[index];
     if (!scene.alive(p.object)) continue;
-    const platform::Object& o = scene.at(p.object);
+    const platform::Object& o = read.at(p.object);
     const bool dialog = layout::style_of(o, "placement") == "dialog";
     // The element it lies in: the nearest placed ancestor. Dialogs and their scrims lie over the
     // whole screen, so they are the page's own.
     std::uint32_t parent = UINT32_MAX;
     if (!dialog && p.visual != Visual::Scrim)
-      for (std::uint32_t a = o.parent; a != UINT32_MAX && scene.alive(a); a = scene.at(a).parent)
+      for (std::uint32_t a = o.parent; a != UINT32_MAX && read.alive(a); a = read.at(a).parent)
         if (placed.contains(a)) {
           parent = a;
           break;

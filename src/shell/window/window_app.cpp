@@ -249,6 +249,7 @@ platform::ErrorOr<WindowEnd> run_window(platform::Runtime& runtime, platform::Pu
     }
     if (options.take_notice)
       if (auto notice = options.take_notice()) session.show_notice(std::move(*notice));
+    if (options.after_frame) options.after_frame();
 
     const Redraw redraw = session.after_frame();
     if (redraw == Redraw::None) continue;

@@ -35,6 +35,9 @@ struct WindowOptions {
   std::function<bool()> raise_requested;
   // Asked after every frame: a notice to show in the window's dialog, if one arose.
   std::function<std::optional<Notice>()> take_notice;
+  // Called after every frame, once the frame's input has been taken (the window's dump a signal
+  // asked for is written there).
+  std::function<void()> after_frame;
 };
 
 enum class WindowEnd { Quit, Closed, Stopped };

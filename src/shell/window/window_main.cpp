@@ -13,6 +13,7 @@
 #include "screen/screen_loader.h"
 #include "shell/app_session.h"
 #include "shell/default_paths.h"
+#include "shell/dump_signal.h"
 #include "shell/scenario_script.h"
 #include "shell/screen_query.h"
 #include "shell/shutdown_signals.h"
@@ -68,8 +69,11 @@ void add_log_sinks(platform::Log& log, bool verbose, TextOut& err) {
 
 // What a scenario's `dump` prints, then every entry with its text, shown or not: what a person
 // typed stays in an entry after its panel has closed.
+// Written beside the file and renamed over it, so that a script reading it while the window runs
+// never sees half a dump.
 void write_dump(const std::string& path, platform::Runtime& runtime, TextOut& err) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  const std::string part = path + ".part";
+  std::FILE* file = std::fopen(part.c_str(), "wb");
   bool written = false;
   if (file != nullptr) {
     FileTextOut out(file);
@@ -82,6 +86,8 @@ void write_dump(const std::string& path, platform::Runtime& runtime, TextOut& er
     out.flush();
     written = out.ok();
     written = std::fclose(file) == 0 && written;
+    written = written && std::rename(part.c_str(), path.c_str()) == 0;
+    if (!written) std::remove(part.c_str());
   }
   if (!written) err << "qzt-miner: cannot write the dump " << path << "\n";
 }
@@ -108,6 +114,9 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   // SIGINT and SIGTERM end the window in order; SDL must not put its own handlers over ours.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   ShutdownSignals signals;
+  // With a dump file named, SIGUSR1 writes it at once too.
+  std::optional<DumpSignal> dump_signal;
+  if (!settings.dump_on_exit.empty()) dump_signal.emplace();
   platform::Log log;
   add_log_sinks(log, settings.verbose, err);
   if (!services.open_store)
@@ -164,6 +173,10 @@ int run_window_app(const Settings& settings, const screen::ComponentCatalogue& c
   };
   options.raise_requested = [&raise_listener] { return raise_listener.take_request(); };
   options.stop_requested = [&signals] { return signals.requested(); };
+  if (dump_signal)
+    options.after_frame = [&dump_signal, &settings, &app, &err] {
+      if (dump_signal->take()) write_dump(settings.dump_on_exit, app->runtime(), err);
+    };
   const auto end = run_window(app->runtime(), app->purchases(), options);
   if (!end) {
     const platform::Error& failure = end.error();

@@ -45,7 +45,7 @@ test.before(async () => {
 test.after(async () => {
   await browser?.close();
   await server?.stop();
-  fs.writeFileSync(path.join(shots, 'walk-summary.txt'), summary.join('\n') + '\n');
+  fs.writeFileSync(path.join(shots, 'walk-summary.txt'), summary.filter(Boolean).join('\n') + '\n');
 });
 
 const at = name => name.startsWith('#') ? name : `[data-name="${name}"]`;
@@ -119,9 +119,12 @@ async function walk(width, height, kind) {
     await page.screenshot({path: path.join(shots, `walk-${width}x${height}-${step}.png`)});
     screens.push({step, problems: await page.evaluate(auditScreen)});
   };
+  // Typed, then waited for in the app's entry, so that the next tap meets the screen as it is
+  // after the typing.
   const typeInto = async (name, text) => {
     await tap(name);
     await page.keyboard.type(text);
+    await page.waitForFunction((n, t) => qztDump().includes(`${n}: ${JSON.stringify(t)}`), {}, name, text);
   };
 
   await arrive('WelcomeNext1Button');
@@ -150,7 +153,6 @@ async function walk(width, height, kind) {
   await arrive('fullnameid');
   await screen('profile-empty');
   for (const [name, text] of profile) await typeInto(name, text);
-  await page.waitForFunction(t => qztDump().includes(`tagid: "${t}"`), {}, profile[3][1]);
   await screen('profile');
   await tap('ProfileOKButton');
   await arrive('MenuShopButton');
@@ -177,6 +179,8 @@ async function walk(width, height, kind) {
   await arrive('ShopCoins10');
   await tap('ShopCoins10');
   await page.waitForSelector('#sheet[open]');
+  // Tapped once the sheet has slid in: a tap during its slide meets whatever is there by then.
+  await page.$eval('#sheet', el => Promise.all(el.getAnimations().map(a => a.finished)));
   await tap('#sheet-buy');
   await arrive('Success');
   await gone(page, 'Success');
@@ -222,13 +226,17 @@ async function walk(width, height, kind) {
   return screens;
 }
 
-for (const [width, height, kind] of sizes) {
-  test(`every screen at ${width} x ${height} (${kind})`, async () => {
-    const screens = await walk(width, height, kind);
-    const found = screens.flatMap(s => s.problems.map(p => `  ${s.step}: ${p}`));
-    const line = `walk ${width}x${height}: ${screens.length} screens audited, problems: ${found.length}`;
-    summary.push(line, ...found);
-    console.log([line, ...found].join('\n'));
-    assert.equal(found.length, 0, [line, ...found].join('\n'));
+// The sizes walk at the same time, each in its own browser context: most of a walk is waiting for
+// the app's countdowns, which run on its own clock whatever else the machine does.
+test.describe('the walk', {concurrency: true}, () => {
+  sizes.forEach(([width, height, kind], i) => {
+    test(`every screen at ${width} x ${height} (${kind})`, async () => {
+      const screens = await walk(width, height, kind);
+      const found = screens.flatMap(s => s.problems.map(p => `  ${s.step}: ${p}`));
+      const line = `walk ${width}x${height}: ${screens.length} screens audited, problems: ${found.length}`;
+      summary[i] = [line, ...found].join('\n');
+      console.log(summary[i]);
+      assert.equal(found.length, 0, summary[i]);
+    });
   });
-}
+});

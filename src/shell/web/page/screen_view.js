@@ -19,6 +19,28 @@ class QztScreenView {
     this.boxes = new Map();     // object -> [x, y, w, h] of its element
     this.tickers = new Map();   // object -> ticker element
     this.dialogOpen = false;
+    this.fonts = null;          // the font classes that have a rule, made at first use
+  }
+
+  // The class that gives an element the font of a text of the layout. A font set on each element
+  // was parsed for each one as it was set and resolved for each one when the page was styled,
+  // which took a new screen's frame milliseconds on a slow phone; a rule for each font is parsed
+  // once. Its selector outweighs the page's own rules as the element's own style did.
+  fontClass(font, size) {
+    const family = font === 'sans' ? 0 : font === 'bold' ? 1 : 2;
+    const name = `qf${family}-${size}`;
+    if (!this.fonts) {
+      this.fonts = new Set();
+      this.fontSheet = new CSSStyleSheet();
+      document.adoptedStyleSheets = [...document.adoptedStyleSheets, this.fontSheet];
+    }
+    if (!this.fonts.has(name)) {
+      // The shorthand resets the line height: lines are as tall as the font, as the layout has them.
+      this.fontSheet.insertRule(`.o.o.${name} { font: ${this.font(family, size)}; line-height: 1; }`,
+                                this.fontSheet.cssRules.length);
+      this.fonts.add(name);
+    }
+    return name;
   }
 
   apply(view) {
@@ -138,29 +160,42 @@ class QztScreenView {
     }
     const parent = item.parent !== undefined ? this.boxes.get(item.parent) : null;
     const px = parent ? parent[0] : 0, py = parent ? parent[1] : 0;
-    const s = el.style;
-    s.left = (x - px) + 'px';
-    s.top = (y - py) + 'px';
-    s.width = w + 'px';
-    s.height = h + 'px';
+    QztScreenView.setStyle(el, 'left', (x - px) + 'px');
+    QztScreenView.setStyle(el, 'top', (y - py) + 'px');
+    QztScreenView.setStyle(el, 'width', w + 'px');
+    QztScreenView.setStyle(el, 'height', h + 'px');
+  }
+
+  // Sets a property of an element's own style unless this page set it to that last: a view that
+  // changes one thing of an item (under a dialog, it became inert) then writes that one thing,
+  // where writing each again took a new dialog's frame milliseconds on a slow phone. Every write
+  // of the view's to an element's style goes through here, so what is kept is what is set.
+  static setStyle(el, property, value) {
+    const set = el.qztStyle || (el.qztStyle = {});
+    if (set[property] === value) return;
+    el.style[property] = value;
+    set[property] = value;
   }
 
   update(el, item) {
     // A scrim is the dialog's too, but only the dialog answers to its name.
-    el.dataset.name = item.v === 'scrim' ? '' : item.name;
-    el.inert = !!item.covered;
-    el.dataset.object = item.id;
+    const name = item.v === 'scrim' ? '' : item.name;
+    if (el.dataset.name !== name) el.dataset.name = name;
+    if (el.inert !== !!item.covered) el.inert = !!item.covered;
+    if (el.dataset.object !== String(item.id)) el.dataset.object = item.id;
     this.place(el, item);
-    const s = el.style;
     if (item.font) {
-      s.font = this.font(item.font === 'sans' ? 0 : item.font === 'bold' ? 1 : 2, item.size);
-      // The shorthand resets the line height: lines are as tall as the font, as the layout has them.
-      s.lineHeight = '1';
-      s.color = item.color;
+      const font = this.fontClass(item.font, item.size);
+      if (el.qztFont !== font) {
+        if (el.qztFont) el.classList.remove(el.qztFont);
+        el.classList.add(font);
+        el.qztFont = font;
+      }
+      QztScreenView.setStyle(el, 'color', item.color);
     }
-    s.textAlign = item.align;
-    s.background = item.bg && !item.tab ? item.bg : '';
-    if (item.radius !== undefined) s.borderRadius = item.radius + 'px';
+    QztScreenView.setStyle(el, 'textAlign', item.align);
+    QztScreenView.setStyle(el, 'background', item.bg && !item.tab ? item.bg : '');
+    if (item.radius !== undefined) QztScreenView.setStyle(el, 'borderRadius', item.radius + 'px');
     if (item.role) el.dataset.role = item.role;
     else delete el.dataset.role;
     switch (item.v) {
@@ -172,9 +207,10 @@ class QztScreenView {
         if (item.art === 'coin') {
           // Its letters only where they are large enough to read; a small coin is a picture.
           el.textContent = item.art_size * 0.28 >= 12 ? 'QZT' : '';
-          el.style.background = 'radial-gradient(circle closest-side, #FFE9A8 0, #F5C451 45%, #D6A02C 86%, ' +
-              `transparent 88%) center / ${item.art_size}px ${item.art_size}px no-repeat`;
-          el.style.fontSize = Math.round(item.art_size * 0.28) + 'px';
+          QztScreenView.setStyle(el, 'background',
+                                 'radial-gradient(circle closest-side, #FFE9A8 0, #F5C451 45%, #D6A02C 86%, ' +
+                                     `transparent 88%) center / ${item.art_size}px ${item.art_size}px no-repeat`);
+          QztScreenView.setStyle(el, 'fontSize', Math.round(item.art_size * 0.28) + 'px');
         }
         this.scrolls(el, item.scroll);
         if (item.dialog) {
