@@ -240,9 +240,21 @@ class QztScreenView {
         break;
       }
       case 'document': {
-        const [title, body] = el.children;
+        const title = el.children[0];
+        let body = el.children[1];
         if (title.textContent !== item.title) title.textContent = item.title;
-        title.hidden = item.title === '';
+        // A title that comes or goes with a new body (a document loaded in place of its
+        // placeholder) gets a new box for the body: the new text appears where it belongs rather
+        // than the old one being seen to move by the title's height.
+        const titled = item.title !== '';
+        const newBody = item.body_bytes !== undefined || (!item.body_held && body.qztText !== item.body);
+        if (title.hidden === titled && newBody && body.qztText !== undefined) {
+          body.qztJob = null;
+          const fresh = document.createElement('div');
+          body.replaceWith(fresh);
+          body = fresh;
+        }
+        title.hidden = !titled;
         if (item.body_bytes !== undefined) QztScreenView.setLongBody(body, this.bodyOf(item.id));
         else if (!item.body_held) QztScreenView.setBody(body, item.body);
         break;
