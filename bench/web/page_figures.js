@@ -2,10 +2,12 @@
 // The web app's figures in Debian's chromium, each beside its floor in the same run (a page of no
 // app at all doing the least that figure needs, on the same browser), printed as table rows:
 //
-// - idle on the main screen, the page's main thread (DevTools' TaskDuration): with the ticker
-//   moving, against a page that moves one text by a transform at each of its frames; with the
-//   ticker stopped (a copy of the page whose ticker has speed 0), against a page that only asks
-//   for animation frames; both floors at the app's default frame rate, on the app's frame grid;
+// - idle on the main screen, the page's main thread (DevTools' TaskDuration in the thread's CPU
+//   time): with the ticker moving, against a page that moves one text by a transform at each of
+//   its frames; with the ticker stopped (a copy of the page whose ticker has speed 0), against a
+//   page that only asks for animation frames; both floors at the app's default frame rate, on the
+//   app's frame grid, each measured in the same seconds as the app (the machine's speed drifts
+//   by a third from one ten seconds to the next; side by side, the ratio does not);
 // - a slow phone (CPU throttled 4x, 150 ms latency, 1.6 Mbit/s down, 750 kbit/s up): a first
 //   visit's first app frame after navigation, against a page that fetches the same bytes as the
 //   app and does nothing with them; a return visit served by the service worker, on the slow
@@ -152,17 +154,30 @@ async function slowPhone(page, cpu = 4) {
   return cdp;
 }
 
-// % of a core that the page's main thread used over `seconds`.
-async function mainThread(page, seconds) {
+// The page's main thread, on its own clock of CPU time: a task the machine's other work held up
+// counts for what it ran, not for how long it waited. Gives a function that reads the % of a
+// core it used since the last reading.
+async function mainThreadMeter(page) {
   const cdp = await page.createCDPSession();
-  await cdp.send('Performance.enable');
+  await cdp.send('Performance.enable', {timeDomain: 'threadTicks'});
   const busy = async () =>
       (await cdp.send('Performance.getMetrics')).metrics.find(m => m.name === 'TaskDuration').value;
-  const b0 = await busy(), t0 = Date.now();
+  let b0 = await busy(), t0 = Date.now();
+  return async () => {
+    const b = await busy(), t = Date.now();
+    const used = 100 * (b - b0) / ((t - t0) / 1000);
+    [b0, t0] = [b, t];
+    return used;
+  };
+}
+
+// % of a core that each page's main thread used over the same `seconds`: pages in browsers of
+// their own, so that both are shown (a headless browser hides all but its newest tab) and both
+// meet the machine as it is in those seconds.
+async function mainThreads(pages, seconds) {
+  const meters = await Promise.all(pages.map(mainThreadMeter));
   await sleep(seconds * 1000);
-  const used = (await busy()) - b0, s = (Date.now() - t0) / 1000;
-  await cdp.detach();
-  return 100 * used / s;
+  return Promise.all(meters.map(read => read()));
 }
 
 const appFps = page => page.evaluate(() => window.qztStats?.fps ?? 60);
@@ -187,30 +202,27 @@ async function idle(floors) {
   const stoppedServer = await partners().finally(() => {
     process.env.QZT_WEB_DIR = webDir;
   });
-  const {browser} = await launch();
-  await browser.newPage();  // a blank tab kept open while the measured ones come and go
+  const app = (await launch()).browser, floor = (await launch()).browser;
+  // A blank tab kept open in each while the measured ones come and go.
+  await Promise.all([app.newPage(), floor.newPage()]);
   const done = new Set();
   const figures = {moving: [], ticker: [], stopped: [], frames: [], rMoving: [], rStopped: []};
   let fps = 60;
+  // The app on its main screen from `origin` beside the floor's page `name`, measured together.
+  const side = async (origin, name) => {
+    const a = await appOnMain(app, origin, done);
+    fps = await appFps(a);
+    const f = await phonePage(floor);
+    await f.goto(`${floors.origin}/${name}?fps=${fps}`);
+    await sleep(1000);
+    const used = await mainThreads([a, f], idleSeconds);
+    await Promise.all([a.close(), f.close()]);
+    return used;
+  };
   try {
     for (let r = 0; r < rounds; ++r) {
-      let page = await appOnMain(browser, moving.origin, done);
-      fps = await appFps(page);
-      const m = await mainThread(page, idleSeconds);
-      await page.close();
-      page = await phonePage(browser);
-      await page.goto(`${floors.origin}/ticker.html?fps=${fps}`);
-      await sleep(1000);
-      const t = await mainThread(page, idleSeconds);
-      await page.close();
-      page = await appOnMain(browser, stoppedServer.origin, done);
-      const s = await mainThread(page, idleSeconds);
-      await page.close();
-      page = await phonePage(browser);
-      await page.goto(`${floors.origin}/frames.html?fps=${fps}`);
-      await sleep(1000);
-      const f = await mainThread(page, idleSeconds);
-      await page.close();
+      const [m, t] = await side(moving.origin, 'ticker.html');
+      const [s, f] = await side(stoppedServer.origin, 'frames.html');
       figures.moving.push(m);
       figures.ticker.push(t);
       figures.stopped.push(s);
@@ -219,18 +231,21 @@ async function idle(floors) {
       figures.rStopped.push(s / f);
     }
   } finally {
-    await browser.close();
+    await app.close();
+    await floor.close();
     await moving.stop();
     await stoppedServer.stop();
     fs.rmSync(stoppedDir, {recursive: true, force: true});
   }
   const rm = median(figures.rMoving), rs = median(figures.rStopped);
-  row(`web idle, main screen, ticker moving, page main thread % of a core (${fps} fps, ${rounds} × ${idleSeconds} s)`,
+  const worst = list => Math.max(...list);
+  row(`web idle, main screen, ticker moving, page main thread CPU % of a core (${fps} fps, ${rounds} × ${
+          idleSeconds} s beside the floor)`,
       spread(figures.moving, 2), `${spread(figures.ticker, 2)}: one text moved by a transform each frame`,
-      `${rm.toFixed(2)} (${spread(figures.rMoving, 2)})`, '≤ 1.15×', rm <= 1.15);
-  row(`web idle, main screen, ticker stopped, page main thread % of a core (${fps} fps)`, spread(figures.stopped, 2),
-      `${spread(figures.frames, 2)}: animation frames only`, `${rs.toFixed(2)} (${spread(figures.rStopped, 2)})`,
-      '≤ 1.1×', rs <= 1.1);
+      spread(figures.rMoving, 2), '≤ 1.15× in each', worst(figures.rMoving) <= 1.15);
+  row(`web idle, main screen, ticker stopped, page main thread CPU % of a core (${fps} fps)`, spread(figures.stopped, 2),
+      `${spread(figures.frames, 2)}: animation frames only`, spread(figures.rStopped, 2),
+      '≤ 1.1× in each', worst(figures.rStopped) <= 1.1);
 }
 
 async function start(floors, wireBytes) {

@@ -61,10 +61,11 @@ std::string iso_local_text(const LocalDateTime& t) {
   return out;
 }
 
-LocalDateTime system_local_now() {
-  std::time_t now = std::time(nullptr);
+LocalDateTime system_local_now() { return system_local_at(std::time(nullptr)); }
+
+LocalDateTime system_local_at(std::time_t seconds) {
   std::tm tm{};
-  localtime_r(&now, &tm);
+  localtime_r(&seconds, &tm);
   return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

@@ -2,6 +2,7 @@
 // Local date and time, and the clocks that give it. Logic never reads the system clock itself.
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,8 @@ std::optional<LocalDateTime> parse_iso_local(std::string_view text);
 // "2026-12-23T14:07:00": what parse_iso_local reads back.
 std::string iso_local_text(const LocalDateTime& t);
 
-// The system's current local date and time.
+// The system's current local date and time; the local date and time of `seconds` since the epoch.
 LocalDateTime system_local_now();
+LocalDateTime system_local_at(std::time_t seconds);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/runtime.h"
 
 #include <algorithm>
+#include <ctime>
 #include <exception>
 #include <typeinfo>
 
@@ -35,11 +36,15 @@ std::string Runtime::setting(std::string_view name) const {
 }
 
 LocalDateTime Runtime::local_now() const {
-  if (config_.clock == ClockMode::System) return system_local_now();
-  // The date changes once a second and is asked for every frame: the calendar sums run once.
-  const std::int64_t second = config_.virtual_seconds ? config_.virtual_seconds(now_) : now_ / kNsPerSecond;
+  // The date changes once a second and is asked for every frame: the calendar sums (the system's
+  // time zone rules, which in a browser go through its Date) run once.
+  const bool system = config_.clock == ClockMode::System;
+  const std::int64_t second = system                    ? static_cast<std::int64_t>(std::time(nullptr))
+                              : config_.virtual_seconds ? config_.virtual_seconds(now_)
+                                                        : now_ / kNsPerSecond;
   if (second != local_second_) {
-    local_at_second_ = add_seconds(config_.start_local, second);
+    local_at_second_ =
+        system ? system_local_at(static_cast<std::time_t>(second)) : add_seconds(config_.start_local, second);
     local_second_ = second;
   }
   return local_at_second_;

@@ -176,7 +176,7 @@ class Runtime {
   std::size_t unstarted_ = 0;  // components whose start() has not run yet
   std::vector<Repeating> repeating_;
   TimeNs now_ = 0;
-  // local_now()'s virtual date of the second it last gave.
+  // local_now()'s date of the second it last gave (the system's or the virtual clock's).
   mutable std::int64_t local_second_ = INT64_MIN;
   mutable LocalDateTime local_at_second_;
   TimeNs previous_ = 0;

@@ -83,7 +83,10 @@ bool IndexedDbStore::settle() {
   const bool reopened = reopens != reopens_seen_;
   reopens_seen_ = reopens;
   if (reopened) mark_all_unsaved();
-  while (void* record = qzt_idb_outcome()) {
+  // Outcomes come only for commits in flight; with none, the page is not asked (every frame).
+  while (!in_flight_.empty()) {
+    void* record = qzt_idb_outcome();
+    if (record == nullptr) break;
     std::int32_t head[3];
     std::memcpy(head, record, sizeof head);
     const std::string error(static_cast<const char*>(record) + sizeof head, static_cast<std::size_t>(head[2]));

@@ -49,6 +49,8 @@ std::shared_ptr<HttpRequest> WebHttpClient::start(std::string method, const std:
 }
 
 void WebHttpClient::poll() {
+  // Polled every frame: with nothing asked, nothing can have come, and the page is not asked.
+  if (pending_.empty()) return;
   while (void* record = qzt_http_next(id_)) {
     std::int32_t head[6];
     std::memcpy(head, record, sizeof head);

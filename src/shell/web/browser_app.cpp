@@ -176,11 +176,13 @@ EMSCRIPTEN_KEEPALIVE void qzt_web_save() {
 }
 
 // What the page must change to show the scene at `width` x `height` CSS pixels, as
-// shell/web/page_view.h gives it (malloc'd; empty when the page already shows it).
+// shell/web/page_view.h gives it (malloc'd), or null when the page already shows it: most frames,
+// which then copy and free nothing.
 EMSCRIPTEN_KEEPALIVE char* qzt_web_view(double width, double height) {
-  if (app == nullptr || !app->session) return copy_out("");
-  return copy_out(app->view.update(app->session->runtime().scene(), app->session->purchases(),
-                                   static_cast<float>(width), static_cast<float>(height)));
+  if (app == nullptr || !app->session) return nullptr;
+  const std::string view = app->view.update(app->session->runtime().scene(), app->session->purchases(),
+                                            static_cast<float>(width), static_cast<float>(height));
+  return view.empty() ? nullptr : copy_out(view);
 }
 
 // The ticker texts after the last view: how many, and each one's object and place (CSS pixels,

@@ -155,9 +155,9 @@ async function startApp() {
   const draw = (time, shown = true) => {
     if (!size) size = [stage.clientWidth, stage.clientHeight];
     const ptr = module._qzt_web_view(size[0], size[1]);
-    const json = module.UTF8ToString(ptr);
-    module._free(ptr);
-    if (json) {
+    if (ptr) {
+      const json = module.UTF8ToString(ptr);
+      module._free(ptr);
       if (stats.frames === 0) endSplash();
       view.apply(JSON.parse(json));
     }
