@@ -31,6 +31,30 @@ test('served at /, the app starts and shows the documents fetched from its origi
   }
 });
 
+test('a document that arrives replaces its placeholder where it stands: no text of it is seen to move', async () => {
+  const {browser} = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.movedBodies = [];
+      new PerformanceObserver(list => {
+        for (const entry of list.getEntries())
+          for (const source of entry.sources)
+            if (source.node?.parentElement?.tagName === 'ARTICLE') movedBodies.push(source.node.textContent.slice(0, 40));
+      }).observe({type: 'layout-shift', buffered: true});
+    });
+    await page.goto(`${server.origin}/`);
+    // The rules come after the first frame, in the article that showed their placeholder.
+    await page.waitForFunction(() => [...document.querySelectorAll('article')].some(
+                                   a => a.children[1].textContent.includes('Coins are simulated')),
+                               {timeout: 20000});
+    await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+    assert.deepEqual(await page.evaluate(() => movedBodies), []);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('a second tab of the same origin says the app is open elsewhere and does not start', async () => {
   const {browser} = await launch();
   try {

@@ -217,9 +217,18 @@ test('back closes the keyboard first, then the shop; a double back opens the qui
                                                       focused: el.contains(document.activeElement)}));
   assert.deepEqual(dialog, {role: 'dialog', modal: 'true', label: 'Quit QZT Vantor Miner?', focused: true});
   assert.equal(await page.$eval(at('MenuShopButton'), el => !!el.closest('[inert]')), true);
+  // Every control outside the dialog is out of reach, every one in it can be used; closed, none is inert.
+  const reach = await page.$eval(at('Quit'), dialog => {
+    const controls = [...document.querySelectorAll('#screen button, #screen input')];
+    return {under: controls.filter(el => !dialog.contains(el)).length,
+            wrong: controls.filter(el => !!el.closest('[inert]') === dialog.contains(el)).map(el => el.dataset.name)};
+  });
+  assert.ok(reach.under > 0);
+  assert.deepEqual(reach.wrong, []);
   await shot(page, 'quit.png');
   await tap(page, 'QuitCancelButton');
   await gone(page, 'QuitOKButton');
+  assert.deepEqual(await page.$$eval('#screen [inert]', els => els.map(el => el.dataset.name)), []);
 });
 
 test('a reload keeps the profile, the rental and the balance', async () => {

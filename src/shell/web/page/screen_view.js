@@ -19,6 +19,7 @@ class QztScreenView {
     this.boxes = new Map();     // object -> [x, y, w, h] of its element
     this.tickers = new Map();   // object -> ticker element
     this.dialogOpen = false;
+    this.coverChanged = false;  // an element's covered flag changed since makeInert()
     this.fonts = null;          // the font classes that have a rule, made at first use
   }
 
@@ -89,6 +90,7 @@ class QztScreenView {
       }
     }
     this.labelRegions(items);
+    this.makeInert();
     this.manageFocus(dialog, focused);
   }
 
@@ -100,6 +102,21 @@ class QztScreenView {
     for (const item of items) {
       const el = this.elements.get(item.v + ':' + item.id);
       if (el) this.update(el, item);
+    }
+    if (this.coverChanged) this.makeInert();
+  }
+
+  // What is covered is inert; an element inside a covered one is inert with it, so only the
+  // outermost covered elements carry the attribute: fewer elements are restyled when a dialog
+  // opens over the screen or closes.
+  makeInert() {
+    this.coverChanged = false;
+    for (const el of this.elements.values()) {
+      let within = false;
+      for (let up = el.parentElement; up && up !== this.stage && !within; up = up.parentElement)
+        within = !!up.qztCovered;
+      const inert = !!el.qztCovered && !within;
+      if (el.inert !== inert) el.inert = inert;
     }
   }
 
@@ -181,7 +198,10 @@ class QztScreenView {
     // A scrim is the dialog's too, but only the dialog answers to its name.
     const name = item.v === 'scrim' ? '' : item.name;
     if (el.dataset.name !== name) el.dataset.name = name;
-    if (el.inert !== !!item.covered) el.inert = !!item.covered;
+    if (el.qztCovered !== !!item.covered) {
+      el.qztCovered = !!item.covered;
+      this.coverChanged = true;
+    }
     if (el.dataset.object !== String(item.id)) el.dataset.object = item.id;
     this.place(el, item);
     if (item.font) {
@@ -240,9 +260,21 @@ class QztScreenView {
         break;
       }
       case 'document': {
-        const [title, body] = el.children;
+        const title = el.children[0];
+        let body = el.children[1];
         if (title.textContent !== item.title) title.textContent = item.title;
-        title.hidden = item.title === '';
+        // A title that comes or goes with a new body (a document loaded in place of its
+        // placeholder) gets a new box for the body: the new text appears where it belongs rather
+        // than the old one being seen to move by the title's height.
+        const titled = item.title !== '';
+        const newBody = item.body_bytes !== undefined || (!item.body_held && body.qztText !== item.body);
+        if (title.hidden === titled && newBody && body.qztText !== undefined) {
+          body.qztJob = null;
+          const fresh = document.createElement('div');
+          body.replaceWith(fresh);
+          body = fresh;
+        }
+        title.hidden = !titled;
         if (item.body_bytes !== undefined) QztScreenView.setLongBody(body, this.bodyOf(item.id));
         else if (!item.body_held) QztScreenView.setBody(body, item.body);
         break;
