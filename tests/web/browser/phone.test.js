@@ -81,6 +81,8 @@ test('first run: the welcome, the rules and the profile', async () => {
   await tap(page, 'ProfileCancelButton');
   await reachable(page, 'MenuShopButton');
   await page.waitForFunction(() => /fullname1: "Ada Byron"/.test(qztDump()));
+  // The entries left no caret in the page behind them (the browser would place it every frame).
+  await page.waitForFunction(() => getSelection().rangeCount === 0);
   await shot(page, 'main.png');
 });
 
